@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+namespace qel {
+
+// File names are CP932 strings like every other text of the program. These two functions are the
+// only bridge to the operating system's paths (UTF-8 bytes): every file-system call takes its
+// path from OsPath.
+
+// The OS path of a CP932 file name. Throws ConvertError with a clear message when the name holds
+// bytes that have no character (they would give a mangled path).
+std::string OsPath(const std::string& cp932Name);
+
+// The CP932 file name of an OS path (from a dialog, a drop, the command line). Throws ConvertError
+// with a clear message when the path holds a character that CP932 cannot hold or is not UTF-8.
+std::string NameFromOsPath(const std::string& osPath);
+
+}  // namespace qel
