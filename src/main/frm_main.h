@@ -1,0 +1,222 @@
+#pragma once
+
+#include <QMainWindow>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QStatusBar;
+
+namespace qel {
+
+class ByteLineEdit;
+class ByteMemo;
+class CardList;
+class HelpViewer;
+class HistoryList;
+class MessageSink;
+class TFindDialog;
+class TReplaceDialog;
+
+// The main window. It lives from start to end of the run and owns the open notebook, the two
+// history lists and the program's state. Its controls and fields are public, as the windows of
+// the program reach into each other the way the design describes (the title list window, the
+// settings dialog, tests).
+//
+// The handlers are spread over the subsystems' folders: each folder implements the TfrmMain
+// members of its commands (main/ start-up, page view and document commands; navigation/ jumps,
+// links, pages and bookmarks; search/ find and replace; titlelist/ the title list commands;
+// settings/ the settings dialog command).
+class TfrmMain : public QMainWindow {
+  Q_OBJECT
+
+ public:
+  // Runs FormCreate: commandLineFile is the first command-line argument as a CP932 file name
+  // (empty when there is none).
+  explicit TfrmMain(const std::string& commandLineFile = {}, QWidget* parent = nullptr);
+  ~TfrmMain() override;
+
+  // --- Controls, as designed -------------------------------------------------------------------
+  QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
+  QPushButton* BtnIndex = nullptr;
+  QPushButton* BtnFind = nullptr;
+  QPushButton* ButTitle = nullptr;
+  QPushButton* BtnReturn = nullptr;
+  QPushButton* BtnBack = nullptr;
+  QPushButton* BtnForward = nullptr;
+  ByteLineEdit* TitleEdit = nullptr;
+  ByteMemo* MainMemo = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  std::array<QLabel*, 3> StatusPanels{};  // position : count, "ID: n", hints
+
+  QMenuBar* MainMenu = nullptr;
+  QMenu* mnuFile = nullptr;
+  QAction* mnuNew = nullptr;
+  QAction* mnuOpen = nullptr;
+  QAction* mnuSave = nullptr;
+  QAction* mnuSaveAs = nullptr;
+  QAction* N1 = nullptr;
+  QAction* mnuExit = nullptr;
+  QMenu* mnuEdit = nullptr;
+  QAction* mnuUndo = nullptr;
+  QAction* N2 = nullptr;
+  QAction* mnuCopy = nullptr;
+  QAction* mnuCut = nullptr;
+  QAction* mnuPaste = nullptr;
+  QAction* N3 = nullptr;
+  QAction* mnuSelectAll = nullptr;
+  QAction* N5 = nullptr;
+  QAction* mnuFind = nullptr;
+  QAction* mnuFindNext = nullptr;
+  QAction* N6 = nullptr;
+  QAction* mnuReplace = nullptr;
+  QMenu* KJ1 = nullptr;
+  QAction* Contents1 = nullptr;
+  QAction* K4 = nullptr;
+  QAction* K5 = nullptr;
+  QAction* K6 = nullptr;
+  QAction* mnuJumpLink = nullptr;
+  QMenu* KP1 = nullptr;
+  QAction* mnuPageAdd = nullptr;
+  QAction* mnuPageDel = nullptr;
+  QAction* mnuPageEdit = nullptr;
+  QMenu* K1 = nullptr;
+  QAction* mnuLinkInsert = nullptr;
+  QMenu* mnuMark = nullptr;
+  QAction* mnuAddMark = nullptr;
+  QAction* N4 = nullptr;
+  std::vector<QAction*> MarkItems;  // the bookmark items below N4, in the order added
+  QMenu* KS1 = nullptr;
+  QAction* mnuWordWrap = nullptr;
+  QAction* N8 = nullptr;
+  QAction* mnuSetGeneral = nullptr;
+  QMenu* mnuHelp = nullptr;
+  QAction* mnuContents = nullptr;
+  QAction* N7 = nullptr;
+  QAction* mnuAbout = nullptr;
+
+  QMenu* PopupMenuMemo = nullptr;
+  QAction* mnuLinkJump = nullptr;
+  QAction* N12 = nullptr;
+  QAction* Undo1 = nullptr;
+  QAction* N9 = nullptr;
+  QAction* K2 = nullptr;
+  QAction* Cut1 = nullptr;
+  QAction* K3 = nullptr;
+  QAction* N10 = nullptr;
+  QAction* SelectAll1 = nullptr;
+
+  // The modeless find and replace dialogs, created when first needed.
+  qel::TFindDialog* FindDialog = nullptr;
+  qel::TReplaceDialog* ReplaceDialog = nullptr;
+  HelpViewer* HelpWindow = nullptr;  // the help viewer, owned by this window once opened
+
+  // --- State ----------------------------------------------------------------------------------
+  int32_t ListWindowTop = 0;
+  int32_t ListWindowLeft = 0;
+  int32_t ListWindowWidth = 0;
+  int32_t ListWindowHeight = 0;
+  bool FileType = false;
+  bool Untitled = false;
+  int32_t CurrentIndex = 0;
+  bool NotebookModified = false;
+  std::string CurrentFileName;
+
+  std::unique_ptr<qel::CardList> CardList;
+  std::unique_ptr<HistoryList> ReturnHistory;
+  std::unique_ptr<HistoryList> BookmarkList;
+
+  // --- Start-up, shutdown, about and help (main/) ---------------------------------------------
+  void FormResize();
+  bool FormCloseQuery();  // false refuses the close
+  void FormClose();       // writes the settings (may raise), then releases the pages
+  void FormDestroy();
+  void mnuAboutClick();
+  void mnuContentsClick();
+
+  // --- Page view (main/) -------------------------------------------------------------------------
+  bool ShowPage(int32_t Index, bool RecordHistory);
+  void StorePage();
+  void DisplayPage();
+  void AppHint(const QString& hint);
+
+  // --- Document commands (main/document_commands.cpp) --------------------------------------------
+  bool OpenFile(const std::string& FileName);
+  bool SaveFile(const std::string& FileName);
+  int AskSave();  // IdCancel (2), IdYes (6) or IdNo (7)
+  void mnuNewClick();
+  void mnuOpenClick();
+  void mnuSaveClick();
+  void mnuSaveAsClick();
+  void mnuExitClick();
+  // The application-wide drop hook; true when the event was a drop of local files and was dealt
+  // with.
+  bool AppMessage(QObject* target, QEvent* event);
+
+  // --- Edit menu and word wrap (main/edit_commands.cpp) -----------------------------------------
+  void mnuUndoClick();
+  void mnuCopyClick();
+  void mnuCutClick();
+  void mnuPasteClick();
+  void mnuSelectAllClick();
+  void mnuEditClick();
+  void mnuWordWrapClick();
+
+  // --- Jumps and links (navigation/) -------------------------------------------------------------
+  bool JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory);
+  void BtnIndexClick();
+  void BtnForwardClick();
+  void BtnBackClick();
+  void BtnReturnClick();
+  void FollowLink(const std::string& text);
+  void MainMemoMouseDown(Qt::MouseButton button);
+  void mnuLinkJumpClick();
+  void mnuJumpLinkClick();
+
+  // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
+  void mnuPageAddClick();
+  void mnuPageDelClick();
+  void mnuAddMarkClick();
+  void MarkItemClick(int tag);
+
+  // --- Find and replace (search/) ----------------------------------------------------------------
+  void BtnFindClick();
+  void mnuFindClick();
+  void mnuFindNextClick();
+  void mnuReplaceClick();
+  void FindDialogFind();
+  void ReplaceDialogFind();
+  void ReplaceDialogReplace();
+
+  // --- Title list (titlelist/) -------------------------------------------------------------------
+  void ButTitleClick();
+  void mnuLinkInsertClick();
+  void mnuPageEditClick();
+
+  // --- Settings (settings/) ----------------------------------------------------------------------
+  void mnuSetGeneralClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void FormCreate(const std::string& commandLineFile);
+  void CreateControls();
+  void CreateMenus();
+  void ConnectHandlers();
+  void ReadSettings();
+
+  std::unique_ptr<MessageSink> modelMessages_;
+  bool destroyed_ = false;
+};
+
+}  // namespace qel

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QLineEdit>
+#include <string>
+
+namespace qel {
+
+// The one-line title field (`TitleEdit`) with the byte interface of ByteMemo. A typed or pasted
+// "@" becomes the full-width "＠" at once, because a notebook title cannot hold "@". Characters
+// that CP932 cannot hold are refused like in ByteMemo.
+class ByteLineEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit ByteLineEdit(QWidget* parent = nullptr);
+
+  std::string Text() const;
+  // Replaces the text and clears the modify flag.
+  void SetText(const std::string& text);
+
+  bool Modified() const;
+  void SetModified(bool modified);
+};
+
+}  // namespace qel

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <string>
+
+class QMenu;
+
+namespace qel {
+
+// The multi-line text area (`MainMemo`). Its interface speaks CP932 bytes: the whole text with
+// CR LF line ends, and selection offsets in bytes (CR LF counts 2, a double-byte character 2).
+// A text that is set and left unedited comes back byte for byte: lone CR, lone LF and bytes that
+// are no character show as visible placeholders and are written back as they were. Characters
+// that CP932 cannot hold are refused when typed, pasted or dropped (beep and a message naming
+// the first one).
+class ByteMemo : public QPlainTextEdit {
+  Q_OBJECT
+ public:
+  explicit ByteMemo(QWidget* parent = nullptr);
+
+  std::string Text() const;
+  // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, nothing
+  // to undo, modify flag cleared.
+  void SetText(const std::string& text);
+
+  int SelStart() const;
+  int SelLength() const;
+  // Selects length bytes from start (offsets are clamped to the text and to character starts).
+  void SetSelection(int start, int length);
+  std::string SelText() const;
+  // Puts text in place of the selection, or at the caret when nothing is selected; sets the
+  // modify flag; the caret ends after the inserted text.
+  void ReplaceSelection(const std::string& text);
+  void ScrollCaretIntoView();
+
+  bool Modified() const;
+  void SetModified(bool modified);
+
+  bool CanUndo() const;
+
+  bool WordWrap() const;
+  // Wrap on: wrapping at the right edge, vertical scroll bar only. Off: no wrapping, both scroll
+  // bars. Text and modify flag survive; the undo history does not.
+  void SetWordWrap(bool wrap);
+
+  // Whether the right button opens the pop-up menu (the "PopupMenu" setting). When it does not,
+  // a right-button press neither opens a menu nor moves the caret or the selection.
+  bool AutoPopup() const;
+  void SetAutoPopup(bool autoPopup);
+  void SetPopupMenu(QMenu* menu);
+
+ signals:
+  // A mouse button went down in the text area (`MainMemoMouseDown`).
+  void MouseDown(Qt::MouseButton button);
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  bool canInsertFromMimeData(const QMimeData* source) const override;
+  void insertFromMimeData(const QMimeData* source) override;
+
+ private:
+  bool autoPopup_ = false;
+  QMenu* popupMenu_ = nullptr;
+};
+
+}  // namespace qel

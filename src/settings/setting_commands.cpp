@@ -1,0 +1,8 @@
+#include "main/frm_main.h"
+
+// Placeholder bodies until these commands are built.
+namespace qel {
+
+void TfrmMain::mnuSetGeneralClick() {}
+
+}  // namespace qel
