@@ -20,8 +20,10 @@ void TfrmMain::mnuSelectAllClick() { MainMemo->selectAll(); }
 
 void TfrmMain::mnuEditClick() { mnuUndo->setEnabled(MainMemo->CanUndo()); }
 
+// A checkable action has already flipped its own check mark when triggered fires, so the text
+// area's state decides; check mark and wrapping always agree afterwards.
 void TfrmMain::mnuWordWrapClick() {
-  const bool wrap = !mnuWordWrap->isChecked();
+  const bool wrap = !MainMemo->WordWrap();
   mnuWordWrap->setChecked(wrap);
   MainMemo->SetWordWrap(wrap);
 }
