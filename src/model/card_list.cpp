@@ -1,0 +1,81 @@
+#include "model/card_list.h"
+
+#include <algorithm>
+#include <string>
+
+#include "model/list_index_error.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+
+void CardList::CheckIndex(int index, int limit) const {
+  if (index < 0 || index >= limit) ThrowListIndexError(index);
+}
+
+CardData& CardList::Items(int index) {
+  CheckIndex(index, Count());
+  return *pages_[index];
+}
+
+const CardData& CardList::Items(int index) const {
+  CheckIndex(index, Count());
+  return *pages_[index];
+}
+
+void CardList::Exchange(int a, int b) {
+  CheckIndex(a, Count());
+  CheckIndex(b, Count());
+  std::swap(pages_[a], pages_[b]);
+}
+
+int CardList::InsertCard(int index) {
+  CheckIndex(index, Count() + 1);
+  auto page = std::make_unique<CardData>();
+  pages_.reserve(pages_.size() + 1);
+  page->ID = IDs.NewID();
+  pages_.insert(pages_.begin() + index, std::move(page));
+  return index;
+}
+
+bool CardList::RemoveCard(int index) {
+  if (pages_.empty()) return false;
+  if (index < 0 || index >= Count()) {
+    if (sink_ != nullptr) {
+      sink_->ExclamationBeep();
+      sink_->Warning(QEL_SJIS("CardList.RemoveCard インデックスが有効範囲に無い") +
+                     "\r\nindex:" + std::to_string(index));
+    }
+    return false;
+  }
+  IDs.RemoveID(pages_[index]->ID);
+  pages_.erase(pages_.begin() + index);
+  if (pages_.empty()) InsertCard(0);
+  return true;
+}
+
+void CardList::Clear() {
+  pages_.clear();
+  IDs.Clear();
+  FileName.clear();
+}
+
+int CardList::IndexOfTitle(const std::string& title) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (pages_[i]->Title == title) return i;
+  }
+  return -1;
+}
+
+int CardList::IndexOfID(int32_t id) const {
+  for (int i = 0; i < Count(); ++i) {
+    if (pages_[i]->ID == id) return i;
+  }
+  return -1;
+}
+
+void CardList::SetMessageSink(MessageSink* sink) {
+  sink_ = sink;
+  IDs.SetMessageSink(sink);
+}
+
+}  // namespace qel

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "model/message_sink.h"
+
+namespace qel {
+
+class FileOps;
+
+// One page. Whoever holds a reference from the list may change Title and Text in place; only the
+// list sets ID.
+struct CardData {
+  int32_t ID = 0;
+  std::string Title;
+  std::string Text;
+};
+
+// The page IDs in use, ascending; equal values stand side by side, a new one after the others.
+class IDList {
+ public:
+  /// The first free ID: 1, pushed up by one by every entry not greater than it. Registers it.
+  int32_t NewID();
+  /// Inserts id after the entries not greater than it.
+  void AddID(int32_t id);
+  /// Removes the first entry equal to id; warns "IDList.RemoveID ID削除エラー" if there is none.
+  void RemoveID(int32_t id);
+  void Clear();
+  /// Replaces the entries by ids, sorted: the same as Clear and AddID of each, without the
+  /// quadratic cost of inserting a file's IDs one by one.
+  void Assign(std::vector<int32_t> ids);
+  int Count() const { return static_cast<int>(ids_.size()); }
+  /// Throws std::out_of_range outside 0..Count()-1.
+  int32_t operator[](int index) const;
+
+  void SetMessageSink(MessageSink* sink) { sink_ = sink; }
+
+ private:
+  std::vector<int32_t> ids_;
+  MessageSink* sink_ = nullptr;
+};
+
+// The open notebook: its pages in notebook order, the IDs in use and the file name. The list owns
+// its pages; references to a page stay valid until the page is removed or the list is cleared or
+// replaced by a load.
+class CardList {
+ public:
+  CardList() = default;
+  CardList(const CardList&) = delete;
+  CardList& operator=(const CardList&) = delete;
+
+  int Count() const { return static_cast<int>(pages_.size()); }
+  /// Throws std::out_of_range outside 0..Count()-1, as Exchange does.
+  CardData& Items(int index);
+  const CardData& Items(int index) const;
+  void Exchange(int a, int b);
+  /// Inserts a new empty page with a fresh ID at index (0..Count()) and returns index. Throws
+  /// std::out_of_range for another index, before allocating an ID.
+  int InsertCard(int index);
+  /// Removes the page and its ID. An index outside the list beeps and warns with the index;
+  /// false, list unchanged. Removing the last page puts a fresh empty page in.
+  bool RemoveCard(int index);
+  /// Removes all pages and IDs and empties FileName.
+  void Clear();
+  /// The first page whose title equals title byte for byte, or -1.
+  int IndexOfTitle(const std::string& title) const;
+  /// The first page with this ID, or -1.
+  int IndexOfID(int32_t id) const;
+
+  /// Replaces the pages by those of the notebook file: 0 read, 1 cannot be opened, 2 not a
+  /// notebook, 3 wrong version. Throws ConvertError for a header field that is not an integer
+  /// (or a negative length), InOutError for a read error, std::bad_alloc. The list, its IDs and
+  /// FileName change only when the load returns 0; after any other result or error they are as
+  /// they were. Lines where a page header should be are kept in the page before them, with a
+  /// warning; lines before the first header become a page of their own at position 0 with an
+  /// empty title and a fresh ID. A file without pages gives one empty page.
+  int LoadFromFile(const std::string& fileName);
+
+  /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a
+  /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file
+  /// has several hard links. Texts that do not end with CR LF gain one, in memory too. Writes
+  /// a temporary file beside the target (a symbolic link is written through), syncs it, keeps
+  /// the target's permissions and renames it over the target; the old file stays byte-identical
+  /// whenever the save fails. Throws InOutError when a write, sync or rename fails part-way, and
+  /// ConvertError when the name has no OS path. FileName becomes fileName on success only.
+  int SaveToFile(const std::string& fileName);
+  /// The same through the given file-system calls.
+  int SaveToFile(const std::string& fileName, FileOps& ops);
+
+  /// Where messages go; nullptr (the default) keeps the list silent.
+  void SetMessageSink(MessageSink* sink);
+
+  std::string FileName;
+  IDList IDs;
+
+ private:
+  void CheckIndex(int index, int limit) const;
+
+  std::vector<std::unique_ptr<CardData>> pages_;
+  MessageSink* sink_ = nullptr;
+};
+
+}  // namespace qel

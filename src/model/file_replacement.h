@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "model/file_ops.h"
+
+namespace qel {
+
+// Writes a new version of a file so that a failure at any step leaves the old one byte-identical.
+// The bytes go to a temporary file beside the target (beside the final target of a symbolic
+// link), which is synced, given the old file's permissions and then exchanged with the old file;
+// once the folder is synced the old version is removed. A file with several hard links is
+// refused rather than split from its other names.
+class FileReplacement {
+ public:
+  FileReplacement(FileOps& ops, const std::string& cp932Name);
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  /// Creates the temporary file. False when the target cannot be created or written (nothing
+  /// has been written then). Throws ConvertError when the name has no OS path.
+  bool Begin();
+  /// Buffers small pieces into large writes. Throws InOutError when a write fails.
+  void Write(std::string_view data);
+  /// Puts the new version in place. Throws InOutError when that fails; the old file is then as
+  /// it was.
+  void Commit();
+
+ private:
+  bool ResolveTarget();
+  void Flush();
+  void WriteAll(std::string_view data);
+  [[noreturn]] void Fail(int error);
+
+  FileOps& ops_;
+  std::string name_;
+  std::string target_;
+  std::string temp_;
+  std::string buffer_;
+  bool targetExists_ = false;
+  mode_t targetMode_ = 0;
+  int fd_ = -1;
+  int dirFd_ = -1;
+  bool tempExists_ = false;
+};
+
+}  // namespace qel

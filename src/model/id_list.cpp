@@ -1,0 +1,42 @@
+#include <algorithm>
+
+#include "model/card_list.h"
+#include "model/list_index_error.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+
+int32_t IDList::NewID() {
+  int32_t candidate = 1;
+  for (int32_t id : ids_) {
+    if (id > candidate) break;
+    ++candidate;
+  }
+  AddID(candidate);
+  return candidate;
+}
+
+void IDList::AddID(int32_t id) { ids_.insert(std::upper_bound(ids_.begin(), ids_.end(), id), id); }
+
+void IDList::RemoveID(int32_t id) {
+  auto it = std::find(ids_.begin(), ids_.end(), id);
+  if (it == ids_.end()) {
+    if (sink_ != nullptr) sink_->Warning(QEL_SJIS("IDList.RemoveID ID削除エラー"));
+    return;
+  }
+  ids_.erase(it);
+}
+
+void IDList::Clear() { ids_.clear(); }
+
+void IDList::Assign(std::vector<int32_t> ids) {
+  std::sort(ids.begin(), ids.end());
+  ids_ = std::move(ids);
+}
+
+int32_t IDList::operator[](int index) const {
+  if (index < 0 || index >= Count()) ThrowListIndexError(index);
+  return ids_[index];
+}
+
+}  // namespace qel

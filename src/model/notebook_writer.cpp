@@ -1,0 +1,60 @@
+#include <charconv>
+#include <string>
+
+#include "model/card_list.h"
+#include "model/file_ops.h"
+#include "model/file_replacement.h"
+#include "text/mbstring.h"
+
+namespace qel {
+
+namespace {
+
+// The reader cuts the header at the first "@" that starts a character and ends it at CR LF: a
+// title with either, or one whose last byte would join the "@" after it, comes back different.
+bool TitleReadsBack(const std::string& title) {
+  if (title.find("\r\n") != std::string::npos) return false;
+  std::string header = title + "@0";
+  std::string head;
+  SplitHead(header, "@", head);
+  return head == title;
+}
+
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+}  // namespace
+
+int CardList::SaveToFile(const std::string& fileName) {
+  return SaveToFile(fileName, SystemFileOps());
+}
+
+int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
+  for (const auto& page : pages_) {
+    if (!TitleReadsBack(page->Title)) return 1;
+  }
+  FileReplacement file(ops, fileName);
+  if (!file.Begin()) return 1;
+  file.Write("QEL@010\r\n");
+  std::string header;
+  for (const auto& page : pages_) {
+    if (RightJustify(page->Text, 2) != "\r\n") page->Text += "\r\n";
+    header.assign("$Title@");
+    AppendNumber(header, page->ID);
+    header += '@';
+    header += page->Title;
+    header += '@';
+    AppendNumber(header, static_cast<long long>(page->Text.size()));
+    header += "\r\n";
+    file.Write(header);
+    file.Write(page->Text);
+  }
+  file.Commit();
+  FileName = fileName;
+  return 0;
+}
+
+}  // namespace qel
