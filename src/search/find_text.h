@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+namespace qel {
+
+// The byte search of find and replace. Texts are CP932: a character is one byte, or a lead byte
+// (0x81-0x9F, 0xE0-0xFC) and the byte after it unless that byte is NUL or the end, as in
+// IsDoubleByteChar. Offsets are byte offsets. A hit always starts at a character start, found by
+// stepping over whole characters from the start of the text: a trail byte that has a lead byte's
+// value (亜 is 0x88 0x9F) does not hide the character after it, and a position inside a
+// double-byte character is never a hit.
+
+/// Upper-cases the one-byte characters a-z of source into dest; double-byte characters keep both
+/// bytes (ヂ, 0x83 0x61, stays apart from ア, 0x83 0x41). dest's storage is reused.
+void UpperCaseSingleByte(const std::string& source, std::string& dest);
+
+/// The same, returning the copy.
+std::string UpperCaseSingleByte(const std::string& source);
+
+/// The offset of the first hit of pattern at or after start, or -1. -1 as well when start is
+/// outside 0..size-1 or the pattern is empty. Bytes are compared as they are.
+int FindForward(int start, const std::string& pattern, const std::string& text);
+
+/// The offset of the last hit of pattern at or before start, or -1. -1 as well when start is
+/// outside 0..size-1 or the pattern is empty.
+int FindBackward(int start, const std::string& pattern, const std::string& text);
+
+}  // namespace qel

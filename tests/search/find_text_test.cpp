@@ -1,0 +1,141 @@
+#include "search/find_text.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+namespace qel {
+namespace {
+
+// 亜 = 0x88 0x9F (trail byte with a lead byte's value), ア = 0x83 0x41, ヂ = 0x83 0x61,
+// 院 = 0x89 0x40 (trail byte "@").
+struct FindCase {
+  const char* name;
+  std::string text;
+  std::string pattern;
+  int start;
+  int forward;
+  int backward;
+};
+
+TEST(FindText, FindsOnlyAtCharacterStarts) {
+  const FindCase cases[] = {
+      {"plain", "abcabc", "bc", 0, 1, -1},
+      {"from the start offset on", "abcabc", "bc", 2, 4, 1},
+      {"at the start offset", "abcabc", "bc", 4, 4, 4},
+      {"pattern runs past the end", "abcab", "abc", 3, -1, 0},
+      {"empty pattern", "abc", "", 0, -1, -1},
+      {"empty text", "", "a", 0, -1, -1},
+      {"negative start", "abc", "a", -1, -1, -1},
+      {"start at the length", "abc", "c", 3, -1, -1},
+      {"trail byte is no hit", "\x89\x40", "@", 0, -1, -1},
+      {"trail byte skipped, later hit", "\x89\x40@", "@", 0, 2, -1},
+      {"backward over a trail byte", "@\x89\x40", "@", 2, -1, 0},
+      {"after a trail byte with a lead value",
+       "\x88\x9F"
+       "A",
+       "A", 0, 2, -1},
+      {"after two such characters",
+       "\x88\x9F\x88\x9F"
+       "A",
+       "A", 0, 4, -1},
+      {"backward after such a character",
+       "\x88\x9F"
+       "A",
+       "A", 2, 2, 2},
+      {"inside a run of lead bytes", "\x88\x9F\x88\x9F", "\x9F\x88", 1, -1, -1},
+      {"double-byte pattern in a run", "\x88\x9F\x88\x9F", "\x88\x9F", 1, 2, 0},
+      {"lead byte before NUL stands alone", std::string("\x88\0@", 3), std::string("\0@", 2), 0, 1,
+       -1},
+      {"lone lead byte at the end", "a\x88", "\x88", 0, 1, -1},
+      {"hit at the very end", "xxab", "ab", 0, 2, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindForward(c.start, c.pattern, c.text), c.forward);
+    EXPECT_EQ(FindBackward(c.start, c.pattern, c.text), c.backward);
+  }
+}
+
+TEST(FindText, UpperCasesOnlySingleByteCharacters) {
+  const struct {
+    const char* name;
+    std::string source;
+    std::string upper;
+  } cases[] = {
+      {"letters", "abz{`AZ", "ABZ{`AZ"},
+      {"trail byte a stays (ヂ)",
+       "\x83\x61"
+       "a",
+       "\x83\x61"
+       "A"},
+      {"after a trail byte with a lead value",
+       "\x88\x9F"
+       "a",
+       "\x88\x9F"
+       "A"},
+      {"lead byte before NUL", std::string("\x83\0a", 3), std::string("\x83\0A", 3)},
+      {"half-width katakana is one byte",
+       "\xB1"
+       "a",
+       "\xB1"
+       "A"},
+      {"empty", "", ""},
+  };
+  std::string buffer = "longer leftover contents";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    UpperCaseSingleByte(c.source, buffer);
+    EXPECT_EQ(buffer, c.upper);
+  }
+  EXPECT_EQ(FindForward(0, UpperCaseSingleByte("\x83\x41"), UpperCaseSingleByte("\x83\x61")), -1);
+}
+
+// The definition itself: step over whole characters from the start and compare at each start.
+std::vector<size_t> CharacterStarts(const std::string& t) {
+  std::vector<size_t> starts;
+  for (size_t i = 0; i < t.size();) {
+    starts.push_back(i);
+    const auto b = static_cast<unsigned char>(t[i]);
+    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+    i += (lead && i + 1 < t.size() && t[i + 1] != '\0') ? 2 : 1;
+  }
+  return starts;
+}
+
+bool MatchesAt(const std::string& t, const std::string& p, size_t i) {
+  return !p.empty() && t.compare(i, p.size(), p) == 0;
+}
+
+TEST(FindText, AgreesWithStepping) {
+  // A small alphabet makes lead runs, trail bytes equal to the pattern and NULs common.
+  const char alphabet[] = {'a', 'A', '@', '\0', '\x88', '\x9F', '\x83', '\x41', '\x61', '\xE0'};
+  std::mt19937 random(7);
+  std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1);
+  auto make = [&](int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += alphabet[pick(random)];
+    return s;
+  };
+  for (int round = 0; round < 3000; ++round) {
+    const std::string text = make(round % 40);
+    const std::string pattern = make(1 + round % 3);
+    const auto starts = CharacterStarts(text);
+    for (int start = 0; start < static_cast<int>(text.size()); ++start) {
+      int forward = -1, backward = -1;
+      for (size_t s : starts) {
+        if (s >= static_cast<size_t>(start) && forward < 0 && MatchesAt(text, pattern, s))
+          forward = static_cast<int>(s);
+        if (s <= static_cast<size_t>(start) && MatchesAt(text, pattern, s))
+          backward = static_cast<int>(s);
+      }
+      ASSERT_EQ(FindForward(start, pattern, text), forward) << round << " " << start;
+      ASSERT_EQ(FindBackward(start, pattern, text), backward) << round << " " << start;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qel
