@@ -1,0 +1,21 @@
+#include <QApplication>
+#include <string>
+
+#include "main/frm_main.h"
+#include "platform/error_guard.h"
+#include "text/os_path.h"
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("QEL"));
+
+  std::string fileName;
+  // A name that CP932 cannot hold is reported, and the program starts without it.
+  if (argc > 1 && !qel::Guarded([&] { fileName = qel::NameFromOsPath(argv[1]); })) {
+    fileName.clear();
+  }
+
+  qel::TfrmMain frmMain(fileName);
+  frmMain.show();
+  return QApplication::exec();
+}

@@ -1,0 +1,258 @@
+#include "main/frm_main.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPalette>
+#include <QPushButton>
+#include <QStatusBar>
+
+#include "main/help_viewer.h"
+#include "main/japanese_font.h"
+#include "main/model_messages.h"
+#include "model/card_list.h"
+#include "navigation/history_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+
+namespace qel {
+namespace {
+
+constexpr int ButtonWidth = 64;
+constexpr int ButtonHeight = 25;
+constexpr int StatusBarHeight = 20;
+
+QAction* AddItem(QMenu* menu, const QString& caption, const char* shortcut = nullptr) {
+  QAction* item = menu->addAction(caption);
+  if (shortcut) {
+    item->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+    item->setShortcutContext(Qt::WindowShortcut);
+  }
+  return item;
+}
+
+}  // namespace
+
+TfrmMain::TfrmMain(const std::string& commandLineFile, QWidget* parent) : QMainWindow(parent) {
+  CreateControls();
+  CreateMenus();
+  ConnectHandlers();
+  Guarded([&] { FormCreate(commandLineFile); });
+}
+
+TfrmMain::~TfrmMain() {
+  qApp->removeEventFilter(this);
+  FormDestroy();
+}
+
+void TfrmMain::CreateControls() {
+  setWindowTitle(QStringLiteral("QEL"));
+  setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+
+  ClientArea = new QWidget(this);
+  ClientArea->resize(672, 369);
+  setCentralWidget(ClientArea);
+
+  auto button = [this](int left, const QString& caption, const QString& hint) {
+    auto* b = new QPushButton(caption, ClientArea);
+    b->setGeometry(left, 0, ButtonWidth, ButtonHeight);
+    b->setStatusTip(hint);
+    return b;
+  };
+  BtnIndex = button(0, QStringLiteral("目次"), QStringLiteral("ファイルの先頭ページへ"));
+  BtnFind = button(64, QStringLiteral("検索"), QStringLiteral("文字列検索"));
+  ButTitle = button(128, QStringLiteral("タイトル"), QStringLiteral("タイトル一覧"));
+  BtnReturn = button(192, QStringLiteral("戻る"), QStringLiteral("前に見たページへ"));
+  BtnBack = button(256, QStringLiteral("<<"), QStringLiteral("前のページ"));
+  BtnForward = button(320, QStringLiteral(">>"), QStringLiteral("次のページ"));
+  BtnBack->setToolTip(BtnBack->statusTip());
+  BtnForward->setToolTip(BtnForward->statusTip());
+
+  const QFont editFont = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 16);
+  TitleEdit = new ByteLineEdit(ClientArea);
+  TitleEdit->setGeometry(0, 24, 385, 24);
+  TitleEdit->setFont(editFont);
+  TitleEdit->setStatusTip(QStringLiteral("タイトル入力"));
+
+  MainMemo = new ByteMemo(ClientArea);
+  MainMemo->setGeometry(0, 48, 489, 233);
+  MainMemo->setFont(editFont);
+  MainMemo->setTabChangesFocus(false);
+  MainMemo->SetWordWrap(false);
+  // The selection stays visible while the focus is elsewhere (the title list inserts there).
+  QPalette memoPalette = MainMemo->palette();
+  for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    memoPalette.setColor(QPalette::Inactive, role, memoPalette.color(QPalette::Active, role));
+  }
+  MainMemo->setPalette(memoPalette);
+
+  StatusBar = new QStatusBar(ClientArea);
+  StatusBar->setGeometry(0, 349, 672, StatusBarHeight);
+  StatusBar->setFixedHeight(StatusBarHeight);
+  StatusBar->setFont(JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 12));
+  const struct {
+    int width;
+    Qt::Alignment alignment;
+    const char* text;
+  } panels[] = {
+      {70, Qt::AlignRight, "000 : 000"}, {70, Qt::AlignRight, "ID: 000"}, {50, Qt::AlignLeft, ""}};
+  for (size_t i = 0; i < StatusPanels.size(); ++i) {
+    auto* panel = new QLabel(QString::fromLatin1(panels[i].text), StatusBar);
+    panel->setFixedWidth(panels[i].width);
+    panel->setAlignment(panels[i].alignment | Qt::AlignVCenter);
+    StatusBar->addWidget(panel);
+    StatusPanels[i] = panel;
+  }
+
+  setTabOrder(MainMemo, TitleEdit);
+  setTabOrder(TitleEdit, BtnIndex);
+  setTabOrder(BtnIndex, BtnFind);
+  setTabOrder(BtnFind, ButTitle);
+  setTabOrder(ButTitle, BtnReturn);
+  setTabOrder(BtnReturn, BtnBack);
+  setTabOrder(BtnBack, BtnForward);
+}
+
+void TfrmMain::CreateMenus() {
+  MainMenu = new QMenuBar(this);
+  setMenuBar(MainMenu);
+
+  mnuFile = MainMenu->addMenu(QStringLiteral("ﾌｧｲﾙ(&F)"));
+  mnuNew = AddItem(mnuFile, QStringLiteral("新規作成(&N)"), "Ctrl+N");
+  mnuOpen = AddItem(mnuFile, QStringLiteral("開く(&O)..."), "Ctrl+O");
+  mnuSave = AddItem(mnuFile, QStringLiteral("上書き保存(&S)"), "Ctrl+S");
+  mnuSaveAs = AddItem(mnuFile, QStringLiteral("名前を付けて保存(&A)..."));
+  N1 = mnuFile->addSeparator();
+  mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
+
+  mnuEdit = MainMenu->addMenu(QStringLiteral("編集(&E)"));
+  mnuUndo = AddItem(mnuEdit, QStringLiteral("元に戻す(&U)"));
+  N2 = mnuEdit->addSeparator();
+  mnuCopy = AddItem(mnuEdit, QStringLiteral("コピー(&C)"));
+  mnuCut = AddItem(mnuEdit, QStringLiteral("切り取り(&T)"));
+  mnuPaste = AddItem(mnuEdit, QStringLiteral("張り付け(&P)"));
+  N3 = mnuEdit->addSeparator();
+  mnuSelectAll = AddItem(mnuEdit, QStringLiteral("すべて範囲を選択(&A)"));
+  N5 = mnuEdit->addSeparator();
+  mnuFind = AddItem(mnuEdit, QStringLiteral("検索..."), "Ctrl+F");
+  mnuFindNext = AddItem(mnuEdit, QStringLiteral("次を検索"), "F3");
+  N6 = mnuEdit->addSeparator();
+  N6->setVisible(false);
+  N6->setEnabled(false);
+  mnuReplace = AddItem(mnuEdit, QStringLiteral("置換"));
+
+  KJ1 = MainMenu->addMenu(QStringLiteral("ジャンプ(&J)"));
+  Contents1 = AddItem(KJ1, QStringLiteral("目次"));
+  K4 = AddItem(KJ1, QStringLiteral("戻る"), "Ctrl+R");
+  K5 = AddItem(KJ1, QStringLiteral("次のページ"), "Ctrl+G");
+  K6 = AddItem(KJ1, QStringLiteral("前のページ"), "Ctrl+B");
+  mnuJumpLink = AddItem(KJ1, QStringLiteral("リンク先へ"), "Ctrl+E");
+
+  KP1 = MainMenu->addMenu(QStringLiteral("ページ(&P)"));
+  mnuPageAdd = AddItem(KP1, QStringLiteral("ページ追加"));
+  mnuPageDel = AddItem(KP1, QStringLiteral("ページ削除"));
+  mnuPageEdit = AddItem(KP1, QStringLiteral("ページ編集"));
+
+  K1 = MainMenu->addMenu(QStringLiteral("リンク(&L)"));
+  mnuLinkInsert = AddItem(K1, QStringLiteral("リンク貼り付け..."));
+
+  mnuMark = MainMenu->addMenu(QStringLiteral("しおり(&M)"));
+  mnuAddMark = AddItem(mnuMark, QStringLiteral("しおりに追加"));
+  N4 = mnuMark->addSeparator();
+  mnuMark->menuAction()->setVisible(false);
+  mnuMark->menuAction()->setEnabled(false);
+  mnuMark->setEnabled(false);
+
+  KS1 = MainMenu->addMenu(QStringLiteral("設定(&S)"));
+  mnuWordWrap = AddItem(KS1, QStringLiteral("右端で折り返す"));
+  mnuWordWrap->setCheckable(true);
+  N8 = KS1->addSeparator();
+  mnuSetGeneral = AddItem(KS1, QStringLiteral("全般の設定..."));
+
+  mnuHelp = MainMenu->addMenu(QStringLiteral("ﾍﾙﾌﾟ(&H)"));
+  mnuContents = AddItem(mnuHelp, QStringLiteral("目次(&C)"));
+  N7 = mnuHelp->addSeparator();
+  mnuAbout = AddItem(mnuHelp, QStringLiteral("バージョン情報(&A)..."));
+
+  // Shortcuts of actions that only sit in a closed menu would depend on the menu bar; on the
+  // window itself they work from every control, the title field included.
+  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink}) {
+    addAction(item);
+  }
+
+  PopupMenuMemo = new QMenu(this);
+  mnuLinkJump = AddItem(PopupMenuMemo, QStringLiteral("リンク先へジャンプ"));
+  N12 = PopupMenuMemo->addSeparator();
+  Undo1 = AddItem(PopupMenuMemo, QStringLiteral("元に戻す"));
+  N9 = PopupMenuMemo->addSeparator();
+  K2 = AddItem(PopupMenuMemo, QStringLiteral("コピー"));
+  Cut1 = AddItem(PopupMenuMemo, QStringLiteral("切り取り"));
+  K3 = AddItem(PopupMenuMemo, QStringLiteral("張り付け"));
+  N10 = PopupMenuMemo->addSeparator();
+  SelectAll1 = AddItem(PopupMenuMemo, QStringLiteral("すべて選択"));
+  MainMemo->SetPopupMenu(PopupMenuMemo);
+}
+
+void TfrmMain::ConnectHandlers() {
+  const struct {
+    QPushButton* button;
+    void (TfrmMain::*handler)();
+  } buttons[] = {
+      {BtnIndex, &TfrmMain::BtnIndexClick}, {BtnFind, &TfrmMain::BtnFindClick},
+      {ButTitle, &TfrmMain::ButTitleClick}, {BtnReturn, &TfrmMain::BtnReturnClick},
+      {BtnBack, &TfrmMain::BtnBackClick},   {BtnForward, &TfrmMain::BtnForwardClick},
+  };
+  for (const auto& [button, handler] : buttons) {
+    connect(button, &QPushButton::clicked, this, GuardedSlot(this, handler));
+  }
+
+  const struct {
+    QAction* item;
+    void (TfrmMain::*handler)();
+  } items[] = {
+      {mnuNew, &TfrmMain::mnuNewClick},
+      {mnuOpen, &TfrmMain::mnuOpenClick},
+      {mnuSave, &TfrmMain::mnuSaveClick},
+      {mnuSaveAs, &TfrmMain::mnuSaveAsClick},
+      {mnuExit, &TfrmMain::mnuExitClick},
+      {mnuUndo, &TfrmMain::mnuUndoClick},
+      {mnuCopy, &TfrmMain::mnuCopyClick},
+      {mnuCut, &TfrmMain::mnuCutClick},
+      {mnuPaste, &TfrmMain::mnuPasteClick},
+      {mnuSelectAll, &TfrmMain::mnuSelectAllClick},
+      {mnuFind, &TfrmMain::mnuFindClick},
+      {mnuFindNext, &TfrmMain::mnuFindNextClick},
+      {mnuReplace, &TfrmMain::mnuReplaceClick},
+      {Contents1, &TfrmMain::BtnIndexClick},
+      {K4, &TfrmMain::BtnReturnClick},
+      {K5, &TfrmMain::BtnForwardClick},
+      {K6, &TfrmMain::BtnBackClick},
+      {mnuJumpLink, &TfrmMain::mnuJumpLinkClick},
+      {mnuPageAdd, &TfrmMain::mnuPageAddClick},
+      {mnuPageDel, &TfrmMain::mnuPageDelClick},
+      {mnuPageEdit, &TfrmMain::mnuPageEditClick},
+      {mnuLinkInsert, &TfrmMain::mnuLinkInsertClick},
+      {mnuAddMark, &TfrmMain::mnuAddMarkClick},
+      {mnuWordWrap, &TfrmMain::mnuWordWrapClick},
+      {mnuSetGeneral, &TfrmMain::mnuSetGeneralClick},
+      {mnuContents, &TfrmMain::mnuContentsClick},
+      {mnuAbout, &TfrmMain::mnuAboutClick},
+      {mnuLinkJump, &TfrmMain::mnuLinkJumpClick},
+      {Undo1, &TfrmMain::mnuUndoClick},
+      {K2, &TfrmMain::mnuCopyClick},
+      {Cut1, &TfrmMain::mnuCutClick},
+      {K3, &TfrmMain::mnuPasteClick},
+      {SelectAll1, &TfrmMain::mnuSelectAllClick},
+  };
+  for (const auto& [item, handler] : items) {
+    connect(item, &QAction::triggered, this, GuardedSlot(this, handler));
+  }
+
+  connect(mnuEdit, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
+  connect(MainMemo, &ByteMemo::MouseDown, this,
+          [this](Qt::MouseButton button) { Guarded([&] { MainMemoMouseDown(button); }); });
+}
+
+}  // namespace qel

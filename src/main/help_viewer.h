@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QTextBrowser>
+#include <string>
+
+namespace qel {
+
+// The help window: the help document in a browser of its own, owned by the main window.
+class HelpViewer : public QTextBrowser {
+  Q_OBJECT
+ public:
+  explicit HelpViewer(QWidget* owner);
+
+  // Shows the document at its contents (its top); a missing document is reported in the
+  // window itself. osPath is an OS path.
+  void ShowContents(const std::string& osPath);
+};
+
+// Where the help document is: help/index.html beside the executable (the build tree), else
+// ../share/qel/help/index.html from the executable's folder (installed). When neither exists,
+// the first, so that the viewer can name what it did not find.
+std::string HelpFilePath();
+
+}  // namespace qel

@@ -1,0 +1,70 @@
+#include <QEvent>
+#include <QLabel>
+#include <QStatusTipEvent>
+
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "navigation/history_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+
+namespace qel {
+
+bool TfrmMain::ShowPage(int32_t Index, bool RecordHistory) {
+  const int32_t leftID = RecordHistory ? CardList->Items(CurrentIndex).ID : 0;
+  StorePage();
+  if (Index < 0 || Index >= CardList->Count()) return false;
+  if (RecordHistory) ReturnHistory->Push(MainMemo->SelStart(), leftID, CurrentFileName);
+  CurrentIndex = Index;
+  DisplayPage();
+  return true;
+}
+
+void TfrmMain::StorePage() {
+  if (MainMemo->Modified()) {
+    NotebookModified = true;
+    CardList->Items(CurrentIndex).Text = MainMemo->Text();
+    MainMemo->SetModified(false);
+  }
+  if (TitleEdit->Modified()) {
+    NotebookModified = true;
+    CardList->Items(CurrentIndex).Title = TitleEdit->Text();
+    TitleEdit->SetModified(false);
+  }
+}
+
+void TfrmMain::DisplayPage() {
+  const CardData& page = CardList->Items(CurrentIndex);
+  MainMemo->SetText(page.Text);
+  TitleEdit->SetText(page.Title);
+  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
+  StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));
+  MainMemo->SetModified(false);
+  TitleEdit->SetModified(false);
+}
+
+void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
+
+bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::StatusTip:
+      AppHint(static_cast<QStatusTipEvent*>(event)->tip());
+      return true;
+    case QEvent::DragEnter:
+    case QEvent::DragMove:
+    case QEvent::Drop: {
+      // The window system's own window sees each drag first and passes it on to the widget
+      // under the pointer: only that second delivery reaches the hook.
+      if (!watched->isWidgetType()) break;
+      bool handled = false;
+      Guarded([&] { handled = AppMessage(watched, event); });
+      return handled;
+    }
+    default:
+      break;
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+}  // namespace qel

@@ -1,0 +1,184 @@
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QResizeEvent>
+#include <QStatusBar>
+
+#include "main/frm_main.h"
+#include "main/help_viewer.h"
+#include "main/japanese_font.h"
+#include "main/model_messages.h"
+#include "main/version.h"
+#include "model/card_list.h"
+#include "navigation/history_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+#include "platform/ini_file.h"
+#include "platform/prompts.h"
+#include "platform/qt_text.h"
+#include "text/codec.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+const std::string& SectionSettings() { return QEL_SJIS("設定"); }
+const std::string SectionListWindow = "ListWindow";
+const std::string SectionDeveloper = "Developer";
+
+// The settings store the size in points; a negative size is a character height in pixels, as
+// the design's fonts give it.
+void ApplyFontSize(QFont& font, int32_t size) {
+  if (size > 0) {
+    font.setPointSize(size);
+  } else if (size < 0) {
+    font.setPixelSize(-size);
+  }
+}
+
+int32_t FontSize(const QFont& font) {
+  return font.pointSize() > 0 ? font.pointSize() : -font.pixelSize();
+}
+
+}  // namespace
+
+void TfrmMain::FormCreate(const std::string& commandLineFile) {
+  CardList = std::make_unique<qel::CardList>();
+  ReturnHistory = std::make_unique<HistoryList>();
+  BookmarkList = std::make_unique<HistoryList>();
+  modelMessages_ = std::make_unique<ModelMessages>();
+  CardList->SetMessageSink(modelMessages_.get());
+  CardList->IDs.SetMessageSink(modelMessages_.get());
+
+  DockStatusBar();
+  // Hints of every window and files dropped anywhere reach this window.
+  qApp->installEventFilter(this);
+  setAcceptDrops(true);
+
+  ReadSettings();
+  mnuNewClick();
+  if (!commandLineFile.empty() && OpenFile(commandLineFile)) ShowPage(0, false);
+  NotebookModified = false;
+}
+
+void TfrmMain::ReadSettings() {
+  const IniFile ini(SettingsFileName());
+  const std::string& settings = SectionSettings();
+  const int32_t top = ini.ReadInteger(settings, "top", 120);
+  const int32_t left = ini.ReadInteger(settings, "left", 50);
+  outerHeight_ = ini.ReadInteger(settings, "height", 400);
+  outerWidth_ = ini.ReadInteger(settings, "width", 600);
+  move(left, top);
+  ApplyOuterSize();
+
+  ListWindowLeft = ini.ReadInteger(SectionListWindow, "left", 50);
+  ListWindowTop = ini.ReadInteger(SectionListWindow, "top", 120);
+  ListWindowWidth = ini.ReadInteger(SectionListWindow, "width", 300);
+  ListWindowHeight = ini.ReadInteger(SectionListWindow, "height", 400);
+
+  QFont font = TitleEdit->font();
+  SetJapaneseFamily(font,
+                    ToQString(ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック"))));
+  ApplyFontSize(font, ini.ReadInteger(settings, "FontSize", 12));
+  TitleEdit->setFont(font);
+  MainMemo->setFont(TitleEdit->font());
+
+  MainMemo->SetAutoPopup(ini.ReadBool(settings, "PopupMenu", false));
+  FileType = ini.ReadBool(settings, "FileType", false);
+  if (ini.ReadBool(settings, "wordwrap", false)) mnuWordWrapClick();
+  if (ini.ReadBool(SectionDeveloper, "Mode", false) &&
+      ini.ReadBool(SectionDeveloper, "MarkingMenu", false)) {
+    mnuMark->menuAction()->setVisible(true);
+    mnuMark->menuAction()->setEnabled(true);
+    mnuMark->setEnabled(true);
+  }
+}
+
+void TfrmMain::ApplyOuterSize() {
+  resize(QSize(outerWidth_, outerHeight_) - (frameGeometry().size() - geometry().size()));
+}
+
+void TfrmMain::DockStatusBar() {
+  StatusBar->setGeometry(0, ClientArea->height() - StatusBar->height(), ClientArea->width(),
+                         StatusBar->height());
+}
+
+void TfrmMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  // The frame's margins are known only once the window is on the screen.
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    ApplyOuterSize();
+  }
+}
+
+void TfrmMain::resizeEvent(QResizeEvent* event) {
+  QMainWindow::resizeEvent(event);
+  DockStatusBar();
+  FormResize();
+}
+
+void TfrmMain::FormResize() {
+  const int w = ClientArea->width();
+  const int h = ClientArea->height();
+  TitleEdit->resize(std::max(0, w - TitleEdit->x()), TitleEdit->height());
+  const int memoTop = TitleEdit->y() + TitleEdit->height();
+  MainMemo->setGeometry(MainMemo->x(), memoTop, std::max(0, w - MainMemo->x()),
+                        std::max(0, h - memoTop - StatusBar->height()));
+}
+
+bool TfrmMain::FormCloseQuery() { return AskSave() != IdCancel; }
+
+void TfrmMain::FormClose() {
+  if (HelpWindow) HelpWindow->close();
+
+  IniFile ini(SettingsFileName());
+  const std::string& settings = SectionSettings();
+  const QRect outer = frameGeometry();
+  ini.WriteInteger(settings, "top", outer.top());
+  ini.WriteInteger(settings, "left", outer.left());
+  ini.WriteInteger(settings, "height", outer.height());
+  ini.WriteInteger(settings, "width", outer.width());
+  ini.WriteBool(settings, "wordwrap", mnuWordWrap->isChecked());
+  ini.WriteBool(settings, "PopupMenu", MainMemo->AutoPopup());
+  ini.WriteBool(settings, "FileType", FileType);
+  // A font whose name CP932 cannot hold must not keep the window from closing: the name the
+  // file had stays.
+  const EncodeResult fontName = EncodeCp932(TitleEdit->font().family().toStdString());
+  ini.WriteString(settings, "FontName",
+                  fontName.ok() ? fontName.bytes
+                                : ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック")));
+  ini.WriteInteger(settings, "FontSize", FontSize(TitleEdit->font()));
+  ini.WriteInteger(settings, "Version", VersionNumber);
+  ini.WriteInteger(SectionListWindow, "top", ListWindowTop);
+  ini.WriteInteger(SectionListWindow, "left", ListWindowLeft);
+  ini.WriteInteger(SectionListWindow, "height", ListWindowHeight);
+  ini.WriteInteger(SectionListWindow, "width", ListWindowWidth);
+  ini.UpdateFile();
+
+  CardList->Clear();
+}
+
+void TfrmMain::closeEvent(QCloseEvent* event) {
+  bool mayClose = false;
+  // A failed settings write keeps the window open with its pages, as a refused close does.
+  if (!Guarded([&] { mayClose = FormCloseQuery(); }) || !mayClose ||
+      !Guarded([this] { FormClose(); })) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+void TfrmMain::FormDestroy() {
+  if (destroyed_) return;
+  destroyed_ = true;
+  if (ReturnHistory) ReturnHistory->Clear();
+  if (BookmarkList) BookmarkList->Clear();
+  CardList.reset();
+  ReturnHistory.reset();
+  BookmarkList.reset();
+}
+
+}  // namespace qel
