@@ -1,10 +1,10 @@
 #include "text/codec.h"
 
-#include <errno.h>
 #include <iconv.h>
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -127,25 +127,30 @@ class Tables {
 
     std::map<char32_t, std::vector<Cp932Code>> sequencesOf;
     std::string out;
+    // A sequence counts as a character when iconv gives one code point that the encoding table
+    // can hold and that is none of the code points reserved for our own use; any other sequence
+    // stays bytes without a character, which keeps the round trip exact whatever iconv does.
+    auto decode = [&](const std::string& in) {
+      const int error = decoder.Convert(in, out);
+      if (error != 0) return error;
+      const char32_t cp = out.size() == 4 ? ReadUtf32Le(out) : 0x110000;
+      if (cp >= encode_.size() || (cp >= kReservedBase && cp <= kReservedBase + 0xFF) ||
+          (cp >= kSelectorFirst && cp <= kSelectorLast)) {
+        return EILSEQ;
+      }
+      sequencesOf[cp].push_back(CodeOf(in));
+      return 0;
+    };
     std::vector<int> leads;
     for (int b = 0; b < 0x100; ++b) {
-      const std::string in(1, static_cast<char>(b));
-      const int error = decoder.Convert(in, out);
-      if (error == 0 && out.size() == 4) {
-        sequencesOf[ReadUtf32Le(out)].push_back(static_cast<Cp932Code>(b));
-      } else if (error == EINVAL) {
-        leads.push_back(b);
-      }
+      if (decode(std::string(1, static_cast<char>(b))) == EINVAL) leads.push_back(b);
     }
     leadRow_.fill(-1);
     for (int lead : leads) {
       leadRow_[lead] = static_cast<std::int16_t>(pairs_.size() / 0x100);
       pairs_.resize(pairs_.size() + 0x100);
       for (int trail = 0; trail < 0x100; ++trail) {
-        const std::string in{static_cast<char>(lead), static_cast<char>(trail)};
-        if (decoder.Convert(in, out) == 0 && out.size() == 4) {
-          sequencesOf[ReadUtf32Le(out)].push_back(static_cast<Cp932Code>(lead << 8 | trail));
-        }
+        decode(std::string{static_cast<char>(lead), static_cast<char>(trail)});
       }
     }
 
@@ -328,9 +333,16 @@ EncodeResult EncodeCp932(std::string_view utf8) {
 std::string ToCp932(std::string_view utf8) {
   EncodeResult result = EncodeCp932(utf8);
   if (result.ok()) return std::move(result.bytes);
+  std::string message;
+  if (result.badChar == U'\uFFFD' && utf8.substr(result.badOffset, 3) != "\uFFFD") {
+    char byte[8];
+    std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(utf8[result.badOffset]));
+    message = std::string("文字列に UTF-8 として読めないバイト ") + byte + " があります";
+  } else {
+    message = "'" + CodePointName(result.badChar) +
+              "' はこのプログラムの文字コード (Shift-JIS) で表せません";
+  }
   // Encoded directly, not through ToCp932: the message itself must never fail to convert.
-  const std::string message = "'" + CodePointName(result.badChar) +
-                              "' はこのプログラムの文字コード (Shift-JIS) で表せません";
   throw ConvertError(EncodeCp932(message).bytes);
 }
 

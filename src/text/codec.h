@@ -28,8 +28,12 @@ namespace qel {
 //
 // Text the user typed: encoding also accepts the usual Unicode forms of JIS characters
 // (U+301C WAVE DASH, U+2014 EM DASH, U+2212 MINUS SIGN, U+2016 DOUBLE VERTICAL LINE,
-// U+00A2 ¢, U+00A3 £, U+00AC ¬) as their CP932 characters. A character that CP932 cannot hold is
-// never replaced: encoding reports it (see EncodeResult).
+// U+00A2 ¢, U+00A3 £, U+00AC ¬) as their CP932 characters. Nothing else is approximated (U+00A5
+// YEN SIGN is not 0x5C). A character that CP932 cannot hold, or a variation selector that names
+// no alternative of the character before it, is never replaced: encoding reports it (see
+// EncodeResult).
+//
+// The conversion tables are asked of iconv on first use (a few milliseconds), not at start-up.
 
 // Decodes CP932 bytes to UTF-8. Never fails.
 std::string DecodeCp932(std::string_view bytes);

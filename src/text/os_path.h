@@ -9,11 +9,14 @@ namespace qel {
 // path from OsPath.
 
 // The OS path of a CP932 file name. Throws ConvertError with a clear message when the name holds
-// bytes that have no character (they would give a mangled path).
+// bytes that have no character, a sequence that shares its character with another one (see
+// codec.h), or a NUL byte: each would give a mangled path.
 std::string OsPath(const std::string& cp932Name);
 
-// The CP932 file name of an OS path (from a dialog, a drop, the command line). Throws ConvertError
-// with a clear message when the path holds a character that CP932 cannot hold or is not UTF-8.
+// The CP932 file name of an OS path (from a dialog, a drop, the command line), such that OsPath
+// gives the same path back. Throws ConvertError with a clear message when the path is not UTF-8
+// or holds a character that no CP932 name leads back to (one that CP932 cannot hold, a typed
+// variant such as U+301C, a reserved code point, a variation selector, NUL).
 std::string NameFromOsPath(const std::string& osPath);
 
 }  // namespace qel

@@ -198,12 +198,22 @@ TEST(Cp932Encode, ReportsTheFirstCharacterCp932CannotHold) {
 }
 
 TEST(Cp932Encode, ToCp932ThrowsAMessageNamingTheCharacter) {
-  try {
-    ToCp932("顔😀");
-    FAIL() << "no ConvertError";
-  } catch (const ConvertError& e) {
-    EXPECT_EQ(DecodeCp932(e.what()),
-              "'U+1F600' はこのプログラムの文字コード (Shift-JIS) で表せません");
+  struct Case {
+    const char* utf8;
+    const char* message;
+  };
+  const Case kCases[] = {
+      {"顔😀", "'U+1F600' はこのプログラムの文字コード (Shift-JIS) で表せません"},
+      {"\uFFFD", "'U+FFFD' はこのプログラムの文字コード (Shift-JIS) で表せません"},
+      {"ab\xE3", "文字列に UTF-8 として読めないバイト 0xE3 があります"},
+  };
+  for (const Case& c : kCases) {
+    try {
+      ToCp932(c.utf8);
+      ADD_FAILURE() << "no ConvertError for " << c.utf8;
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(DecodeCp932(e.what()), c.message);
+    }
   }
 }
 
