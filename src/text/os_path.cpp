@@ -33,6 +33,10 @@ std::string HexBytes(std::string_view bytes) {
 }
 
 // The messages are built in UTF-8 and encoded directly; a CP932 name goes in as it is.
+[[noreturn]] void Fail(const std::string& message) {
+  throw ConvertError(EncodeCp932(message).bytes);
+}
+
 [[noreturn]] void Fail(const std::string& before, const std::string& cp932Name,
                        const std::string& after) {
   throw ConvertError(EncodeCp932(before).bytes + cp932Name + EncodeCp932(after).bytes);
@@ -54,7 +58,7 @@ std::string OsPath(const std::string& cp932Name) {
     const char32_t cp = NextCodePoint(path, i);
     if (cp == 0) {
       // The system call would end the path here and name another file.
-      Fail("ファイル名に NUL 文字があります", "", "");
+      Fail("ファイル名に NUL 文字があります");
     }
     if (IsReserved(cp)) {
       Fail("ファイル名 '", cp932Name,
@@ -78,8 +82,7 @@ std::string NameFromOsPath(const std::string& osPath) {
   if (!encoded.ok() && encoded.badChar == U'\uFFFD' &&
       std::string_view(osPath).substr(encoded.badOffset, 3) != "\uFFFD") {
     Fail("パスに UTF-8 として読めないバイト " +
-             HexBytes(std::string_view(osPath).substr(encoded.badOffset, 1)) + " があります",
-         "", "");
+         HexBytes(std::string_view(osPath).substr(encoded.badOffset, 1)) + " があります");
   }
   // The name must lead back to this very path: besides what CP932 cannot hold, no typed variant
   // (U+301C would come back as U+FF5E), no reserved code point, no variation selector, no NUL.
@@ -90,8 +93,7 @@ std::string NameFromOsPath(const std::string& osPath) {
     if (cp == 0 || IsReserved(cp) || IsSelector(cp) ||
         (cp >= 0x80 && DecodeCp932(EncodeCp932(character).bytes) != character)) {
       Fail("パスの文字 '" + CodePointName(cp) +
-               "' はこのプログラムの文字コード (Shift-JIS) のファイル名に使えません",
-           "", "");
+           "' はこのプログラムの文字コード (Shift-JIS) のファイル名に使えません");
     }
   }
   return std::move(encoded.bytes);

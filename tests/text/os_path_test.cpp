@@ -40,6 +40,27 @@ TEST(OsPath, RefusesNamesThatWouldBecomeAnotherPath) {
             "ファイル名に NUL 文字があります");
 }
 
+// No name becomes a path that leads to another name: every byte and every pair either is refused
+// or comes back from its path unchanged.
+TEST(OsPath, EveryNameItAcceptsComesBackFromThePath) {
+  int accepted = 0;
+  for (int first = 0; first < 0x100; ++first) {
+    for (int second = -1; second < 0x100; ++second) {
+      std::string name(1, static_cast<char>(first));
+      if (second >= 0) name += static_cast<char>(second);
+      std::string path;
+      try {
+        path = OsPath(name);
+      } catch (const ConvertError&) {
+        continue;
+      }
+      ASSERT_EQ(NameFromOsPath(path), name) << path;
+      ++accepted;
+    }
+  }
+  EXPECT_GT(accepted, 40000);
+}
+
 TEST(NameFromOsPath, GivesTheCp932Name) {
   EXPECT_EQ(NameFromOsPath("/home/u/日本語 ～①.qel"),
             "/home/u/\x93\xFA\x96\x7B\x8C\xEA \x81\x60\x87\x40.qel");
