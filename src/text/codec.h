@@ -24,7 +24,8 @@ namespace qel {
 //   every other sequence decodes to the character followed by a variation selector, U+FE00 for
 //   the first alternative, U+FE01 for a second one, in ascending byte order. The selector is
 //   invisible and the text area moves over the pair as one character. Encoding the pair gives
-//   back the sequence it came from.
+//   back the sequence it came from. Examples: 0xFA 0x5C is U+7E8A and 0xED 0x40 U+7E8A U+FE00;
+//   0x81 0xE6 is U+2235, 0x87 0x9A U+2235 U+FE00 and 0xFA 0x5B U+2235 U+FE01.
 //
 // Text the user typed: encoding also accepts the usual Unicode forms of JIS characters
 // (U+301C WAVE DASH, U+2014 EM DASH, U+2212 MINUS SIGN, U+2016 DOUBLE VERTICAL LINE,
