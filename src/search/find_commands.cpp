@@ -1,14 +1,117 @@
-#include "main/frm_main.h"
+#include <QLineEdit>
+#include <string>
 
-// Placeholder bodies until these commands are built.
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+#include "platform/prompts.h"
+#include "search/find_dialog.h"
+#include "search/find_text.h"
+#include "search/page_search.h"
+#include "search/replace_dialog.h"
+#include "text/sjis_literal.h"
+
 namespace qel {
 
-void TfrmMain::BtnFindClick() {}
-void TfrmMain::mnuFindClick() {}
-void TfrmMain::mnuFindNextClick() {}
-void TfrmMain::mnuReplaceClick() {}
-void TfrmMain::FindDialogFind() {}
-void TfrmMain::ReplaceDialogFind() {}
-void TfrmMain::ReplaceDialogReplace() {}
+namespace {
+
+TFindDialog& FindDialogOf(TfrmMain& window) {
+  if (window.FindDialog == nullptr) {
+    window.FindDialog = new TFindDialog(&window);
+    QObject::connect(window.FindDialog, &TFindDialog::Find, &window,
+                     GuardedSlot(&window, &TfrmMain::FindDialogFind));
+  }
+  return *window.FindDialog;
+}
+
+TReplaceDialog& ReplaceDialogOf(TfrmMain& window) {
+  if (window.ReplaceDialog == nullptr) {
+    window.ReplaceDialog = new TReplaceDialog(&window);
+    const auto replace = GuardedSlot(&window, &TfrmMain::ReplaceDialogReplace);
+    QObject::connect(window.ReplaceDialog, &TReplaceDialog::Find, &window,
+                     GuardedSlot(&window, &TfrmMain::ReplaceDialogFind));
+    QObject::connect(window.ReplaceDialog, &TReplaceDialog::Replace, &window, replace);
+    QObject::connect(window.ReplaceDialog, &TReplaceDialog::ReplaceAll, &window, replace);
+  }
+  return *window.ReplaceDialog;
+}
+
+void ShowDialog(QDialog& dialog) {
+  dialog.show();
+  dialog.raise();
+  dialog.activateWindow();
+}
+
+std::string Folded(const std::string& text, bool matchCase) {
+  return matchCase ? text : UpperCaseSingleByte(text);
+}
+
+// One find step from the selection of the page shown; true when a hit is selected. A hit that
+// is still selected is passed over. Texts are compared with the same case folding as the
+// search itself, so a double-byte character never equals another one.
+bool FindStep(TfrmMain& window, const std::string& findText, bool matchCase, bool down) {
+  ByteMemo& memo = *window.MainMemo;
+  const std::string pattern = Folded(findText, matchCase);
+  const std::string text = Folded(memo.Text(), matchCase);
+  const int skip = Folded(memo.SelText(), matchCase) == pattern ? 1 : 0;
+  int offset;
+  if (down) {
+    offset = FindForward(memo.SelStart() + skip, pattern, text);
+  } else {
+    int start = memo.SelStart() - skip;
+    if (start == static_cast<int>(text.size())) --start;
+    offset = FindBackward(start, pattern, text);
+  }
+  if (offset < 0) {
+    const PageHit hit =
+        FindInOtherPages(*window.CardList, window.CurrentIndex, pattern, matchCase, down);
+    if (hit.page < 0) return false;
+    window.ShowPage(hit.page, true);
+    offset = hit.offset;
+  }
+  // The focus is left where it is: in the dialog, whose search goes on from there.
+  memo.SetSelection(offset, static_cast<int>(findText.size()));
+  memo.ScrollCaretIntoView();
+  return true;
+}
+
+void ReportNotFound(TfrmMain& window, Sound sound) {
+  prompts().PlaySound(sound);
+  prompts().ShowMessage(&window, QEL_SJIS("検索文字列が見つかりません"), MsgIcon::Information,
+                        MsgButtons::Ok, IdOk);
+}
+
+}  // namespace
+
+void TfrmMain::BtnFindClick() {
+  TFindDialog& dialog = FindDialogOf(*this);
+  if (MainMemo->SelLength() > 0) dialog.SetFindText(MainMemo->SelText());
+  ShowDialog(dialog);
+}
+
+void TfrmMain::mnuFindClick() { BtnFindClick(); }
+
+void TfrmMain::mnuFindNextClick() { FindDialogFind(); }
+
+void TfrmMain::mnuReplaceClick() { ShowDialog(ReplaceDialogOf(*this)); }
+
+void TfrmMain::FindDialogFind() {
+  const TFindDialog& dialog = FindDialogOf(*this);
+  if (!FindStep(*this, dialog.FindText(), dialog.MatchCase(), dialog.SearchDown()))
+    ReportNotFound(*this, Sound::Default);
+}
+
+void TfrmMain::ReplaceDialogFind() {
+  const TReplaceDialog& dialog = ReplaceDialogOf(*this);
+  if (!FindStep(*this, dialog.FindText(), dialog.MatchCase(), true))
+    ReportNotFound(*this, Sound::Asterisk);
+}
+
+// Replace All replaces only the selection, as Replace does, and then selects the next hit.
+void TfrmMain::ReplaceDialogReplace() {
+  MainMemo->ReplaceSelection(ReplaceDialogOf(*this).ReplaceText());
+  ReplaceDialogFind();
+}
 
 }  // namespace qel
