@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include <new>
+#include <string>
+#include <vector>
+
+#include "model/card_list.h"
+#include "model/notebook_test_support.h"
+#include "text/errors.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+using NotebookReaderTest = NotebookFileTest;
+
+std::string StrayWarning(const std::string& file, int page) {
+  return QEL_SJIS("ファイルが不正") + "\r\n" + file + "\r\n" + std::to_string(page) +
+         QEL_SJIS("ページ");
+}
+
+TEST_F(NotebookReaderTest, FirstLineDecidesWhetherTheFileIsANotebook) {
+  struct Case {
+    std::string firstLine;
+    int code;
+  };
+  const Case cases[] = {
+      {"QEL@010", 0}, {"QEL@010@more", 0}, {"qel@010", 2}, {"XYZ@010", 2},  {"QEL@011", 3},
+      {"XYZ@011", 3}, {"QEL", 3},          {"", 3},        {"QEL@010 ", 3}, {"\x89@010", 3},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firstLine);
+    Fill(list_, {{4, "open", "page\r\n"}});
+    list_.FileName = "open.qel";
+    const std::string file = dir_.Write("f.qel", c.firstLine + "\r\n$Title@1@A@2\r\n\r\n");
+    EXPECT_EQ(list_.LoadFromFile(file), c.code);
+    if (c.code == 0) {
+      EXPECT_EQ(Pages(list_), (std::vector<Page>{{1, "A", "\r\n"}}));
+      EXPECT_EQ(list_.FileName, file);
+    } else {
+      EXPECT_EQ(Pages(list_), (std::vector<Page>{{4, "open", "page\r\n"}}));
+      EXPECT_EQ(list_.FileName, "open.qel");
+    }
+  }
+  EXPECT_EQ(list_.LoadFromFile(dir_.Write("empty.qel", "")), 3);
+  EXPECT_EQ(list_.LoadFromFile(dir_.Path("missing.qel")), 1);
+  EXPECT_EQ(list_.LoadFromFile(dir_.Path()), 1);
+  EXPECT_EQ(list_.FileName, "open.qel");
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(NotebookReaderTest, FixturesLoadAsTheFormatSays) {
+  const std::string kanjiText = "$Title@9@fake@5\r\n" + QEL_SJIS("日本語のテキスト") + "\r\n";
+  struct Case {
+    std::string file;
+    std::vector<Page> pages;
+    std::vector<int> warnedPages;
+  };
+  const std::vector<Case> cases = {
+      {"example.qel", {{1, "Contents", "Hello\r\n"}, {3, "Notes", "\r\n"}}, {}},
+      {"short_length.qel", {{1, "T", "Hello\r\n"}, {2, "U", "\r\n"}}, {1}},
+      {"stray_before_first.qel",
+       {{3, "", "loose line\r\n"}, {1, "A", "\r\n"}, {2, "B", "\r\n"}},
+       {1}},
+      {"japanese.qel", {{1, "\x81\x40\x89\x40", "\r\n"}, {2, QEL_SJIS("院の"), kanjiText}}, {}},
+      {"duplicate_ids.qel", {{5, "a", "\r\n"}, {5, "b", "\r\n"}, {7, "c", "\r\n"}}, {}},
+      {"huge_length.qel", {{1, "T", "only this\r\n"}}, {}},
+      {"truncated.qel", {{1, "T", "abc"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    sink_.messages.clear();
+    const std::string path = Fixture(c.file);
+    ASSERT_EQ(list_.LoadFromFile(path), 0);
+    EXPECT_EQ(Pages(list_), c.pages);
+    std::vector<std::string> warnings;
+    for (int page : c.warnedPages) warnings.push_back(StrayWarning(path, page));
+    EXPECT_EQ(sink_.messages, warnings);
+    EXPECT_EQ(list_.FileName, path);
+    EXPECT_EQ(list_.IDs.Count(), list_.Count());
+  }
+}
+
+TEST_F(NotebookReaderTest, IDsOfALoadedFileServeNewIDsAndLookups) {
+  ASSERT_EQ(list_.LoadFromFile(Fixture("duplicate_ids.qel")), 0);
+  EXPECT_EQ(list_.IndexOfID(5), 0);
+  std::vector<int32_t> fresh;
+  for (int i = 0; i < 6; ++i) fresh.push_back(list_.IDs.NewID());
+  EXPECT_EQ(fresh, (std::vector<int32_t>{1, 2, 3, 4, 8, 9}));
+}
+
+TEST_F(NotebookReaderTest, HeaderAndTrailingLineCases) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::vector<Page> pages;
+    std::vector<int> warnedPages;
+  };
+  const std::vector<Case> cases = {
+      {"signature only", "", {{1, "", ""}}, {}},
+      {"field after the length ignored",
+       "$Title@1@T@7@x\r\nHello\r\n",
+       {{1, "T", "Hello\r\n"}},
+       {}},
+      {"length 0", "$Title@2@T@0\r\n", {{2, "T", ""}}, {}},
+      {"empty title", "$Title@2@@2\r\n\r\n", {{2, "", "\r\n"}}, {}},
+      {"blanks, sign and hex", "$Title@ +$1F@T@ $2\r\n\r\n", {{31, "T", "\r\n"}}, {}},
+      {"header line inside a text",
+       "$Title@1@T@17\r\n$Title@2@U@0\r\n\r\n",
+       {{1, "T", "$Title@2@U@0\r\n\r\n"}},
+       {}},
+      {"empty line after the last text",
+       "$Title@1@A@2\r\n\r\n$Title@2@B@2\r\n\r\n\r\n",
+       {{1, "A", "\r\n"}, {2, "B", "\r\n\r\n"}},
+       {2}},
+      {"stray text without CR LF at the end",
+       "$Title@1@A@2\r\n\r\nxyz",
+       {{1, "A", "\r\nxyz\r\n"}},
+       {1}},
+      {"only stray lines", "a\r\nb\r\n", {{1, "", "a\r\nb\r\n"}}, {1}},
+      {"NUL bytes",
+       std::string("$Title@1@a\0b@3\r\nx\0y", 19),
+       {{1, std::string("a\0b", 3), std::string("x\0y", 3)}},
+       {}},
+      {"lone CR and LF", "$Title@1@a\rb@4\r\n\r\r\n\n", {{1, "a\rb", "\r\r\n\n"}}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sink_.messages.clear();
+    const std::string path = dir_.Write("f.qel", "QEL@010\r\n" + c.body);
+    ASSERT_EQ(list_.LoadFromFile(path), 0);
+    EXPECT_EQ(Pages(list_), c.pages);
+    std::vector<std::string> warnings;
+    for (int page : c.warnedPages) warnings.push_back(StrayWarning(path, page));
+    EXPECT_EQ(sink_.messages, warnings);
+  }
+}
+
+TEST_F(NotebookReaderTest, SignatureWithoutCrLfGivesOneEmptyPage) {
+  ASSERT_EQ(list_.LoadFromFile(dir_.Write("f.qel", "QEL@010")), 0);
+  EXPECT_EQ(Pages(list_), (std::vector<Page>{{1, "", ""}}));
+}
+
+TEST_F(NotebookReaderTest, FileOfExactBufferMultipleLoadsWithoutWarning) {
+  for (size_t size : {8192u, 16384u}) {
+    SCOPED_TRACE(size);
+    // The length field's own digits count towards the size.
+    const size_t frame = std::string("QEL@010\r\n$Title@1@T@\r\n").size();
+    size_t digits = 1;
+    while (std::to_string(size - frame - digits).size() != digits) ++digits;
+    const size_t textSize = size - frame - digits;
+    std::string bytes = "QEL@010\r\n$Title@1@T@" + std::to_string(textSize) + "\r\n";
+    bytes += std::string(textSize - 2, 'x') + "\r\n";
+    ASSERT_EQ(bytes.size(), size);
+    sink_.messages.clear();
+    ASSERT_EQ(list_.LoadFromFile(dir_.Write("f.qel", bytes)), 0);
+    ASSERT_EQ(list_.Count(), 1);
+    EXPECT_EQ(list_.Items(0).Text.size(), textSize);
+    EXPECT_TRUE(sink_.messages.empty());
+  }
+}
+
+TEST_F(NotebookReaderTest, ErrorsLeaveTheOpenNotebookIntact) {
+  struct Case {
+    const char* fileOrBody;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"bad_id.qel", "'x1'"},
+      {"negative_length.qel", "'-5'"},
+      {"missing_length.qel", "''"},
+      {"$Title@1@T@7x\r\n", "'7x'"},
+      {"$Title@2147483648@T@2\r\n", "'2147483648'"},
+      {"$Title@1@T@$FFFFFFFF\r\n", "'$FFFFFFFF'"},
+      {"$Title@1@T@ 2 \r\n", "' 2 '"},
+      {"$Title@1@T@+\r\n", "'+'"},
+      {"$Title@1@T@$\r\n", "'$'"},
+      {"$Title@1@A@2\r\n\r\n$Title@@T@2\r\n", "''"},
+      {"$Title@1@"
+       "\x89"
+       "@2\r\n\r\n",
+       "''"},
+      {"$Title@1@A@2\r\n\r\n$Title", "''"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fileOrBody);
+    Fill(list_, {{4, "open", "page\r\n"}, {6, "two", ""}});
+    list_.FileName = "open.qel";
+    const std::string name = c.fileOrBody;
+    const std::string path =
+        name.ends_with(".qel") ? Fixture(name) : dir_.Write("f.qel", "QEL@010\r\n" + name + "\r\n");
+    try {
+      list_.LoadFromFile(path);
+      ADD_FAILURE() << "no ConvertError";
+    } catch (const ConvertError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message + QEL_SJIS(" は整数ではありません"));
+    }
+    EXPECT_EQ(Pages(list_), (std::vector<Page>{{4, "open", "page\r\n"}, {6, "two", ""}}));
+    EXPECT_EQ(list_.FileName, "open.qel");
+    EXPECT_EQ(list_.IDs.Count(), 2);
+    EXPECT_EQ(list_.IDs[0], 4);
+  }
+}
+
+TEST_F(NotebookReaderTest, ReadErrorRaisesInOutErrorAndKeepsTheNotebook) {
+  Fill(list_, {{4, "open", "page\r\n"}});
+  list_.FileName = "open.qel";
+  EXPECT_THROW(list_.LoadFromFile("/proc/self/mem"), InOutError);
+  EXPECT_EQ(Pages(list_), (std::vector<Page>{{4, "open", "page\r\n"}}));
+  EXPECT_EQ(list_.FileName, "open.qel");
+}
+
+TEST_F(NotebookReaderTest, JapaneseFileNameRoundTrips) {
+  const std::string name = dir_.Path("") + QEL_SJIS("日本語のノート.qel");
+  Fill(list_, {{1, "T", "x\r\n"}});
+  ASSERT_EQ(list_.SaveToFile(name), 0);
+  EXPECT_EQ(ReadAll(dir_.Path("日本語のノート.qel")), "QEL@010\r\n$Title@1@T@3\r\nx\r\n");
+  list_.Clear();
+  ASSERT_EQ(list_.LoadFromFile(name), 0);
+  EXPECT_EQ(list_.FileName, name);
+  EXPECT_EQ(Pages(list_), (std::vector<Page>{{1, "T", "x\r\n"}}));
+}
+
+}  // namespace
+}  // namespace qel

@@ -1,0 +1,278 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "model/card_list.h"
+#include "model/file_ops.h"
+#include "model/notebook_test_support.h"
+#include "text/errors.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+using NotebookWriterTest = NotebookFileTest;
+
+std::vector<std::string> FolderEntries(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : std::filesystem::directory_iterator(dir)) {
+    names.push_back(e.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST_F(NotebookWriterTest, WritesTheFormatAndEndsEveryTextWithCrLf) {
+  Fill(list_, {{1, "Contents", "Hello\r\n"}, {3, "Notes", ""}, {4, "", "a"}, {5, "x", "\r"}});
+  const std::string path = dir_.Path("n.qel");
+  ASSERT_EQ(list_.SaveToFile(path), 0);
+  EXPECT_EQ(ReadAll(path),
+            "QEL@010\r\n$Title@1@Contents@7\r\nHello\r\n$Title@3@Notes@2\r\n\r\n"
+            "$Title@4@@3\r\na\r\n$Title@5@x@3\r\n\r\r\n");
+  EXPECT_EQ(list_.Items(1).Text, "\r\n");
+  EXPECT_EQ(list_.Items(2).Text, "a\r\n");
+  EXPECT_EQ(list_.FileName, path);
+  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+}
+
+TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
+  std::string big;
+  while (big.size() < 300000) big += QEL_SJIS("長いページの本文 line ") + "\r\n";
+  const std::vector<Page> pages = {
+      {1, QEL_SJIS("目次"), "Hello\r\n"},
+      {7, "\x81\x40\x89\x40 title", "$Title@2@fake@3\r\nnot a header\r\n"},
+      {-3, "", "\r\n"},
+      {2147483647, std::string("a\0b", 3), std::string("x\0y\r\n", 5)},
+      {-2147483647 - 1, "big", big},
+      {7, "dup", "lone \r and \n\r\n"},
+  };
+  Fill(list_, pages);
+  const std::string path = dir_.Path("n.qel");
+  ASSERT_EQ(list_.SaveToFile(path), 0);
+  CardList loaded;
+  loaded.SetMessageSink(&sink_);
+  ASSERT_EQ(loaded.LoadFromFile(path), 0);
+  EXPECT_EQ(Pages(loaded), pages);
+  EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(NotebookWriterTest, TitleThatWouldNotReadBackIsRefused) {
+  const std::string old = dir_.Write("n.qel", "old bytes");
+  for (const char* title : {"a@b", "@", "a\r\nb", "\x89", "ok\x81"}) {
+    SCOPED_TRACE(testing::PrintToString(title));
+    Fill(list_, {{1, "first", "no CR LF"}, {2, title, ""}});
+    list_.FileName = "before.qel";
+    EXPECT_EQ(list_.SaveToFile(old), 1);
+    EXPECT_EQ(list_.SaveToFile(dir_.Path("new.qel")), 1);
+    EXPECT_EQ(ReadAll(old), "old bytes");
+    EXPECT_EQ(list_.Items(0).Text, "no CR LF");
+    EXPECT_EQ(list_.FileName, "before.qel");
+  }
+  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+}
+
+TEST_F(NotebookWriterTest, TargetsThatCannotBeWrittenGiveCode1) {
+  std::filesystem::create_directory(dir_.Path("folder"));
+  const std::string old = dir_.Write("n.qel", "old bytes");
+  ASSERT_EQ(::link(old.c_str(), dir_.Path("other-name.qel").c_str()), 0);
+  Fill(list_, {{1, "T", "new\r\n"}});
+  list_.FileName = "before.qel";
+  EXPECT_EQ(list_.SaveToFile(dir_.Path("folder")), 1);
+  EXPECT_EQ(list_.SaveToFile(dir_.Path("no-such-folder/n.qel")), 1);
+  // Several hard links: refused rather than split from the other names.
+  EXPECT_EQ(list_.SaveToFile(old), 1);
+  EXPECT_EQ(ReadAll(old), "old bytes");
+  EXPECT_EQ(list_.FileName, "before.qel");
+  EXPECT_EQ(FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"folder", "n.qel", "other-name.qel"}));
+}
+
+TEST_F(NotebookWriterTest, ReadOnlyFileIsNotReplaced) {
+  const std::string old = dir_.Write("n.qel", "old bytes");
+  ::chmod(old.c_str(), 0444);
+  // The system's answer for the owner; root may write anything, so ask the seam as well.
+  struct NoWriteAccess : FileOps {
+    int Access(const std::string&, int) override {
+      errno = EACCES;
+      return -1;
+    }
+  } denied;
+  Fill(list_, {{1, "T", "new\r\n"}});
+  EXPECT_EQ(list_.SaveToFile(old, denied), 1);
+  if (::geteuid() != 0) {
+    EXPECT_EQ(list_.SaveToFile(old), 1);
+  }
+  EXPECT_EQ(ReadAll(old), "old bytes");
+  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+}
+
+TEST_F(NotebookWriterTest, KeepsPermissionsAndWritesThroughSymbolicLinks) {
+  std::filesystem::create_directory(dir_.Path("real"));
+  const std::string target = dir_.Write("real/n.qel", "old bytes");
+  ::chmod(target.c_str(), 0640);
+  std::filesystem::create_symlink("real/n.qel", dir_.Path("link.qel"));
+  std::filesystem::create_symlink("link.qel", dir_.Path("link2.qel"));
+  std::filesystem::create_symlink("real/absent.qel", dir_.Path("dangling.qel"));
+  Fill(list_, {{1, "T", "new\r\n"}});
+
+  ASSERT_EQ(list_.SaveToFile(dir_.Path("link2.qel")), 0);
+  EXPECT_EQ(list_.FileName, dir_.Path("link2.qel"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("link2.qel")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("link.qel")));
+  EXPECT_EQ(ReadAll(target), "QEL@010\r\n$Title@1@T@5\r\nnew\r\n");
+  struct stat st;
+  ASSERT_EQ(::stat(target.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+  ASSERT_EQ(list_.SaveToFile(dir_.Path("dangling.qel")), 0);
+  EXPECT_EQ(ReadAll(dir_.Path("real/absent.qel")), ReadAll(target));
+  EXPECT_EQ(FolderEntries(dir_.Path("real")), (std::vector<std::string>{"absent.qel", "n.qel"}));
+  EXPECT_EQ(FolderEntries(dir_.Path()),
+            (std::vector<std::string>{"dangling.qel", "link.qel", "link2.qel", "real"}));
+}
+
+// Counts the calls and makes the failAt-th one fail with EIO (a write with ENOSPC); can also cut
+// every write short or act as a file system without exchange.
+class FaultyOps : public FileOps {
+ public:
+  int failAt = 0;
+  int calls = 0;
+  size_t maxWrite = 0;
+  bool noExchange = false;
+
+  int Open(const std::string& p, int f, mode_t m) override {
+    return Fails() ? -1 : FileOps::Open(p, f, m);
+  }
+  ssize_t Write(int fd, const char* d, size_t n) override {
+    if (Fails(ENOSPC)) return -1;
+    return FileOps::Write(fd, d, maxWrite != 0 && n > maxWrite ? maxWrite : n);
+  }
+  int Fsync(int fd) override { return Fails() ? -1 : FileOps::Fsync(fd); }
+  int Close(int fd) override {
+    // Like the system, a failing close still releases the descriptor.
+    if (Fails()) {
+      FileOps::Close(fd);
+      return -1;
+    }
+    return FileOps::Close(fd);
+  }
+  int Fchmod(int fd, mode_t m) override { return Fails() ? -1 : FileOps::Fchmod(fd, m); }
+  int Lstat(const std::string& p, struct stat& st) override {
+    return Fails() ? -1 : FileOps::Lstat(p, st);
+  }
+  int ReadLink(const std::string& p, std::string& t) override {
+    return Fails() ? -1 : FileOps::ReadLink(p, t);
+  }
+  int Access(const std::string& p, int m) override { return Fails() ? -1 : FileOps::Access(p, m); }
+  int Rename(const std::string& a, const std::string& b, unsigned flags) override {
+    if (Fails()) return -1;
+    if (noExchange && flags != 0) {
+      errno = EINVAL;
+      return -1;
+    }
+    return FileOps::Rename(a, b, flags);
+  }
+  int Unlink(const std::string& p) override { return Fails() ? -1 : FileOps::Unlink(p); }
+
+ private:
+  bool Fails(int error = EIO) {
+    if (++calls != failAt) return false;
+    errno = error;
+    return true;
+  }
+};
+
+class SaveFaultTest : public NotebookFileTest {
+ protected:
+  void SetUp() override {
+    NotebookFileTest::SetUp();
+    std::vector<Page> pages = {{1, "big", std::string(200000, 'b') + "\r\n"}};
+    for (int i = 2; i < 3000; ++i) pages.push_back({i, "p" + std::to_string(i), "text\r\n"});
+    Fill(list_, pages);
+  }
+
+  // Saves once without a fault and gives the bytes written and the number of calls made.
+  int CountCalls(const std::string& path, std::string& written) {
+    FaultyOps ops;
+    EXPECT_EQ(list_.SaveToFile(path, ops), 0);
+    written = ReadAll(path);
+    return ops.calls;
+  }
+};
+
+TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
+  const std::string path = dir_.Path("n.qel");
+  std::string expected;
+  const int total = CountCalls(dir_.Path("probe.qel"), expected);
+  std::filesystem::remove(dir_.Path("probe.qel"));
+  ASSERT_GT(total, 10);
+  const std::string old = "QEL@010\r\n$Title@9@old@2\r\n\r\n";
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k));
+    dir_.Write("n.qel", old);
+    ::chmod(path.c_str(), 0604);
+    list_.FileName = "before.qel";
+    FaultyOps ops;
+    ops.failAt = k;
+    int code = -1;
+    try {
+      code = list_.SaveToFile(path, ops);
+    } catch (const InOutError& e) {
+      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
+    }
+    EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+    struct stat st;
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    if (code == 0) {
+      // Only removing the old copy once the new one is in place may fail without failing.
+      EXPECT_EQ(ReadAll(path), expected);
+      EXPECT_EQ(list_.FileName, path);
+    } else {
+      EXPECT_EQ(ReadAll(path), old);
+      EXPECT_EQ(list_.FileName, "before.qel");
+    }
+  }
+}
+
+TEST_F(SaveFaultTest, FailingAnyCallOnANewFileLeavesNoFile) {
+  const std::string path = dir_.Path("n.qel");
+  std::string expected;
+  const int total = CountCalls(path, expected);
+  std::filesystem::remove(path);
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k));
+    FaultyOps ops;
+    ops.failAt = k;
+    int code = -1;
+    try {
+      code = list_.SaveToFile(path, ops);
+    } catch (const InOutError&) {
+    }
+    if (code == 0) {
+      EXPECT_EQ(ReadAll(path), expected);
+      std::filesystem::remove(path);
+    }
+    EXPECT_TRUE(FolderEntries(dir_.Path()).empty());
+  }
+}
+
+TEST_F(SaveFaultTest, ShortWritesAndFileSystemsWithoutExchangeStillSaveEverything) {
+  std::string expected;
+  CountCalls(dir_.Path("probe.qel"), expected);
+  const std::string path = dir_.Write("n.qel", "old");
+  FaultyOps ops;
+  ops.maxWrite = 1000;
+  ops.noExchange = true;
+  ASSERT_EQ(list_.SaveToFile(path, ops), 0);
+  EXPECT_EQ(ReadAll(path), expected);
+  EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"n.qel", "probe.qel"}));
+}
+
+}  // namespace
+}  // namespace qel
