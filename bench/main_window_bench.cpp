@@ -1,0 +1,102 @@
+// The main window's speed, offscreen: ready to use, a page switch between two 1 MB pages, leaving
+// an unedited page, the byte-offset selection queries on a 1 MB page.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "platform/byte_memo.h"
+#include "text/codec.h"
+
+namespace qel {
+namespace {
+
+// About 1 MB of Japanese text with ASCII mixed in, in CR LF lines.
+std::string JapanesePage(char variant) {
+  const std::string line =
+      ToCp932("日本語のページ本文です。リンク <B.QEL*3> とカタカナ、ｶﾀｶﾅ、ABC 123 を含む行 ") +
+      variant + "\r\n";
+  std::string text;
+  text.reserve(1 << 20);
+  while (text.size() + line.size() <= (1 << 20)) text += line;
+  return text;
+}
+
+std::unique_ptr<TfrmMain> WindowWithTwoBigPages() {
+  auto window = std::make_unique<TfrmMain>();
+  window->show();
+  window->CardList->Clear();
+  for (int i = 0; i < 2; ++i) {
+    window->CardList->InsertCard(i);
+    window->CardList->Items(i).Text = JapanesePage(static_cast<char>('a' + i));
+  }
+  window->CurrentIndex = 0;
+  window->ShowPage(0, false);
+  QCoreApplication::processEvents();
+  return window;
+}
+
+void BM_WindowReady(benchmark::State& state) {
+  for (auto _ : state) {
+    TfrmMain window;
+    window.show();
+    // Ready once the events of the first show (layout, paint) are through.
+    QCoreApplication::processEvents();
+  }
+}
+BENCHMARK(BM_WindowReady)->Unit(benchmark::kMillisecond);
+
+void BM_ShowPage1MB(benchmark::State& state) {
+  auto window = WindowWithTwoBigPages();
+  int index = 0;
+  for (auto _ : state) {
+    index = 1 - index;
+    window->ShowPage(index, true);
+    // The switch is done once the text area has laid out and painted the new page.
+    QCoreApplication::processEvents();
+  }
+  state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_ShowPage1MB)->Unit(benchmark::kMillisecond);
+
+void BM_StorePageUnedited1MB(benchmark::State& state) {
+  auto window = WindowWithTwoBigPages();
+  for (auto _ : state) window->StorePage();
+}
+BENCHMARK(BM_StorePageUnedited1MB)->Unit(benchmark::kMicrosecond);
+
+void BM_SelectionQueries1MB(benchmark::State& state) {
+  auto window = WindowWithTwoBigPages();
+  ByteMemo* memo = window->MainMemo;
+  const int end = static_cast<int>(memo->Text().size());
+  for (auto _ : state) {
+    memo->SetSelection(end - 1000, 200);
+    benchmark::DoNotOptimize(memo->SelStart());
+    benchmark::DoNotOptimize(memo->SelLength());
+    benchmark::DoNotOptimize(memo->SelText());
+  }
+}
+BENCHMARK(BM_SelectionQueries1MB)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace qel
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  // The window reads the settings at start-up: never the user's own.
+  std::string config = (std::filesystem::temp_directory_path() / "qel-bench-XXXXXX").string();
+  if (!mkdtemp(config.data())) return 1;
+  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
+
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::filesystem::remove_all(config);
+  return 0;
+}

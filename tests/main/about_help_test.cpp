@@ -1,0 +1,77 @@
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QTimer>
+#include <filesystem>
+
+#include "main/about.h"
+#include "main/frm_main.h"
+#include "main/help_viewer.h"
+#include "main_window_fixture.h"
+
+namespace qel::test {
+namespace {
+
+using AboutAndHelp = MainWindowTest;
+
+TEST_F(AboutAndHelp, AboutBoxShowsTheVersionModallyAndOpensAgain) {
+  TfrmMain& w = Window();
+  for (int run = 0; run < 3; ++run) {
+    SCOPED_TRACE(run);
+    QString caption, version, focus;
+    QSize size;
+    bool modal = false;
+    // Runs inside the box's own event loop; whatever it finds, it closes the modal window.
+    QTimer::singleShot(0, [&] {
+      QWidget* active = QApplication::activeModalWidget();
+      if (auto* box = qobject_cast<TfrmAboutBox*>(active)) {
+        caption = box->windowTitle();
+        version = box->Version->text();
+        size = box->size();
+        modal = box->isModal();
+        focus = QApplication::focusWidget() == box->OKButton ? "OK" : "other";
+        box->OKButton->click();
+      } else if (active) {
+        active->close();
+      }
+    });
+    w.mnuAbout->trigger();
+    EXPECT_EQ(caption, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
+    EXPECT_EQ(version, QStringLiteral("Version 0.27"));
+    EXPECT_EQ(size, QSize(304, 150));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(focus, QStringLiteral("OK"));
+  }
+  EXPECT_EQ(prompts_.sounds, std::vector<Sound>(3, Sound::Asterisk));
+  EXPECT_EQ(w.findChildren<TfrmAboutBox*>().size(), 0);
+}
+
+TEST_F(AboutAndHelp, HelpOpensAtItsContentsAndClosesWithTheWindow) {
+  ASSERT_TRUE(std::filesystem::exists(HelpFilePath())) << HelpFilePath();
+  TfrmMain& w = Window();
+  w.mnuContents->trigger();
+  ASSERT_NE(w.HelpWindow, nullptr);
+  HelpViewer* viewer = w.HelpWindow;
+  EXPECT_TRUE(viewer->isVisible());
+  EXPECT_TRUE(viewer->isWindow());
+  EXPECT_EQ(viewer->source().fileName(), QStringLiteral("index.html"));
+  EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("目次")));
+  EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("戻る")));
+
+  w.mnuContents->trigger();
+  EXPECT_EQ(w.HelpWindow, viewer);
+
+  ASSERT_TRUE(w.close());
+  EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(AboutAndHelp, MissingHelpIsReportedInTheViewer) {
+  HelpViewer viewer(nullptr);
+  viewer.ShowContents("/nonexistent/help/index.html");
+  EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("見つかりません")));
+  EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("/nonexistent/help/index.html")));
+}
+
+}  // namespace
+}  // namespace qel::test

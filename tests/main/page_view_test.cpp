@@ -1,0 +1,167 @@
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusTipEvent>
+#include <QTest>
+
+#include "main/frm_main.h"
+#include "main_window_fixture.h"
+#include "model/card_list.h"
+#include "navigation/history_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "text/sjis_literal.h"
+
+namespace qel::test {
+namespace {
+
+class PageView : public MainWindowTest {
+ protected:
+  // Three pages, IDs 1 to 3, with Japanese titles and texts; the first is shown.
+  TfrmMain& ThreePages() {
+    SetPages({QEL_SJIS("一"), QEL_SJIS("二"), QEL_SJIS("三")});
+    TfrmMain& w = Window();
+    for (int i = 0; i < 3; ++i) {
+      w.CardList->Items(i).Text =
+          QEL_SJIS("本文") + std::to_string(i) + "\r\n" + QEL_SJIS("次の行");
+    }
+    w.ShowPage(0, false);
+    return w;
+  }
+};
+
+TEST_F(PageView, ShowPageDisplaysThePageAndTheStatusBar) {
+  TfrmMain& w = ThreePages();
+  ASSERT_TRUE(w.ShowPage(2, false));
+  EXPECT_EQ(w.CurrentIndex, 2);
+  EXPECT_EQ(w.TitleEdit->Text(), QEL_SJIS("三"));
+  EXPECT_EQ(w.MainMemo->Text(), QEL_SJIS("本文") + "2\r\n" + QEL_SJIS("次の行"));
+  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 : 3"));
+  EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 3"));
+  EXPECT_FALSE(w.MainMemo->Modified());
+  EXPECT_FALSE(w.TitleEdit->Modified());
+  EXPECT_EQ(w.MainMemo->SelStart(), 0);
+  EXPECT_FALSE(w.MainMemo->CanUndo());
+  EXPECT_EQ(w.ReturnHistory->Count(), 0);
+  EXPECT_FALSE(w.NotebookModified);
+}
+
+TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
+  TfrmMain& w = ThreePages();
+  w.ShowPage(2, false);
+  w.MainMemo->SetSelection(0, 0);
+  w.MainMemo->ReplaceSelection(QEL_SJIS("追記"));
+  const std::string edited = w.MainMemo->Text();
+  for (const int index : {3, -1}) {
+    SCOPED_TRACE(index);
+    EXPECT_FALSE(w.ShowPage(index, true));
+    EXPECT_EQ(w.CardList->Items(2).Text, edited);
+    EXPECT_TRUE(w.NotebookModified);
+    EXPECT_FALSE(w.MainMemo->Modified());
+    EXPECT_EQ(w.CurrentIndex, 2);
+    EXPECT_EQ(w.MainMemo->Text(), edited);
+    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 : 3"));
+    EXPECT_EQ(w.ReturnHistory->Count(), 0);
+  }
+}
+
+TEST_F(PageView, StorePageCopiesOnlyWhatWasEdited) {
+  TfrmMain& w = ThreePages();
+  // Changed behind the controls' back: a copy from the controls would undo this.
+  w.CardList->Items(0).Text = "behind";
+  w.StorePage();
+  EXPECT_EQ(w.CardList->Items(0).Text, "behind");
+  EXPECT_FALSE(w.NotebookModified);
+
+  w.TitleEdit->setFocus();
+  QTest::keyClick(w.TitleEdit, Qt::Key_X);
+  ASSERT_TRUE(w.ShowPage(1, false));
+  EXPECT_EQ(w.CardList->Items(0).Title, QEL_SJIS("一") + "x");
+  EXPECT_EQ(w.CardList->Items(0).Text, "behind");
+  EXPECT_TRUE(w.NotebookModified);
+}
+
+TEST_F(PageView, TypingAndDeletingStillCountsAsAnEdit) {
+  TfrmMain& w = ThreePages();
+  w.MainMemo->setFocus();
+  QTest::keyClick(w.MainMemo, Qt::Key_A);
+  QTest::keyClick(w.MainMemo, Qt::Key_Backspace);
+  ASSERT_TRUE(w.ShowPage(1, false));
+  EXPECT_TRUE(w.NotebookModified);
+}
+
+TEST_F(PageView, RecordedMovesPushThePlaceLeft) {
+  TfrmMain& w = ThreePages();
+  w.CurrentFileName = "A.QEL";
+  w.MainMemo->SetSelection(4, 2);  // after 本文, in bytes
+  ASSERT_TRUE(w.ShowPage(2, true));
+  ASSERT_EQ(w.ReturnHistory->Count(), 1);
+  EXPECT_EQ(w.ReturnHistory->Items(0).CaretPos, 4);
+  EXPECT_EQ(w.ReturnHistory->Items(0).PageID, 1);
+  EXPECT_EQ(w.ReturnHistory->Items(0).FileName, "A.QEL");
+
+  // The contents page shown again records itself each time and puts the caret at the start.
+  w.CurrentFileName.clear();
+  w.ShowPage(0, false);
+  for (int i = 0; i < 3; ++i) {
+    w.MainMemo->SetSelection(6, 0);
+    ASSERT_TRUE(w.ShowPage(0, true));
+    EXPECT_EQ(w.MainMemo->SelStart(), 0);
+  }
+  ASSERT_EQ(w.ReturnHistory->Count(), 4);
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(w.ReturnHistory->Items(i).CaretPos, 6);
+    EXPECT_EQ(w.ReturnHistory->Items(i).PageID, 1);
+    EXPECT_EQ(w.ReturnHistory->Items(i).FileName, "");
+  }
+}
+
+TEST_F(PageView, PanelsShowPositionCountAndId) {
+  SetPages(std::vector<std::string>(12, "t"));
+  TfrmMain& w = Window();
+  w.CardList->RemoveCard(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
+  w.CardList->InsertCard(11);
+  w.CurrentIndex = 0;
+  ASSERT_TRUE(w.ShowPage(2, false));
+  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 : 12"));
+  EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 4"));
+}
+
+TEST_F(PageView, HintsOfAnyWindowReachPanelTwo) {
+  TfrmMain& w = Window();
+  const auto hover = [](QWidget* widget) {
+    QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+    QApplication::sendEvent(widget, &enter);
+  };
+  const auto leave = [](QWidget* widget) {
+    QEvent event(QEvent::Leave);
+    QApplication::sendEvent(widget, &event);
+  };
+  hover(w.BtnFind);
+  EXPECT_EQ(w.StatusPanels[2]->text(), QStringLiteral("文字列検索"));
+  leave(w.BtnFind);
+  EXPECT_EQ(w.StatusPanels[2]->text(), QString());
+
+  QWidget other;
+  QPushButton button(&other);
+  button.setStatusTip(QStringLiteral("タイトル一覧の移動"));
+  hover(&button);
+  EXPECT_EQ(w.StatusPanels[2]->text(), QStringLiteral("タイトル一覧の移動"));
+  QStatusTipEvent tip(QStringLiteral("直接"));
+  QApplication::sendEvent(w.TitleEdit, &tip);
+  EXPECT_EQ(w.StatusPanels[2]->text(), QStringLiteral("直接"));
+}
+
+TEST_F(PageView, ModelMessagesBecomeWarningBoxesWithTheBeep) {
+  TfrmMain& w = Window();
+  prompts_.AnswerMessage(IdOk);
+  EXPECT_FALSE(w.CardList->RemoveCard(99));
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(prompts_.messages[0].buttons, MsgButtons::Ok);
+  EXPECT_EQ(prompts_.sounds, std::vector<Sound>{Sound::Exclamation});
+}
+
+}  // namespace
+}  // namespace qel::test

@@ -1,0 +1,91 @@
+#include <QFont>
+#include <filesystem>
+
+#include "main/frm_main.h"
+#include "main_window_fixture.h"
+#include "model/card_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/prompts.h"
+#include "text/codec.h"
+
+namespace qel::test {
+namespace {
+
+using Shutdown = MainWindowTest;
+
+TEST_F(Shutdown, CloseWritesTheFourteenKeysInOrderThenReleasesThePages) {
+  TfrmMain& w = Window();
+  w.ListWindowTop = 7;
+  w.ListWindowLeft = 8;
+  w.ListWindowHeight = 9;
+  w.ListWindowWidth = 10;
+  ASSERT_TRUE(w.close());
+
+  const std::vector<std::string> expected = {"[設定]",      "top=120",    "left=50",
+                                             "height=400",  "width=600",  "wordwrap=0",
+                                             "PopupMenu=0", "FileType=0", "FontName=ＭＳ ゴシック",
+                                             "FontSize=12", "Version=27", "[ListWindow]",
+                                             "top=7",       "left=8",     "height=9",
+                                             "width=10"};
+  EXPECT_EQ(SettingsLines(), expected);
+  EXPECT_EQ(w.CardList->Count(), 0);
+}
+
+TEST_F(Shutdown, WritesWhatTheWindowHoldsNow) {
+  WriteSettings("[設定]\nwordwrap=1\nPopupMenu=1\nFileType=1\n");
+  TfrmMain& w = Window();
+  w.move(70, 80);
+  w.resize(500, 300);
+  QFont font = w.TitleEdit->font();
+  font.setFamilies({QStringLiteral("IPAゴシック")});
+  font.setPointSize(20);
+  w.TitleEdit->setFont(font);  // the title field's font is what counts, as after the settings
+  ASSERT_TRUE(w.close());
+
+  const std::vector<std::string> lines = SettingsLines();
+  for (const char* line : {"top=80", "left=70", "height=300", "width=500", "wordwrap=1",
+                           "PopupMenu=1", "FileType=1", "FontName=IPAゴシック", "FontSize=20"}) {
+    EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+  }
+}
+
+TEST_F(Shutdown, KeepsOtherSectionsAndTheOrderOfExistingKeys) {
+  WriteSettings(
+      "[Developer]\nMode=0\nMarkingMenu=1\n[設定]\nwidth=640\ntop=30\nOther=x\n[Mine]\na=b\n");
+  ASSERT_TRUE(Window().close());
+
+  const std::vector<std::string> lines = SettingsLines();
+  ASSERT_GE(lines.size(), 8u);
+  EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + 7),
+            (std::vector<std::string>{"[Developer]", "Mode=0", "MarkingMenu=1", "[設定]",
+                                      "width=640", "top=30", "Other=x"}));
+  const auto mine = std::find(lines.begin(), lines.end(), "[Mine]");
+  ASSERT_NE(mine, lines.end());
+  EXPECT_EQ(*(mine + 1), "a=b");
+  EXPECT_EQ(std::count(lines.begin(), lines.end(), "[設定]"), 1);
+}
+
+TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
+  TfrmMain& w = Window();
+  SetPages({"a", "b"});
+  // A folder where the file should be cannot be written, whoever runs the test.
+  std::filesystem::create_directories(SettingsPath());
+  prompts_.AnswerMessage(IdOk);
+
+  EXPECT_FALSE(w.close());
+
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  const std::string message = DecodeCp932(prompts_.messages[0].text);
+  EXPECT_NE(message.find("に書き込めません."), std::string::npos) << message;
+  EXPECT_NE(message.find(SettingsPath()), std::string::npos) << message;
+  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.CardList->Count(), 2);
+
+  std::filesystem::remove_all(SettingsPath());
+  EXPECT_TRUE(w.close());
+}
+
+}  // namespace
+}  // namespace qel::test

@@ -1,0 +1,94 @@
+#include <QMenu>
+#include <QTest>
+#include <filesystem>
+
+#include "main/frm_main.h"
+#include "main_window_fixture.h"
+#include "model/card_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+
+namespace qel::test {
+namespace {
+
+using StartUp = MainWindowTest;
+
+TEST_F(StartUp, WithoutSettingsFileUsesTheDefaults) {
+  TfrmMain& w = Window();
+  EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
+  EXPECT_EQ(w.ListWindowLeft, 50);
+  EXPECT_EQ(w.ListWindowTop, 120);
+  EXPECT_EQ(w.ListWindowWidth, 300);
+  EXPECT_EQ(w.ListWindowHeight, 400);
+  for (QWidget* edit : {static_cast<QWidget*>(w.TitleEdit), static_cast<QWidget*>(w.MainMemo)}) {
+    EXPECT_EQ(edit->font().family(), QStringLiteral("ＭＳ ゴシック"));
+    EXPECT_EQ(edit->font().pointSize(), 12);
+  }
+  EXPECT_FALSE(w.MainMemo->WordWrap());
+  EXPECT_FALSE(w.mnuWordWrap->isChecked());
+  EXPECT_FALSE(w.MainMemo->AutoPopup());
+  EXPECT_FALSE(w.FileType);
+  EXPECT_FALSE(w.mnuMark->menuAction()->isVisible());
+  EXPECT_FALSE(w.mnuMark->menuAction()->isEnabled());
+  EXPECT_FALSE(w.NotebookModified);
+  EXPECT_EQ(w.ReturnHistory->Count(), 0);
+  EXPECT_EQ(w.BookmarkList->Count(), 0);
+}
+
+TEST_F(StartUp, ReadsEveryValueOfTheSettingsFile) {
+  WriteSettings(
+      "[設定]\r\ntop=33\r\nleft=44\r\nheight=350\r\nwidth=520\r\nFontName=ＭＳ 明朝\r\n"
+      "FontSize=14\r\nPopupMenu=1\r\nFileType=1\r\nwordwrap=1\r\n"
+      "[ListWindow]\r\nleft=1\r\ntop=2\r\nwidth=303\r\nheight=404\r\n");
+  TfrmMain& w = Window();
+  EXPECT_EQ(w.frameGeometry(), QRect(44, 33, 520, 350));
+  EXPECT_EQ(w.ListWindowLeft, 1);
+  EXPECT_EQ(w.ListWindowTop, 2);
+  EXPECT_EQ(w.ListWindowWidth, 303);
+  EXPECT_EQ(w.ListWindowHeight, 404);
+  for (QWidget* edit : {static_cast<QWidget*>(w.TitleEdit), static_cast<QWidget*>(w.MainMemo)}) {
+    EXPECT_EQ(edit->font().family(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(edit->font().pointSize(), 14);
+  }
+  EXPECT_TRUE(w.MainMemo->AutoPopup());
+  EXPECT_TRUE(w.FileType);
+  EXPECT_TRUE(w.MainMemo->WordWrap());
+  EXPECT_TRUE(w.mnuWordWrap->isChecked());
+}
+
+TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {
+  const struct {
+    const char* value;
+    int top;
+  } cases[] = {{"0x20", 32}, {"0X20", 32}, {"$20", 32}, {"abc", 120}, {"0x", 120}, {"-5", -5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    WriteSettings(std::string("[設定]\ntop=") + c.value + "\n");
+    window_.reset();
+    EXPECT_EQ(Window().y(), c.top);
+  }
+}
+
+TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
+  const struct {
+    const char* mode;
+    const char* marking;
+    bool shown;
+  } cases[] = {{"1", "1", true}, {"1", "0", false}, {"0", "1", false}, {"2", "0x1", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mode) + "/" + c.marking);
+    WriteSettings(std::string("[Developer]\nMode=") + c.mode + "\nMarkingMenu=" + c.marking + "\n");
+    window_.reset();
+    TfrmMain& w = Window();
+    EXPECT_EQ(w.mnuMark->menuAction()->isVisible(), c.shown);
+    EXPECT_EQ(w.mnuMark->menuAction()->isEnabled(), c.shown);
+  }
+}
+
+TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
+  WriteSettings("[設定]\nleft=-3000\ntop=5000\n");
+  EXPECT_EQ(Window().frameGeometry().topLeft(), QPoint(-3000, 5000));
+}
+
+}  // namespace
+}  // namespace qel::test
