@@ -19,6 +19,17 @@ class ByteLineEdit : public QLineEdit {
 
   bool Modified() const;
   void SetModified(bool modified);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+
+ private:
+  // Every other way in (paste, drop, the context menu): checks what the edit inserted.
+  void TextEdited();
+
+  QString accepted_;  // the text before the edit that is being checked
+  bool fixing_ = false;
 };
 
 }  // namespace qel

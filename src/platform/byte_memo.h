@@ -4,6 +4,7 @@
 #include <string>
 
 class QMenu;
+class QTextBlock;
 
 namespace qel {
 
@@ -55,15 +56,30 @@ class ByteMemo : public QPlainTextEdit {
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
+  // Byte offset of a document position, and the position where a byte offset falls.
+  int ByteOffset(int position) const;
+  int Position(int byteOffset) const;
+  // Bytes of a block's text without its line end, cached in the block's user state.
+  int BlockBytes(const QTextBlock& block) const;
+  void ContentsChange(int position, int charsRemoved, int charsAdded);
+  // Handles a right-button press or double click; true when it was kept from the editor.
+  bool SwallowRightButton(QMouseEvent* event);
+
   bool autoPopup_ = false;
   QMenu* popupMenu_ = nullptr;
+  // The document's own flag goes back to false when an undo returns to the state it was set
+  // at; the control's flag stays set after any change.
+  bool modified_ = false;
+  bool settingText_ = false;
 };
 
 }  // namespace qel

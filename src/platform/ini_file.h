@@ -1,7 +1,7 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -9,9 +9,14 @@ namespace qel {
 
 // An initialisation file (sections of key=value lines) in CP932. Reading follows the rules the
 // settings need: integers in decimal, or hexadecimal after "0x"/"0X" (longer than two characters)
-// or "$"; a missing key or a value that is no integer gives the default; a Boolean is true when
-// its integer is not 0; strings are read up to 1023 bytes. Writing keeps keys that already exist
-// in their place and leaves other sections and lines untouched.
+// or "$", either with an optional sign; a missing key, a value that is no integer or one that
+// does not fit in 32 bits gives the default; a Boolean is true when its integer is not 0; strings
+// are read up to 1023 bytes, never ending in half a character. Section names and keys compare
+// ASCII letters without case, like the system's initialisation files; lines starting with ";"
+// are comments. Writing keeps keys that already exist in their place, adds a new key after the
+// last line of its section and a new section at the end, and leaves other sections and lines
+// untouched. The file is written with CR LF after every line, whatever line ends it was read
+// with.
 class IniFile {
  public:
   // Reads the file when it exists (a missing or unreadable file reads as empty). CP932 name.
@@ -34,7 +39,12 @@ class IniFile {
   const std::string& FileName() const { return fileName_; }
 
  private:
-  struct Line;
+  // Index in lines_ of the section's header line, or npos.
+  std::size_t FindSection(const std::string& section) const;
+  // Index of the key's line within the section that starts at header, or npos.
+  std::size_t FindKey(std::size_t header, const std::string& key) const;
+  const std::string* Value(const std::string& section, const std::string& key) const;
+
   std::string fileName_;
   std::vector<std::string> lines_;  // the file as read and edited, without line ends
 };

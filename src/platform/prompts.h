@@ -18,8 +18,8 @@ enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
 enum class Sound { Default, Exclamation, Question, Asterisk };
 
 struct FileDialogOptions {
-  std::string filter;        // CP932, "description|pattern|description|pattern"
-  std::string defaultExt;    // without the dot; added to a name typed without an extension
+  std::string filter;      // CP932, "description|pattern|description|pattern"
+  std::string defaultExt;  // without the dot; added to a name typed without an extension
   bool overwritePrompt = false;
 };
 
@@ -31,8 +31,8 @@ class Prompts {
 
   // Shows a message box and returns the button chosen (closing the box counts as IdCancel for
   // YesNoCancel and as IdOk for Ok).
-  virtual int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon,
-                          MsgButtons buttons, int defaultButton) = 0;
+  virtual int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                          int defaultButton) = 0;
 
   // The open and save dialogs. The result is the chosen file name in CP932, or nothing when the
   // user cancelled. A chosen path that CP932 cannot hold throws ConvertError.

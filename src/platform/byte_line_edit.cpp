@@ -1,0 +1,99 @@
+#include "platform/byte_line_edit.h"
+
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+
+#include "platform/input_refusal.h"
+#include "platform/qt_text.h"
+
+namespace qel {
+namespace {
+
+constexpr char16_t kFullWidthAt = u'\uFF20';
+
+QString WithFullWidthAt(QString text) {
+  text.replace(QChar(u'@'), QChar(kFullWidthAt));
+  return text;
+}
+
+}  // namespace
+
+ByteLineEdit::ByteLineEdit(QWidget* parent) : QLineEdit(parent) {
+  // textEdited comes before textChanged: accepted_ still holds the text before the edit.
+  connect(this, &QLineEdit::textEdited, this, &ByteLineEdit::TextEdited);
+  connect(this, &QLineEdit::textChanged, this, [this] { accepted_ = text(); });
+}
+
+std::string ByteLineEdit::Text() const { return FromQString(text()); }
+
+void ByteLineEdit::SetText(const std::string& text) {
+  setText(ToQString(text));
+  setCursorPosition(0);
+  setModified(false);
+}
+
+bool ByteLineEdit::Modified() const { return isModified(); }
+
+void ByteLineEdit::SetModified(bool modified) { setModified(modified); }
+
+void ByteLineEdit::keyPressEvent(QKeyEvent* event) {
+  if (!InsertsText(*event)) {
+    QLineEdit::keyPressEvent(event);
+    return;
+  }
+  if (const auto refused = FirstRefusedChar(event->text())) {
+    event->accept();
+    RefuseInput(this, *refused);
+    return;
+  }
+  QKeyEvent fixed(event->type(), event->key(), event->modifiers(), WithFullWidthAt(event->text()),
+                  event->isAutoRepeat(), event->count());
+  QLineEdit::keyPressEvent(&fixed);
+  event->setAccepted(fixed.isAccepted());
+}
+
+void ByteLineEdit::inputMethodEvent(QInputMethodEvent* event) {
+  if (const auto refused = FirstRefusedChar(event->commitString())) {
+    QInputMethodEvent cleared;
+    QLineEdit::inputMethodEvent(&cleared);
+    event->accept();
+    RefuseInput(this, *refused);
+    return;
+  }
+  QInputMethodEvent fixed(event->preeditString(), event->attributes());
+  fixed.setCommitString(WithFullWidthAt(event->commitString()), event->replacementStart(),
+                        event->replacementLength());
+  QLineEdit::inputMethodEvent(&fixed);
+  event->setAccepted(fixed.isAccepted());
+}
+
+void ByteLineEdit::TextEdited() {
+  if (fixing_) return;
+  const QString now = text();
+  // The part the edit put in: what lies between the unchanged start and the unchanged end.
+  qsizetype prefix = 0;
+  const qsizetype shorter = std::min(now.size(), accepted_.size());
+  while (prefix < shorter && now[prefix] == accepted_[prefix]) ++prefix;
+  qsizetype suffix = 0;
+  while (suffix < shorter - prefix &&
+         now[now.size() - 1 - suffix] == accepted_[accepted_.size() - 1 - suffix]) {
+    ++suffix;
+  }
+  const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
+  const int cursor = cursorPosition();
+  fixing_ = true;
+  if (const auto refused = FirstRefusedChar(inserted)) {
+    const int back = static_cast<int>(prefix);
+    setText(accepted_);
+    setCursorPosition(back);
+    RefuseInput(this, *refused, true);
+  } else if (inserted.contains(u'@')) {
+    setText(now.left(prefix) + WithFullWidthAt(inserted) + now.right(suffix));
+    setCursorPosition(cursor);
+  }
+  fixing_ = false;
+  // Set for good: Qt's own flag clears again when an undo gets back to the state it was set at.
+  setModified(true);
+}
+
+}  // namespace qel

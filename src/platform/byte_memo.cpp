@@ -1,0 +1,234 @@
+#include "platform/byte_memo.h"
+
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMimeData>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "platform/input_refusal.h"
+#include "platform/memo_text.h"
+
+namespace qel {
+
+ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
+  setTabChangesFocus(false);
+  SetWordWrap(false);
+  QPalette colours = palette();
+  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
+    colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
+  }
+  setPalette(colours);
+  connect(document(), &QTextDocument::contentsChange, this, &ByteMemo::ContentsChange);
+}
+
+void ByteMemo::ContentsChange(int position, int charsRemoved, int charsAdded) {
+  if (settingText_ || (charsRemoved == 0 && charsAdded == 0)) return;
+  modified_ = true;
+  QTextBlock block = document()->findBlock(position);
+  const QTextBlock last = document()->findBlock(position + charsAdded);
+  while (block.isValid()) {
+    block.setUserState(-1);
+    if (block == last) break;
+    block = block.next();
+  }
+}
+
+int ByteMemo::BlockBytes(const QTextBlock& block) const {
+  int bytes = block.userState();
+  if (bytes < 0) {
+    const QString text = block.text();
+    bytes = LineBytes(text, text.size());
+    QTextBlock(block).setUserState(bytes);
+  }
+  return bytes;
+}
+
+int ByteMemo::ByteOffset(int position) const {
+  const QTextBlock target = document()->findBlock(position);
+  int bytes = 0;
+  for (QTextBlock block = document()->begin(); block.isValid() && block != target;
+       block = block.next()) {
+    bytes += BlockBytes(block) + 2;
+  }
+  if (!target.isValid()) return bytes;
+  return bytes + LineBytes(target.text(), position - target.position());
+}
+
+int ByteMemo::Position(int byteOffset) const {
+  int bytes = 0;
+  QTextBlock block = document()->begin();
+  for (;;) {
+    const int length = BlockBytes(block);
+    const QTextBlock next = block.next();
+    // An offset inside the CR LF, or past the end, stays at the end of the line.
+    if (byteOffset < bytes + length + 2 || !next.isValid()) {
+      if (byteOffset >= bytes + length) return block.position() + block.length() - 1;
+      return block.position() +
+             static_cast<int>(LineUnitsForBytes(block.text(), byteOffset - bytes));
+    }
+    bytes += length + 2;
+    block = next;
+  }
+}
+
+std::string ByteMemo::Text() const { return DisplayToPage(document()->toRawText()); }
+
+void ByteMemo::SetText(const std::string& text) {
+  settingText_ = true;
+  setPlainText(PageToDisplay(text));
+  // Every block is one line of the bytes: its byte length is known without counting.
+  std::size_t start = 0;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    block.setUserState(static_cast<int>(end - start));
+    start = end + 2;
+  }
+  settingText_ = false;
+  moveCursor(QTextCursor::Start);
+  horizontalScrollBar()->setValue(0);
+  verticalScrollBar()->setValue(0);
+  SetModified(false);
+}
+
+int ByteMemo::SelStart() const { return ByteOffset(textCursor().selectionStart()); }
+
+int ByteMemo::SelLength() const {
+  const QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) return 0;
+  return ByteOffset(cursor.selectionEnd()) - ByteOffset(cursor.selectionStart());
+}
+
+void ByteMemo::SetSelection(int start, int length) {
+  start = std::max(start, 0);
+  const int end = start + std::max(length, 0);
+  QTextCursor cursor = textCursor();
+  cursor.setPosition(Position(start));
+  cursor.setPosition(Position(end), QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+}
+
+std::string ByteMemo::SelText() const { return DisplayToPage(textCursor().selectedText()); }
+
+void ByteMemo::ReplaceSelection(const std::string& text) {
+  QTextCursor cursor = textCursor();
+  cursor.insertText(PageToDisplay(text));
+  setTextCursor(cursor);
+  modified_ = true;
+}
+
+void ByteMemo::ScrollCaretIntoView() { ensureCursorVisible(); }
+
+bool ByteMemo::Modified() const { return modified_; }
+
+void ByteMemo::SetModified(bool modified) {
+  modified_ = modified;
+  document()->setModified(modified);
+}
+
+bool ByteMemo::CanUndo() const { return document()->isUndoAvailable(); }
+
+bool ByteMemo::WordWrap() const { return lineWrapMode() == QPlainTextEdit::WidgetWidth; }
+
+void ByteMemo::SetWordWrap(bool wrap) {
+  setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+  setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // Switching rebuilds the control in the design, which loses its undo history.
+  document()->clearUndoRedoStacks();
+}
+
+bool ByteMemo::AutoPopup() const { return autoPopup_; }
+void ByteMemo::SetAutoPopup(bool autoPopup) { autoPopup_ = autoPopup; }
+void ByteMemo::SetPopupMenu(QMenu* menu) { popupMenu_ = menu; }
+
+bool ByteMemo::SwallowRightButton(QMouseEvent* event) {
+  if (event->button() != Qt::RightButton || autoPopup_) return false;
+  event->accept();
+  return true;
+}
+
+void ByteMemo::mousePressEvent(QMouseEvent* event) {
+  if (!SwallowRightButton(event)) QPlainTextEdit::mousePressEvent(event);
+  emit MouseDown(event->button());
+}
+
+void ByteMemo::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (!SwallowRightButton(event)) QPlainTextEdit::mouseDoubleClickEvent(event);
+  emit MouseDown(event->button());
+}
+
+void ByteMemo::contextMenuEvent(QContextMenuEvent* event) {
+  event->accept();
+  if (autoPopup_ && popupMenu_) popupMenu_->popup(event->globalPos());
+}
+
+void ByteMemo::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+      event->modifiers().testFlag(Qt::ShiftModifier)) {
+    // Shift+Return would put a line separator inside the line, which CP932 cannot hold: it
+    // ends the line like Return.
+    QKeyEvent plain(event->type(), event->key(), event->modifiers() & ~Qt::ShiftModifier,
+                    event->text(), event->isAutoRepeat(), event->count());
+    QPlainTextEdit::keyPressEvent(&plain);
+    event->setAccepted(plain.isAccepted());
+    return;
+  }
+  if (InsertsText(*event)) {
+    if (const auto refused = FirstRefusedChar(event->text())) {
+      event->accept();
+      RefuseInput(this, *refused);
+      return;
+    }
+  }
+  QPlainTextEdit::keyPressEvent(event);
+}
+
+void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
+  if (const auto refused = FirstRefusedChar(event->commitString())) {
+    QInputMethodEvent cleared;
+    QPlainTextEdit::inputMethodEvent(&cleared);
+    event->accept();
+    RefuseInput(this, *refused);
+    return;
+  }
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+bool ByteMemo::canInsertFromMimeData(const QMimeData* source) const {
+  // Dropped files belong to the main window, which makes them links or opens them.
+  if (source->hasUrls()) return false;
+  return QPlainTextEdit::canInsertFromMimeData(source);
+}
+
+void ByteMemo::insertFromMimeData(const QMimeData* source) {
+  if (source->hasUrls()) return;
+  if (const auto refused = FirstRefusedChar(source->text())) {
+    RefuseInput(this, *refused);
+    return;
+  }
+  QPlainTextEdit::insertFromMimeData(source);
+}
+
+void ByteMemo::dropEvent(QDropEvent* event) {
+  const QMimeData* source = event->mimeData();
+  if (!source->hasUrls()) {
+    // Refused before the editor starts: a move from this text area would already have removed
+    // the dragged text. The message waits until the drag is over.
+    if (const auto refused = FirstRefusedChar(source->text())) {
+      QDragLeaveEvent leave;
+      QPlainTextEdit::dragLeaveEvent(&leave);
+      event->ignore();
+      RefuseInput(this, *refused, true);
+      return;
+    }
+  }
+  QPlainTextEdit::dropEvent(event);
+}
+
+}  // namespace qel

@@ -1,0 +1,123 @@
+#include <QApplication>
+#include <QFile>
+#include <QFileDialog>
+#include <QFontDialog>
+#include <QMessageBox>
+
+#include "platform/file_filter.h"
+#include "platform/prompts.h"
+#include "platform/qt_text.h"
+#include "text/os_path.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+QMessageBox::Icon BoxIcon(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Warning:
+      return QMessageBox::Warning;
+    case MsgIcon::Error:
+      return QMessageBox::Critical;
+    case MsgIcon::Information:
+      return QMessageBox::Information;
+    case MsgIcon::Question:
+      return QMessageBox::Question;
+    case MsgIcon::None:
+      break;
+  }
+  return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
+  switch (buttons) {
+    case MsgButtons::YesNo:
+      return QMessageBox::Yes | QMessageBox::No;
+    case MsgButtons::YesNoCancel:
+      return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::Ok:
+      break;
+  }
+  return QMessageBox::Ok;
+}
+
+QMessageBox::StandardButton BoxButton(int id) {
+  switch (id) {
+    case IdYes:
+      return QMessageBox::Yes;
+    case IdNo:
+      return QMessageBox::No;
+    case IdCancel:
+      return QMessageBox::Cancel;
+    default:
+      return QMessageBox::Ok;
+  }
+}
+
+int Answer(int clicked, MsgButtons buttons) {
+  switch (clicked) {
+    case QMessageBox::Yes:
+      return IdYes;
+    case QMessageBox::No:
+      return IdNo;
+    case QMessageBox::Ok:
+      return IdOk;
+    default:
+      return buttons == MsgButtons::Ok ? IdOk : IdCancel;
+  }
+}
+
+std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogOptions& options,
+                                         bool save) {
+  QFileDialog dialog(owner);
+  dialog.setWindowTitle(ToQString(save ? QEL_SJIS("名前を付けて保存") : QEL_SJIS("開く")));
+  dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+  dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+  dialog.setNameFilters(QtNameFilters(options.filter));
+  if (!options.defaultExt.empty()) dialog.setDefaultSuffix(ToQString(options.defaultExt));
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return NameFromOsPath(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
+}
+
+class QtPrompts : public Prompts {
+ public:
+  int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                  int defaultButton) override {
+    QMessageBox box(BoxIcon(icon), QStringLiteral("QEL"), ToQString(text), BoxButtons(buttons),
+                    owner);
+    box.setDefaultButton(BoxButton(defaultButton));
+    return Answer(box.exec(), buttons);
+  }
+
+  std::optional<std::string> OpenFileName(QWidget* owner,
+                                          const FileDialogOptions& options) override {
+    return RunFileDialog(owner, options, false);
+  }
+
+  std::optional<std::string> SaveFileName(QWidget* owner,
+                                          const FileDialogOptions& options) override {
+    return RunFileDialog(owner, options, true);
+  }
+
+  std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override {
+    bool ok = false;
+    const QFont font = QFontDialog::getFont(&ok, initial, owner);
+    if (!ok) return std::nullopt;
+    return font;
+  }
+
+  // The desktop offers one sound; every kind of message gets it.
+  void PlaySound(Sound) override { QApplication::beep(); }
+};
+
+QtPrompts qtPrompts;
+Prompts* current = &qtPrompts;
+
+}  // namespace
+
+Prompts& prompts() { return *current; }
+
+void SetPrompts(Prompts* replacement) { current = replacement ? replacement : &qtPrompts; }
+
+}  // namespace qel
