@@ -1,0 +1,279 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include "navigation/history_list.h"
+#include "search/find_dialog.h"
+#include "search/notebook_window.h"
+#include "search/replace_dialog.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+using test::NotebookWindow;
+using test::ScriptedPrompts;
+
+struct Selection {
+  int start;
+  int length;
+  bool operator==(const Selection&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Selection& s) {
+  return out << "(" << s.start << ", " << s.length << ")";
+}
+
+Selection SelectionOf(const NotebookWindow& w) {
+  return {w.memo().SelStart(), w.memo().SelLength()};
+}
+
+TFindDialog& OpenFind(NotebookWindow& w, const std::string& text, bool matchCase = false,
+                      bool down = true) {
+  w->mnuFindClick();
+  TFindDialog& dialog = *w->FindDialog;
+  dialog.SetFindText(text);
+  dialog.MatchCaseBox->setChecked(matchCase);
+  (down ? dialog.DownButton : dialog.UpButton)->setChecked(true);
+  return dialog;
+}
+
+TReplaceDialog& OpenReplace(NotebookWindow& w, const std::string& find, const std::string& by) {
+  w->mnuReplaceClick();
+  TReplaceDialog& dialog = *w->ReplaceDialog;
+  dialog.FindEdit->setText(QString::fromStdString(find));
+  dialog.ReplaceEdit->setText(QString::fromStdString(by));
+  return dialog;
+}
+
+void ExpectNotFound(const ScriptedPrompts& prompts, Sound sound) {
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QEL_SJIS("検索文字列が見つかりません"));
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
+  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
+  ASSERT_EQ(prompts.sounds.size(), 1u);
+  EXPECT_EQ(prompts.sounds[0], sound);
+}
+
+TEST(FindCommands, SelectedHitIsPassedOverInBothDirections) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"abc abc abc"});
+  TFindDialog& dialog = OpenFind(w, "abc");
+  w.memo().SetSelection(0, 3);
+  dialog.FindNextButton->click();
+  EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
+  dialog.FindNextButton->click();
+  EXPECT_EQ(SelectionOf(w), (Selection{8, 3}));
+  dialog.UpButton->setChecked(true);
+  dialog.FindNextButton->click();
+  EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
+  dialog.FindNextButton->click();
+  EXPECT_EQ(SelectionOf(w), (Selection{0, 3}));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+// One search from the caret at 0 (down) or at the end (up) on a single page.
+struct PageCase {
+  const char* name;
+  std::string text;
+  std::string pattern;
+  bool matchCase;
+  bool down;
+  int hit;  // -1: the message
+};
+
+TEST(FindCommands, MatchesOnThePageShown) {
+  const std::string a = QEL_SJIS("亜");   // 0x88 0x9F
+  const std::string ka = QEL_SJIS("ア");  // 0x83 0x41
+  const std::string di = QEL_SJIS("ヂ");  // 0x83 0x61
+  const PageCase cases[] = {
+      {"lower finds capitals", "xx WORD", "word", false, true, 3},
+      {"lower finds mixed case", "xx WoRd", "word", false, true, 3},
+      {"match case skips capitals", "WORD Word word", "word", true, true, 10},
+      {"match case, capitals only", "WORD", "word", true, true, -1},
+      {"match case upward", "word Word", "word", true, false, 0},
+      {"byte inside a double-byte character", QEL_SJIS("院"), "@", false, true, -1},
+      {"byte inside a double-byte character upward", QEL_SJIS("院"), "@", false, false, -1},
+      {"after a trail byte with a lead value", a + "A", "A", true, true, 2},
+      {"after a trail byte with a lead value, folded", a + "a", "A", false, true, 2},
+      {"after a trail byte with a lead value upward", a + "A", "a", false, false, 2},
+      {"ア is not ヂ", di + ka, ka, false, true, 2},
+      {"ヂ is not ア upward", ka + "x", di, false, false, -1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrompts prompts;
+    if (c.hit < 0) prompts.AnswerMessage(IdOk);
+    NotebookWindow w({c.text});
+    if (!c.down) w.memo().SetSelection(static_cast<int>(c.text.size()), 0);
+    OpenFind(w, c.pattern, c.matchCase, c.down).FindNextButton->click();
+    if (c.hit < 0) {
+      ExpectNotFound(prompts, Sound::Default);
+    } else {
+      EXPECT_EQ(SelectionOf(w), (Selection{c.hit, static_cast<int>(c.pattern.size())}));
+    }
+  }
+}
+
+TEST(FindCommands, HitOnUnsavedEditOfThePageShown) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"stored", "later needle"});
+  w.memo().SetSelection(6, 0);
+  QTest::keyClicks(&w.memo(), " needle");
+  w.memo().SetSelection(0, 0);
+  OpenFind(w, "needle").FindNextButton->click();
+  EXPECT_EQ(w->CurrentIndex, 0);
+  EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
+  EXPECT_EQ(w.PageText(0), "stored");  // still only in the text area
+}
+
+TEST(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"first", "second", "third NEEDLE", "fourth needle"});
+  QTest::keyClicks(&w.memo(), "edited ");
+  TFindDialog& dialog = OpenFind(w, "needle");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+  dialog.FindEdit->setFocus();
+  dialog.FindNextButton->click();
+  EXPECT_EQ(w->CurrentIndex, 2);
+  EXPECT_EQ(SelectionOf(w), (Selection{6, 6}));
+  EXPECT_EQ(w.PageText(0), "edited first");
+  EXPECT_EQ(w->ReturnHistory->Count(), 1);
+  // The focus stays in the dialog, so the next step goes on from it.
+  EXPECT_EQ(QApplication::focusWidget(), dialog.FindEdit);
+  dialog.FindNextButton->click();
+  EXPECT_EQ(w->CurrentIndex, 3);
+  EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
+  w->BtnReturnClick();
+  EXPECT_EQ(w->CurrentIndex, 2);
+  w->BtnReturnClick();
+  EXPECT_EQ(w->CurrentIndex, 0);
+}
+
+TEST(FindCommands, UpwardSearchGoesBackFromTheEndOfEarlierPages) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"x hit hit", "none", "here"}, 2);
+  OpenFind(w, "hit", false, false).FindNextButton->click();
+  EXPECT_EQ(w->CurrentIndex, 0);
+  EXPECT_EQ(SelectionOf(w), (Selection{6, 3}));
+}
+
+TEST(FindCommands, NoWrapAtTheLastOrFirstPage) {
+  for (const bool down : {true, false}) {
+    SCOPED_TRACE(down ? "down from the last page" : "up from the first page");
+    ScriptedPrompts prompts;
+    prompts.AnswerMessage(IdOk);
+    NotebookWindow w({"a hit", "hit", "hit a"}, down ? 2 : 0);
+    w.memo().SetSelection(down ? 5 : 0, 0);
+    OpenFind(w, "hit", false, down).FindNextButton->click();
+    ExpectNotFound(prompts, Sound::Default);
+    EXPECT_EQ(w->CurrentIndex, down ? 2 : 0);
+    EXPECT_EQ(SelectionOf(w), (Selection{down ? 5 : 0, 0}));
+    EXPECT_EQ(w->ReturnHistory->Count(), 0);
+  }
+}
+
+TEST(FindCommands, FindTakesTheSelectionAndReplaceDoesNot) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"one two"});
+  w.memo().SetSelection(4, 3);
+  w->BtnFindClick();
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  EXPECT_EQ(w->FindDialog->FindText(), "two");
+  w->mnuReplaceClick();
+  EXPECT_TRUE(w->ReplaceDialog->isVisible());
+  EXPECT_EQ(w->ReplaceDialog->FindText(), "");
+  // Both stay open together, each with its own text.
+  EXPECT_TRUE(w->FindDialog->isVisible());
+  w.memo().SetSelection(0, 0);
+  w->BtnFindClick();
+  EXPECT_EQ(w->FindDialog->FindText(), "two");
+}
+
+TEST(FindCommands, FindTextHoldsAtMost255Bytes) {
+  ScriptedPrompts prompts;
+  std::string kanji;
+  for (int i = 0; i < 130; ++i) kanji += QEL_SJIS("漢");
+  NotebookWindow w({std::string(300, 'a') + kanji});
+  w.memo().SetSelection(0, 300);
+  w->BtnFindClick();
+  EXPECT_EQ(w->FindDialog->FindText(), std::string(255, 'a'));
+  // Cut after a whole character: 127 double-byte characters and no stray lead byte.
+  w.memo().SetSelection(300, 260);
+  w->BtnFindClick();
+  EXPECT_EQ(w->FindDialog->FindText().size(), 254u);
+  QLineEdit* field = w->FindDialog->FindEdit;
+  field->setText(QString(254, QChar('b')));
+  field->setCursorPosition(254);
+  QTest::keyClicks(field, "cd");
+  EXPECT_EQ(field->text(), QString(254, QChar('b')) + "c");
+  QTest::sendKeyEvent(QTest::Click, field, Qt::Key_unknown, QStringLiteral("漢"), Qt::NoModifier);
+  EXPECT_EQ(field->text().size(), 255);
+}
+
+TEST(FindCommands, FindNextRepeatsTheFindDialogAfterItIsClosed) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"abc ABC abc"});
+  TFindDialog& dialog = OpenFind(w, "abc", true);
+  dialog.FindNextButton->click();
+  dialog.CancelButton->click();
+  EXPECT_FALSE(dialog.isVisible());
+  w->mnuFindNext->trigger();
+  EXPECT_EQ(SelectionOf(w), (Selection{8, 3}));
+}
+
+TEST(FindCommands, FindNextBeforeAnyFindGivesTheMessage) {
+  ScriptedPrompts prompts;
+  prompts.AnswerMessage(IdOk);
+  NotebookWindow w({"text"});
+  w->mnuFindNext->trigger();
+  ExpectNotFound(prompts, Sound::Default);
+}
+
+TEST(ReplaceCommands, ReplaceWithNothingSelectedInsertsAtTheCaret) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"xx abc"});
+  w.memo().SetSelection(1, 0);
+  OpenReplace(w, "abc", "R").ReplaceButton->click();
+  EXPECT_EQ(w.memo().Text(), "xRx abc");
+  EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
+  EXPECT_TRUE(w.memo().Modified());
+}
+
+TEST(ReplaceCommands, ReplaceAllReplacesOneHitAndSelectsTheNext) {
+  ScriptedPrompts prompts;
+  NotebookWindow w({"a-A-a", "next a"});
+  TReplaceDialog& dialog = OpenReplace(w, "a", "bb");
+  dialog.FindNextButton->click();
+  EXPECT_EQ(SelectionOf(w), (Selection{0, 1}));
+  dialog.ReplaceAllButton->click();
+  EXPECT_EQ(w.memo().Text(), "bb-A-a");
+  EXPECT_EQ(SelectionOf(w), (Selection{3, 1}));
+  dialog.ReplaceAllButton->click();
+  EXPECT_EQ(w.memo().Text(), "bb-bb-a");
+  EXPECT_EQ(SelectionOf(w), (Selection{6, 1}));
+  // The replace dialog searches down only, into the next page, which keeps the edits.
+  dialog.ReplaceAllButton->click();
+  EXPECT_EQ(w->CurrentIndex, 1);
+  EXPECT_EQ(w.PageText(0), "bb-bb-bb");
+  EXPECT_EQ(SelectionOf(w), (Selection{5, 1}));
+}
+
+TEST(ReplaceCommands, NoFurtherHitSoundsTheAsterisk) {
+  ScriptedPrompts prompts;
+  prompts.AnswerMessage(IdOk);
+  NotebookWindow w({"abc"});
+  w.memo().SetSelection(0, 3);
+  OpenReplace(w, "abc", "x").ReplaceButton->click();
+  EXPECT_EQ(w.memo().Text(), "x");
+  ExpectNotFound(prompts, Sound::Asterisk);
+}
+
+}  // namespace
+}  // namespace qel
