@@ -1,16 +1,184 @@
-#include "main/frm_main.h"
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
 
-// Placeholder bodies until these commands are built.
+#include "main/file_name_case.h"
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "navigation/current_place.h"
+#include "navigation/history_list.h"
+#include "navigation/path_rules.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+#include "platform/hourglass.h"
+#include "platform/prompts.h"
+#include "platform/qt_text.h"
+#include "text/os_path.h"
+#include "text/sjis_literal.h"
+
 namespace qel {
 
-bool TfrmMain::OpenFile(const std::string&) { return false; }
-bool TfrmMain::SaveFile(const std::string&) { return false; }
-int TfrmMain::AskSave() { return 7; }
-void TfrmMain::mnuNewClick() {}
-void TfrmMain::mnuOpenClick() {}
-void TfrmMain::mnuSaveClick() {}
-void TfrmMain::mnuSaveAsClick() {}
-void TfrmMain::mnuExitClick() {}
-bool TfrmMain::AppMessage(QObject*, QEvent*) { return false; }
+namespace {
+
+FileDialogOptions OpenDialogOptions() {
+  return {QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"), "qel", false};
+}
+
+// "データファール" is the description as the dialog was designed.
+FileDialogOptions SaveDialogOptions() {
+  return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true};
+}
+
+void ShowCaption(TfrmMain& form, const std::string& suffix) {
+  form.setWindowTitle(ToQString("QEL -[" + suffix + "]"));
+}
+
+void WarnWithName(TfrmMain& form, const std::string& message, const std::string& fileName) {
+  prompts().ShowMessage(&form, message + "\r\n" + fileName, MsgIcon::Warning, MsgButtons::Ok, IdOk);
+}
+
+// Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
+// place left.
+void OpenRecordingPlace(TfrmMain& form, const std::string& fileName) {
+  const History left = CurrentPlace(form);
+  if (form.OpenFile(fileName) && form.ShowPage(0, false)) {
+    form.ReturnHistory->Push(left.CaretPos, left.PageID, left.FileName);
+  }
+}
+
+// The first local file of a drag, as an OS path; empty when it carries none.
+std::string FirstLocalFile(const QMimeData* mime) {
+  if (mime == nullptr || !mime->hasUrls()) return {};
+  for (const QUrl& url : mime->urls()) {
+    if (url.isLocalFile()) return QFile::encodeName(url.toLocalFile()).toStdString();
+  }
+  return {};
+}
+
+bool BelongsTo(QObject* target, const TfrmMain& form) {
+  const auto* widget = qobject_cast<QWidget*>(target);
+  return widget != nullptr && widget->window() == &form;
+}
+
+}  // namespace
+
+bool TfrmMain::OpenFile(const std::string& FileName) {
+  int result = 0;
+  {
+    HourGlass hourglass;
+    result = CardList->LoadFromFile(ExistingNameIgnoringCase(FileName));
+  }
+  if (result != 0) {
+    WarnWithName(*this, QEL_SJIS("ファイルを開けません"), FileName);
+    return false;
+  }
+  ShowCaption(*this, CardList->FileName);
+  CurrentFileName = CardList->FileName;
+  NotebookModified = false;
+  Untitled = false;
+  return true;
+}
+
+bool TfrmMain::SaveFile(const std::string& FileName) {
+  int result = 0;
+  {
+    HourGlass hourglass;
+    result = CardList->SaveToFile(FileName);
+  }
+  if (result != 0) {
+    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"), FileName);
+    return false;
+  }
+  ShowCaption(*this, CardList->FileName);
+  Untitled = false;
+  CurrentFileName = CardList->FileName;
+  NotebookModified = false;
+  return true;
+}
+
+int TfrmMain::AskSave() {
+  StorePage();
+  int answer = IdNo;
+  if (NotebookModified) {
+    prompts().PlaySound(Sound::Question);
+    answer = prompts().ShowMessage(
+        this, QEL_SJIS("ファイルが変更されています") + "\r\n" + QEL_SJIS("保存しますか?"),
+        MsgIcon::Question, MsgButtons::YesNoCancel, IdYes);
+  }
+  if (answer != IdYes) return answer == IdNo ? IdNo : IdCancel;
+  std::string name = CurrentFileName;
+  if (Untitled) {
+    const auto chosen = prompts().SaveFileName(this, SaveDialogOptions());
+    if (!chosen) return IdCancel;
+    name = *chosen;
+  }
+  return SaveFile(name) ? IdYes : IdCancel;
+}
+
+void TfrmMain::mnuNewClick() {
+  if (AskSave() == IdCancel) return;
+  CardList->Clear();
+  CardList->InsertCard(0);
+  // The ShowPage below must not write the old page's edits into the new one.
+  MainMemo->SetModified(false);
+  TitleEdit->SetModified(false);
+  NotebookModified = false;
+  Untitled = true;
+  CardList->FileName.clear();
+  CurrentFileName.clear();
+  ShowCaption(*this, QEL_SJIS(" 無題 "));
+  ShowPage(0, false);
+}
+
+void TfrmMain::mnuOpenClick() {
+  if (AskSave() == IdCancel) return;
+  const auto name = prompts().OpenFileName(this, OpenDialogOptions());
+  if (!name) return;
+  OpenRecordingPlace(*this, *name);
+}
+
+void TfrmMain::mnuSaveClick() {
+  StorePage();
+  if (Untitled) {
+    mnuSaveAsClick();
+  } else {
+    SaveFile(CurrentFileName);
+  }
+}
+
+void TfrmMain::mnuSaveAsClick() {
+  StorePage();
+  const auto name = prompts().SaveFileName(this, SaveDialogOptions());
+  if (name) SaveFile(*name);
+}
+
+void TfrmMain::mnuExitClick() { close(); }
+
+bool TfrmMain::AppMessage(QObject* target, QEvent* event) {
+  const QEvent::Type type = event->type();
+  if (type != QEvent::DragEnter && type != QEvent::DragMove && type != QEvent::Drop) return false;
+  if (!BelongsTo(target, *this)) return false;
+  auto* drag = static_cast<QDropEvent*>(event);
+  const std::string osPath = FirstLocalFile(drag->mimeData());
+  if (osPath.empty()) return false;
+  drag->setDropAction(Qt::CopyAction);
+  drag->accept();
+  if (type != QEvent::Drop) return true;
+  // Guarded here, so that a drop that stopped with an error still counts as handled and the text
+  // area never inserts the URL itself.
+  Guarded([&] {
+    const std::string path = NameFromOsPath(osPath);
+    if (UpperExtension(path) != ".QEL") {
+      MainMemo->ReplaceSelection("<" + path + ">\r\n");
+      return;
+    }
+    if (AskSave() == IdCancel) return;
+    OpenRecordingPlace(*this, path);
+  });
+  return true;
+}
 
 }  // namespace qel

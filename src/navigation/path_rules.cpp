@@ -1,0 +1,82 @@
+#include "navigation/path_rules.h"
+
+#include <cstddef>
+
+#include "text/mbstring.h"
+
+namespace qel {
+
+namespace {
+
+// Width of the character at i (1 or 2); a lead byte at the very end is one byte.
+std::size_t CharWidth(const std::string& s, std::size_t i) {
+  return IsDoubleByteChar(s.c_str() + i) ? 2 : 1;
+}
+
+// Offset of the last single-byte c in s, or npos.
+std::size_t FindLast(const std::string& s, char c) {
+  std::size_t found = std::string::npos;
+  for (std::size_t i = 0; i < s.size(); i += CharWidth(s, i)) {
+    if (s[i] == c) found = i;
+  }
+  return found;
+}
+
+char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool HasDirectoryPart(const std::string& name) { return FindLast(name, '/') != std::string::npos; }
+
+std::string DirectoryOf(const std::string& name) {
+  const std::size_t slash = FindLast(name, '/');
+  if (slash == std::string::npos) return {};
+  // A "/" after another "/" is a single-byte character: no trail byte is 0x2F.
+  const bool keepSlash = slash == 0 || name[slash - 1] == '/';
+  return name.substr(0, keepSlash ? slash + 1 : slash);
+}
+
+std::string NameWithoutDirectory(const std::string& name) {
+  const std::size_t slash = FindLast(name, '/');
+  return slash == std::string::npos ? name : name.substr(slash + 1);
+}
+
+std::string CompleteName(const std::string& directory, const std::string& name) {
+  if (directory.empty()) return name;
+  if (directory.back() == '/') return directory + name;
+  return directory + "/" + name;
+}
+
+std::string UpperExtension(const std::string& name) {
+  std::size_t dot = std::string::npos;
+  for (std::size_t i = 0; i < name.size(); i += CharWidth(name, i)) {
+    if (name[i] == '/') dot = std::string::npos;
+    if (name[i] == '.') dot = i;
+  }
+  if (dot == std::string::npos) return {};
+  std::string extension;
+  for (std::size_t i = dot; i < name.size(); i += CharWidth(name, i)) {
+    if (CharWidth(name, i) == 1) {
+      extension += AsciiUpper(name[i]);
+    } else {
+      extension.append(name, i, 2);
+    }
+  }
+  return extension;
+}
+
+bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size();) {
+    const std::size_t width = CharWidth(a, i);
+    if (width == 2) {
+      if (a.compare(i, 2, b, i, 2) != 0) return false;
+    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
+      return false;
+    }
+    i += width;
+  }
+  return true;
+}
+
+}  // namespace qel

@@ -1,0 +1,335 @@
+#include <unistd.h>
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <filesystem>
+
+#include "main/notebook_window.h"
+#include "text/errors.h"
+#include "text/sjis_literal.h"
+
+namespace qel::test {
+namespace {
+
+const std::string& SaveQuestion() {
+  static const std::string text =
+      QEL_SJIS("ファイルが変更されています") + "\r\n" + QEL_SJIS("保存しますか?");
+  return text;
+}
+
+std::string CannotOpen(const std::string& name) {
+  return QEL_SJIS("ファイルを開けません") + "\r\n" + name;
+}
+
+std::string CannotSave(const std::string& name) {
+  return QEL_SJIS("ファイルを保存できません") + "\r\n" + name;
+}
+
+const std::vector<PageSpec> kTwoPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}};
+
+class DocumentCommandsTest : public NotebookWindowTest {
+ protected:
+  // Drags the files (OS paths) over target and drops them there, as a file manager does; true
+  // when the drop was accepted.
+  bool Drop(QWidget* target, const std::vector<std::string>& osPaths) {
+    QList<QUrl> urls;
+    for (const std::string& path : osPaths) {
+      urls.push_back(QUrl::fromLocalFile(QFile::decodeName(QByteArray::fromStdString(path))));
+    }
+    QMimeData mime;
+    mime.setUrls(urls);
+    const QPoint centre = target->rect().center();
+    QDragEnterEvent enter(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(centre, Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &drop);
+    return drop.isAccepted();
+  }
+};
+
+TEST_F(DocumentCommandsTest, AskSaveAnswers) {
+  struct Case {
+    int answer;
+    int result;
+    bool saved;
+  };
+  for (const Case c :
+       {Case{IdYes, IdYes, true}, Case{IdNo, IdNo, false}, Case{IdCancel, IdCancel, false}}) {
+    SCOPED_TRACE(c.answer);
+    const std::string name = WriteNotebook("a.qel", kTwoPages);
+    Open(name);
+    Type("edit ");
+    prompts.AnswerMessage(c.answer);
+    EXPECT_EQ(form->AskSave(), c.result);
+    ASSERT_FALSE(prompts.messages.empty());
+    const RecordedMessage& asked = prompts.messages.back();
+    EXPECT_EQ(asked.text, SaveQuestion());
+    EXPECT_EQ(asked.icon, MsgIcon::Question);
+    EXPECT_EQ(asked.buttons, MsgButtons::YesNoCancel);
+    EXPECT_EQ(asked.defaultButton, IdYes);
+    EXPECT_EQ(prompts.sounds.back(), Sound::Question);
+    EXPECT_EQ(ReadFile(name).find("edit one") != std::string::npos, c.saved);
+    EXPECT_EQ(form->NotebookModified, !c.saved);
+  }
+}
+
+TEST_F(DocumentCommandsTest, AskSaveWithoutChangesGoesOnSilently) {
+  Open(WriteNotebook("a.qel", kTwoPages));
+  EXPECT_EQ(form->AskSave(), IdNo);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_TRUE(prompts.sounds.empty());
+}
+
+TEST_F(DocumentCommandsTest, NewAfterNoGivesOneEmptyUntitledPage) {
+  Open(WriteNotebook("a.qel", kTwoPages));
+  form->BtnForwardClick();
+  Type("edit ");
+
+  prompts.AnswerMessage(IdCancel);
+  form->mnuNewClick();
+  EXPECT_EQ(form->CardList->Count(), 2);
+  EXPECT_EQ(ShownID(), 2);
+  EXPECT_TRUE(form->NotebookModified);
+
+  prompts.AnswerMessage(IdNo);
+  form->mnuNewClick();
+  ASSERT_EQ(form->CardList->Count(), 1);
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_EQ(form->MainMemo->Text(), "");
+  EXPECT_EQ(form->TitleEdit->Text(), "");
+  EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
+  EXPECT_TRUE(form->Untitled);
+  EXPECT_FALSE(form->NotebookModified);
+  EXPECT_EQ(form->CurrentFileName, "");
+  EXPECT_EQ(form->CardList->FileName, "");
+  EXPECT_EQ(HistoryCount(), 1);
+}
+
+TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
+  Type("draft");
+  prompts.AnswerMessage(IdYes);
+  prompts.AnswerSave(std::nullopt);
+  form->mnuNewClick();
+  ASSERT_EQ(prompts.saveDialogs.size(), 1u);
+  EXPECT_EQ(prompts.saveDialogs[0].filter, QEL_SJIS("データファール|*.qel|全てのファイル|*.*"));
+  EXPECT_EQ(prompts.saveDialogs[0].defaultExt, "qel");
+  EXPECT_TRUE(prompts.saveDialogs[0].overwritePrompt);
+  EXPECT_EQ(form->MainMemo->Text(), "draft");
+  EXPECT_TRUE(form->NotebookModified);
+  EXPECT_TRUE(form->Untitled);
+
+  const std::string name = dir.File("draft.qel");
+  prompts.AnswerMessage(IdYes);
+  prompts.AnswerSave(name);
+  prompts.AnswerOpen(std::nullopt);
+  form->mnuOpenClick();
+  EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
+  EXPECT_EQ(Caption(), "QEL -[" + name + "]");
+  EXPECT_FALSE(form->Untitled);
+  EXPECT_FALSE(form->NotebookModified);
+}
+
+TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
+  Type("draft");
+  prompts.AnswerSave(std::nullopt);
+  form->mnuSaveClick();
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_TRUE(form->Untitled);
+
+  const std::string name = dir.File("new.qel");
+  prompts.AnswerSave(name);
+  form->mnuSaveClick();
+  EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
+  EXPECT_EQ(Caption(), "QEL -[" + name + "]");
+  EXPECT_EQ(form->CurrentFileName, name);
+  EXPECT_FALSE(form->Untitled);
+  EXPECT_FALSE(form->NotebookModified);
+}
+
+TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
+  const std::string name = WriteNotebook("a.qel", kTwoPages);
+  Open(name);
+  WriteFile(name, "changed behind our back");
+  form->mnuSaveClick();
+  EXPECT_EQ(ReadFile(name), NotebookBytes(kTwoPages));
+
+  const std::string copy = dir.File("copy.qel");
+  prompts.AnswerSave(copy);
+  form->mnuSaveAsClick();
+  EXPECT_EQ(ReadFile(copy), NotebookBytes(kTwoPages));
+  EXPECT_EQ(form->CurrentFileName, copy);
+  EXPECT_EQ(form->CardList->FileName, copy);
+}
+
+TEST_F(DocumentCommandsTest, OpenThenReturn) {
+  const std::string a = WriteNotebook("a.qel", kTwoPages);
+  const std::string b = WriteNotebook("b.qel", {{5, "B5", "bee\r\n"}});
+  Open(a);
+  form->BtnForwardClick();
+  form->MainMemo->SetSelection(2, 0);
+
+  prompts.AnswerOpen(b);
+  form->mnuOpenClick();
+  ASSERT_EQ(prompts.openDialogs.size(), 1u);
+  EXPECT_EQ(prompts.openDialogs[0].filter, QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"));
+  EXPECT_EQ(Caption(), "QEL -[" + b + "]");
+  EXPECT_EQ(ShownID(), 5);
+  EXPECT_EQ(form->MainMemo->Text(), "bee\r\n");
+  EXPECT_EQ(HistoryCount(), 2);
+
+  form->BtnReturnClick();
+  EXPECT_EQ(Caption(), "QEL -[" + a + "]");
+  EXPECT_EQ(ShownID(), 2);
+  EXPECT_EQ(form->MainMemo->SelStart(), 2);
+  EXPECT_EQ(HistoryCount(), 1);
+}
+
+TEST_F(DocumentCommandsTest, OpenWithNoThenCancelledDialogKeepsTheChanges) {
+  Open(WriteNotebook("a.qel", kTwoPages));
+  Type("edit ");
+  prompts.AnswerMessage(IdNo);
+  prompts.AnswerOpen(std::nullopt);
+  form->mnuOpenClick();
+  EXPECT_TRUE(form->NotebookModified);
+  EXPECT_EQ(form->CardList->Items(0).Text, "edit one\r\n");
+
+  prompts.AnswerMessage(IdCancel);
+  form->mnuNewClick();
+  EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+TEST_F(DocumentCommandsTest, AFileThatCannotBeOpenedLeavesTheNotebook) {
+  const std::string a = WriteNotebook("a.qel", kTwoPages);
+  WriteFile(dir.File("text.qel"), "hello\r\n");
+  WriteFile(dir.File("version.qel"), "QEL@011\r\n");
+  std::filesystem::create_directory(dir.File("folder.qel"));
+  Open(a);
+  form->BtnForwardClick();
+  for (const std::string& bad : {dir.File("missing.qel"), dir.File("text.qel"),
+                                 dir.File("version.qel"), dir.File("folder.qel")}) {
+    SCOPED_TRACE(bad);
+    prompts.AnswerOpen(bad);
+    prompts.AnswerMessage(IdOk);
+    form->mnuOpenClick();
+    const RecordedMessage& said = prompts.messages.back();
+    EXPECT_EQ(said.text, CannotOpen(bad));
+    EXPECT_EQ(said.icon, MsgIcon::Warning);
+    EXPECT_EQ(said.buttons, MsgButtons::Ok);
+    EXPECT_EQ(Caption(), "QEL -[" + a + "]");
+    EXPECT_EQ(form->CardList->FileName, a);
+    EXPECT_EQ(form->CardList->Count(), 2);
+    EXPECT_EQ(ShownID(), 2);
+    EXPECT_EQ(HistoryCount(), 1);
+  }
+  EXPECT_FALSE(form->MainMemo->isReadOnly());
+  Type("still ");
+  form->StorePage();
+  EXPECT_EQ(form->CardList->Items(1).Text, "still two\r\n");
+}
+
+TEST_F(DocumentCommandsTest, AnErrorPartWayThroughALoadChangesNothing) {
+  const std::string a = WriteNotebook("a.qel", kTwoPages);
+  const std::string bad = dir.File("bad.qel");
+  WriteFile(bad, NotebookBytes({{1, "A", "one\r\n"}}) + "$Title@x@B@0\r\n");
+  Open(a);
+  form->BtnForwardClick();
+  prompts.AnswerOpen(bad);
+  EXPECT_THROW(form->mnuOpenClick(), ConvertError);
+  EXPECT_EQ(Caption(), "QEL -[" + a + "]");
+  EXPECT_EQ(form->CurrentFileName, a);
+  EXPECT_EQ(form->CardList->Count(), 2);
+  EXPECT_EQ(ShownID(), 2);
+  EXPECT_EQ(HistoryCount(), 1);
+}
+
+TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
+  // Permission bits do not stop root; nobody may create a file in /proc.
+  const std::string locked = geteuid() == 0 ? std::string("/proc") : dir.File("locked");
+  if (geteuid() != 0) {
+    std::filesystem::create_directory(locked);
+    std::filesystem::permissions(
+        locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+  }
+  for (const std::string& name : {locked + "/new.qel", dir.File("missing/new.qel")}) {
+    SCOPED_TRACE(name);
+    Type("draft ");
+    prompts.AnswerMessage(IdYes);
+    prompts.AnswerSave(name);
+    prompts.AnswerMessage(IdOk);
+    form->mnuNewClick();
+    const RecordedMessage& said = prompts.messages.back();
+    EXPECT_EQ(said.text, CannotSave(name));
+    EXPECT_EQ(said.icon, MsgIcon::Warning);
+    EXPECT_TRUE(form->Untitled);
+    EXPECT_TRUE(form->NotebookModified);
+    EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
+    EXPECT_NE(form->MainMemo->Text().find("draft "), std::string::npos);
+  }
+}
+
+TEST_F(DocumentCommandsTest, DroppedFileBecomesALinkAtTheCaret) {
+  const std::string memo = dir.File("memo.txt");
+  const std::string folder = dir.File("folder");
+  WriteFile(memo, "x");
+  std::filesystem::create_directory(folder);
+  Open(WriteNotebook("a.qel", kTwoPages));
+  form->MainMemo->SetSelection(0, 3);
+  form->TitleEdit->setFocus();
+
+  EXPECT_TRUE(Drop(form->MainMemo->viewport(), {memo}));
+  EXPECT_EQ(form->MainMemo->Text(), "<" + memo + ">\r\n\r\n");
+  EXPECT_TRUE(form->MainMemo->Modified());
+  EXPECT_TRUE(form->TitleEdit->hasFocus());
+
+  // Of three files only the first counts, wherever in the window they land.
+  EXPECT_TRUE(Drop(form->BtnIndex, {folder, dir.File("a.qel"), memo}));
+  EXPECT_EQ(form->MainMemo->Text(), "<" + memo + ">\r\n<" + folder + ">\r\n\r\n");
+  EXPECT_EQ(Caption(), "QEL -[" + dir.File("a.qel") + "]");
+  EXPECT_EQ(HistoryCount(), 0);
+}
+
+TEST_F(DocumentCommandsTest, DroppedNotebookOpensAfterThePrompt) {
+  const std::string a = WriteNotebook("a.qel", kTwoPages);
+  const std::string memo = WriteNotebook("MEMO.Qel", {{3, "M", "memo\r\n"}});
+  const std::string text = dir.File("text.qel");
+  WriteFile(text, "hello\r\n");
+  Open(a);
+  Type("edit ");
+
+  prompts.AnswerMessage(IdCancel);
+  EXPECT_TRUE(Drop(form->TitleEdit, {memo}));
+  EXPECT_EQ(Caption(), "QEL -[" + a + "]");
+
+  prompts.AnswerMessage(IdNo);
+  EXPECT_TRUE(Drop(form->MainMemo->viewport(), {memo, a}));
+  EXPECT_EQ(Caption(), "QEL -[" + memo + "]");
+  EXPECT_EQ(ShownID(), 3);
+  EXPECT_EQ(HistoryCount(), 1);
+  EXPECT_EQ(prompts.messages.size(), 2u);
+
+  prompts.AnswerMessage(IdOk);
+  EXPECT_TRUE(Drop(form->MainMemo->viewport(), {text}));
+  EXPECT_EQ(prompts.messages.back().text, CannotOpen(text));
+  EXPECT_EQ(Caption(), "QEL -[" + memo + "]");
+  EXPECT_EQ(form->MainMemo->Text(), "memo\r\n");
+  EXPECT_EQ(HistoryCount(), 1);
+}
+
+TEST_F(DocumentCommandsTest, DragsWithoutLocalFilesAreLeftToTheWidgets) {
+  QMimeData mime;
+  mime.setText(QStringLiteral("plain"));
+  mime.setUrls({QUrl(QStringLiteral("https://example.org/a.qel"))});
+  QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(form->AppMessage(form->MainMemo->viewport(), &enter));
+  QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  EXPECT_FALSE(form->AppMessage(form->MainMemo->viewport(), &drop));
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+}  // namespace
+}  // namespace qel::test
