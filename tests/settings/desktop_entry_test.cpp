@@ -1,0 +1,126 @@
+#include "settings/desktop_entry.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArrayList>
+#include <stdexcept>
+
+namespace qel {
+namespace {
+
+// A reader of Exec= values that follows the Desktop Entry Specification: the string escapes
+// first, then the quoting rules and the field codes, %f standing for one file.
+QByteArray UnescapeString(const QByteArray& value) {
+  QByteArray plain;
+  for (qsizetype i = 0; i < value.size(); ++i) {
+    if (value[i] != '\\' || i + 1 == value.size()) {
+      plain += value[i];
+      continue;
+    }
+    const char next = value[++i];
+    switch (next) {
+      case 's':
+        plain += ' ';
+        break;
+      case 'n':
+        plain += '\n';
+        break;
+      case 't':
+        plain += '\t';
+        break;
+      case 'r':
+        plain += '\r';
+        break;
+      case '\\':
+        plain += '\\';
+        break;
+      default:
+        throw std::invalid_argument("unknown string escape");
+    }
+  }
+  return plain;
+}
+
+QByteArrayList ExpandExec(const QByteArray& execValue, const QByteArray& file) {
+  const QByteArray exec = UnescapeString(execValue);
+  QByteArrayList arguments;
+  QByteArray current;
+  bool inArgument = false;
+  bool quoted = false;
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    const char c = exec[i];
+    if (c == '%') {
+      if (i + 1 == exec.size()) throw std::invalid_argument("lone %");
+      const char code = exec[++i];
+      if (code == '%') {
+        current += '%';
+      } else if (code == 'f' && !quoted) {
+        current += file;
+      } else {
+        throw std::invalid_argument("unexpected field code");
+      }
+      inArgument = true;
+    } else if (quoted) {
+      if (c == '"') {
+        quoted = false;
+      } else if (c == '\\') {
+        if (i + 1 == exec.size()) throw std::invalid_argument("backslash at the end");
+        const char escaped = exec[++i];
+        if (QByteArray("\"`$\\").indexOf(escaped) < 0) throw std::invalid_argument("bad escape");
+        current += escaped;
+      } else {
+        if (c == '`' || c == '$') throw std::invalid_argument("unescaped reserved character");
+        current += c;
+      }
+    } else if (c == ' ') {
+      if (inArgument) arguments += current;
+      current.clear();
+      inArgument = false;
+    } else if (c == '"') {
+      quoted = true;
+      inArgument = true;
+    } else {
+      if (QByteArray("\t\n\"'\\><~|&;$*?#()`").indexOf(c) >= 0) {
+        throw std::invalid_argument("reserved character outside quotes");
+      }
+      current += c;
+      inArgument = true;
+    }
+  }
+  if (quoted) throw std::invalid_argument("unterminated quote");
+  if (inArgument) arguments += current;
+  return arguments;
+}
+
+TEST(ExecOpeningFile, StartsExactlyTheProgramWithTheNotebookAsItsOneArgument) {
+  const char* const programs[] = {
+      "/usr/bin/qel",
+      "/opt/my apps/qel",
+      "/home/u/\"quoted\"/qel",
+      "/home/u/'single'/qel",
+      "/srv/$HOME/qel",
+      "/srv/100%/%f/qel",
+      "/srv/back\\slash/qel",
+      "/srv/`tick`/qel",
+      "/srv/a b\"c$d%e\\f`g\\\\/qel",
+      "/home/ユーザー/ノート 帳/qel",
+      "/srv/line\nbreak\tand tab/qel",
+  };
+  const QByteArray notebook = "/home/u/My Notes/日記.qel";
+  for (const char* program : programs) {
+    SCOPED_TRACE(program);
+    const QByteArray exec = ExecOpeningFile(program);
+    EXPECT_EQ(exec.indexOf('\n'), -1);
+    EXPECT_EQ(ExpandExec(exec, notebook), (QByteArrayList{program, notebook}));
+  }
+}
+
+TEST(ExecOpeningFile, QuotesAsTheSpecificationShows) {
+  EXPECT_EQ(ExecOpeningFile("/usr/bin/qel"), "\"/usr/bin/qel\" %f");
+  // A literal backslash in a quoted argument takes four backslashes in the file.
+  EXPECT_EQ(ExecOpeningFile("/a\\b"), "\"/a\\\\\\\\b\" %f");
+  EXPECT_EQ(ExecOpeningFile("/a%b$c"), "\"/a%%b\\\\$c\" %f");
+}
+
+}  // namespace
+}  // namespace qel
