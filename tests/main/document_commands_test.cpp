@@ -320,6 +320,21 @@ TEST_F(DocumentCommandsTest, DroppedNotebookOpensAfterThePrompt) {
   EXPECT_EQ(HistoryCount(), 1);
 }
 
+TEST_F(DocumentCommandsTest, DroppedPathThatCp932CannotHoldIsRefusedWithAMessage) {
+  Open(WriteNotebook("a.qel", kTwoPages));
+  for (const char* name : {"\U0001F600.txt", "\U0001F600.qel"}) {
+    SCOPED_TRACE(name);
+    const std::string path = dir.File(name);
+    WriteFile(path, "x");
+    prompts.AnswerMessage(IdOk);
+    EXPECT_TRUE(Drop(form->MainMemo->viewport(), {path}));
+    EXPECT_EQ(prompts.messages.back().icon, MsgIcon::Error);
+    EXPECT_EQ(form->MainMemo->Text(), "one\r\n");
+    EXPECT_FALSE(form->MainMemo->Modified());
+    EXPECT_EQ(Caption(), "QEL -[" + dir.File("a.qel") + "]");
+  }
+}
+
 TEST_F(DocumentCommandsTest, DragsWithoutLocalFilesAreLeftToTheWidgets) {
   QMimeData mime;
   mime.setText(QStringLiteral("plain"));
