@@ -1,13 +1,13 @@
-#include <QApplication>
 #include <string>
 
 #include "main/frm_main.h"
+#include "platform/application.h"
 #include "platform/error_guard.h"
 #include "text/os_path.h"
 
 int main(int argc, char** argv) {
-  QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("QEL"));
+  qel::Application app(argc, argv);
+  qel::Application::setApplicationName(QStringLiteral("QEL"));
 
   std::string fileName;
   // A name that CP932 cannot hold is reported, and the program starts without it.
@@ -17,5 +17,5 @@ int main(int argc, char** argv) {
 
   qel::TfrmMain frmMain(fileName);
   frmMain.show();
-  return QApplication::exec();
+  return qel::Application::exec();
 }

@@ -214,15 +214,14 @@ class TfrmMain : public QMainWindow {
   void CreateMenus();
   void ConnectHandlers();
   void ReadSettings();
-  void ApplyOuterSize();
+  void ApplyOuterGeometry();
   void DockStatusBar();
   void showEvent(QShowEvent* event) override;
 
   std::unique_ptr<MessageSink> modelMessages_;
   bool destroyed_ = false;
-  // The window's outer size from the settings, frame included.
-  int32_t outerWidth_ = 0;
-  int32_t outerHeight_ = 0;
+  // The window's bounds from the settings, frame included.
+  QRect outerBounds_;
   bool shownOnce_ = false;
 };
 

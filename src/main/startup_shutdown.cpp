@@ -56,7 +56,8 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   qApp->installEventFilter(this);
   setAcceptDrops(true);
 
-  ReadSettings();
+  // Start-up goes on to the empty notebook whatever the settings file holds.
+  Guarded([this] { ReadSettings(); });
   mnuNewClick();
   if (!commandLineFile.empty() && OpenFile(commandLineFile)) ShowPage(0, false);
   NotebookModified = false;
@@ -67,10 +68,10 @@ void TfrmMain::ReadSettings() {
   const std::string& settings = SectionSettings();
   const int32_t top = ini.ReadInteger(settings, "top", 120);
   const int32_t left = ini.ReadInteger(settings, "left", 50);
-  outerHeight_ = ini.ReadInteger(settings, "height", 400);
-  outerWidth_ = ini.ReadInteger(settings, "width", 600);
-  move(left, top);
-  ApplyOuterSize();
+  const int32_t height = ini.ReadInteger(settings, "height", 400);
+  const int32_t width = ini.ReadInteger(settings, "width", 600);
+  outerBounds_ = QRect(left, top, width, height);
+  ApplyOuterGeometry();
 
   ListWindowLeft = ini.ReadInteger(SectionListWindow, "left", 50);
   ListWindowTop = ini.ReadInteger(SectionListWindow, "top", 120);
@@ -95,8 +96,9 @@ void TfrmMain::ReadSettings() {
   }
 }
 
-void TfrmMain::ApplyOuterSize() {
-  resize(QSize(outerWidth_, outerHeight_) - (frameGeometry().size() - geometry().size()));
+void TfrmMain::ApplyOuterGeometry() {
+  resize(outerBounds_.size() - (frameGeometry().size() - geometry().size()));
+  move(outerBounds_.topLeft());
 }
 
 void TfrmMain::DockStatusBar() {
@@ -106,10 +108,12 @@ void TfrmMain::DockStatusBar() {
 
 void TfrmMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
-  // The frame's margins are known only once the window is on the screen.
+  // The frame's margins are known once the window is on the screen, and a platform may still
+  // place the window while the show goes on: the outer size is made exact right after it.
   if (!shownOnce_) {
     shownOnce_ = true;
-    ApplyOuterSize();
+    QMetaObject::invokeMethod(
+        this, [this] { ApplyOuterGeometry(); }, Qt::QueuedConnection);
   }
 }
 

@@ -30,7 +30,7 @@ TEST_F(AboutAndHelp, AboutBoxShowsTheVersionModallyAndOpensAgain) {
         version = box->Version->text();
         size = box->size();
         modal = box->isModal();
-        focus = QApplication::focusWidget() == box->OKButton ? "OK" : "other";
+        focus = box->focusWidget() == box->OKButton ? "OK" : "other";
         box->OKButton->click();
       } else if (active) {
         active->close();

@@ -52,12 +52,19 @@ TEST_F(Layout, ButtonsAndStatusPanelsAsDesigned) {
   EXPECT_FALSE(w.MainMemo->tabChangesFocus());
 }
 
+// The next control that Tab reaches: the focus chain also holds the controls' inner parts.
+QWidget* NextTabStop(QWidget* widget) {
+  QWidget* next = widget->nextInFocusChain();
+  while (next != widget && !(next->focusPolicy() & Qt::TabFocus)) next = next->nextInFocusChain();
+  return next;
+}
+
 TEST_F(Layout, TabOrderStartsWithTheTextArea) {
   TfrmMain& w = Window();
   const std::vector<QWidget*> order = {w.MainMemo, w.TitleEdit, w.BtnIndex, w.BtnFind,
                                        w.ButTitle, w.BtnReturn, w.BtnBack,  w.BtnForward};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
-    EXPECT_EQ(order[i]->nextInFocusChain(), order[i + 1]) << i;
+    EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
   }
 }
 

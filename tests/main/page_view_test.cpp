@@ -77,7 +77,7 @@ TEST_F(PageView, StorePageCopiesOnlyWhatWasEdited) {
   w.TitleEdit->setFocus();
   QTest::keyClick(w.TitleEdit, Qt::Key_X);
   ASSERT_TRUE(w.ShowPage(1, false));
-  EXPECT_EQ(w.CardList->Items(0).Title, QEL_SJIS("一") + "x");
+  EXPECT_EQ(w.CardList->Items(0).Title, "x" + QEL_SJIS("一"));
   EXPECT_EQ(w.CardList->Items(0).Text, "behind");
   EXPECT_TRUE(w.NotebookModified);
 }
@@ -105,13 +105,13 @@ TEST_F(PageView, RecordedMovesPushThePlaceLeft) {
   w.CurrentFileName.clear();
   w.ShowPage(0, false);
   for (int i = 0; i < 3; ++i) {
-    w.MainMemo->SetSelection(6, 0);
+    w.MainMemo->SetSelection(7, 0);  // after the CR LF
     ASSERT_TRUE(w.ShowPage(0, true));
     EXPECT_EQ(w.MainMemo->SelStart(), 0);
   }
   ASSERT_EQ(w.ReturnHistory->Count(), 4);
   for (int i = 1; i < 4; ++i) {
-    EXPECT_EQ(w.ReturnHistory->Items(i).CaretPos, 6);
+    EXPECT_EQ(w.ReturnHistory->Items(i).CaretPos, 7);
     EXPECT_EQ(w.ReturnHistory->Items(i).PageID, 1);
     EXPECT_EQ(w.ReturnHistory->Items(i).FileName, "");
   }

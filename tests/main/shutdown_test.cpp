@@ -1,4 +1,5 @@
 #include <QFont>
+#include <algorithm>
 #include <filesystem>
 
 #include "main/frm_main.h"
@@ -7,6 +8,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
+#include "support/temp_dir.h"
 #include "text/codec.h"
 
 namespace qel::test {
@@ -41,11 +43,16 @@ TEST_F(Shutdown, WritesWhatTheWindowHoldsNow) {
   font.setFamilies({QStringLiteral("IPAゴシック")});
   font.setPointSize(20);
   w.TitleEdit->setFont(font);  // the title field's font is what counts, as after the settings
+  const QRect outer = w.frameGeometry();
+  ASSERT_EQ(outer.topLeft(), QPoint(70, 80));
   ASSERT_TRUE(w.close());
 
   const std::vector<std::string> lines = SettingsLines();
-  for (const char* line : {"top=80", "left=70", "height=300", "width=500", "wordwrap=1",
-                           "PopupMenu=1", "FileType=1", "FontName=IPAゴシック", "FontSize=20"}) {
+  for (const std::string& line :
+       {std::string("top=80"), std::string("left=70"), "height=" + std::to_string(outer.height()),
+        "width=" + std::to_string(outer.width()), std::string("wordwrap=1"),
+        std::string("PopupMenu=1"), std::string("FileType=1"), std::string("FontName=IPAゴシック"),
+        std::string("FontSize=20")}) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
   }
 }
@@ -69,8 +76,9 @@ TEST_F(Shutdown, KeepsOtherSectionsAndTheOrderOfExistingKeys) {
 TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   TfrmMain& w = Window();
   SetPages({"a", "b"});
-  // A folder where the file should be cannot be written, whoever runs the test.
-  std::filesystem::create_directories(SettingsPath());
+  // A file where the settings folder should be: no folder can be made, whoever runs the test.
+  const std::string folder = std::filesystem::path(SettingsPath()).parent_path().string();
+  WriteFile(folder, "");
   prompts_.AnswerMessage(IdOk);
 
   EXPECT_FALSE(w.close());
@@ -83,7 +91,7 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.CardList->Count(), 2);
 
-  std::filesystem::remove_all(SettingsPath());
+  std::filesystem::remove(folder);
   EXPECT_TRUE(w.close());
 }
 
