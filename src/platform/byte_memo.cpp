@@ -24,11 +24,15 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   }
   setPalette(colours);
   connect(document(), &QTextDocument::contentsChange, this, &ByteMemo::ContentsChange);
+  // The document's flag turns true on every edit, undo and redo, and not on a change of layout
+  // or of the input method's preedit, which contentsChange also reports.
+  connect(document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
+    if (changed && !settingText_) modified_ = true;
+  });
 }
 
-void ByteMemo::ContentsChange(int position, int charsRemoved, int charsAdded) {
-  if (settingText_ || (charsRemoved == 0 && charsAdded == 0)) return;
-  modified_ = true;
+void ByteMemo::ContentsChange(int position, int, int charsAdded) {
+  if (settingText_) return;
   QTextBlock block = document()->findBlock(position);
   const QTextBlock last = document()->findBlock(position + charsAdded);
   while (block.isValid()) {

@@ -1,0 +1,134 @@
+#include "platform/ini_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "support/temp_dir.h"
+#include "text/errors.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+using test::ReadFile;
+using test::TempDir;
+using test::WriteFile;
+
+class IniFileTest : public testing::Test {
+ protected:
+  // The temporary folder's name is ASCII, so the OS path is also the CP932 name.
+  std::string Write(const std::string& bytes) {
+    WriteFile(dir.File("qel.ini"), bytes);
+    return dir.File("qel.ini");
+  }
+  TempDir dir;
+};
+
+struct IntegerCase {
+  const char* text;
+  int32_t expected;  // the default is -1
+};
+
+TEST_F(IniFileTest, ReadsIntegersLikeTheSettingsNeed) {
+  const IntegerCase cases[] = {
+      {"32", 32},
+      {"0x20", 32},
+      {"0X20", 32},
+      {"$20", 32},
+      {"$ff", 255},
+      {"-5", -5},
+      {"+7", 7},
+      {"007", 7},
+      {"-0x10", -16},
+      {"abc", -1},
+      {"0x", -1},
+      {"$", -1},
+      {"", -1},
+      {"12abc", -1},
+      {"0x1G", -1},
+      {"1 2", -1},
+      {"2147483647", 2147483647},
+      {"2147483648", -1},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", -1},
+      {"$FFFFFFFF", -1},
+      {"0x7fffffff", 2147483647},
+      {"0x100000000", -1},
+      {"  64  ", 64},
+  };
+  for (const IntegerCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    const IniFile ini(Write(std::string("[s]\r\nkey=") + c.text + "\r\n"));
+    EXPECT_EQ(ini.ReadInteger("s", "key", -1), c.expected);
+  }
+}
+
+TEST_F(IniFileTest, MissingFileSectionOrKeyGivesTheDefault) {
+  const IniFile missing(dir.File("none.ini"));
+  EXPECT_EQ(missing.ReadInteger(QEL_SJIS("設定"), "top", 120), 120);
+  EXPECT_EQ(missing.ReadString(QEL_SJIS("設定"), "FontName", "x"), "x");
+
+  const IniFile ini(Write(QEL_SJIS("[設定]\nTOP=5\nwordwrap=2\nPopupMenu=0\n[other]\nleft=9\n")));
+  EXPECT_EQ(ini.ReadInteger(QEL_SJIS("設定"), "top", 120), 5);  // keys ignore case
+  EXPECT_EQ(ini.ReadInteger(QEL_SJIS("設定"), "left", 50), 50);
+  EXPECT_EQ(ini.ReadInteger("ListWindow", "left", 50), 50);
+  EXPECT_TRUE(ini.ReadBool(QEL_SJIS("設定"), "wordwrap", false));
+  EXPECT_FALSE(ini.ReadBool(QEL_SJIS("設定"), "PopupMenu", true));
+  EXPECT_TRUE(ini.ReadBool(QEL_SJIS("設定"), "FileType", true));
+}
+
+TEST_F(IniFileTest, StringsAreCutAt1023BytesOnACharacterBoundary) {
+  const std::string ascii(1030, 'a');
+  const std::string kanji = std::string(1022, 'b') + QEL_SJIS("漢字");
+  const IniFile ini(Write("[s]\r\nascii=" + ascii + "\r\nkanji=" + kanji +
+                          "\r\nname= " + QEL_SJIS("ＭＳ ゴシック") + " \r\n"));
+  EXPECT_EQ(ini.ReadString("s", "ascii", ""), ascii.substr(0, 1023));
+  EXPECT_EQ(ini.ReadString("s", "kanji", ""), std::string(1022, 'b'));
+  EXPECT_EQ(ini.ReadString("s", "name", ""), QEL_SJIS("ＭＳ ゴシック"));
+}
+
+TEST_F(IniFileTest, WritingKeepsKeysInPlaceAndOtherLinesUntouched) {
+  const std::string name =
+      Write(QEL_SJIS("; comment\n[設定]\nwidth=1\r\nTop=2\r\n\r\n[Developer]\nMode=1\n"));
+  IniFile ini(name);
+  ini.WriteInteger(QEL_SJIS("設定"), "top", 120);
+  ini.WriteInteger(QEL_SJIS("設定"), "left", 50);
+  ini.WriteBool(QEL_SJIS("設定"), "wordwrap", true);
+  ini.WriteString(QEL_SJIS("設定"), "FontName", QEL_SJIS("ＭＳ ゴシック"));
+  ini.WriteInteger("ListWindow", "top", -3);
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(name), QEL_SJIS("; comment\r\n[設定]\r\nwidth=1\r\nTop=120\r\nleft=50\r\n"
+                                     "wordwrap=1\r\nFontName=ＭＳ ゴシック\r\n\r\n"
+                                     "[Developer]\r\nMode=1\r\n[ListWindow]\r\ntop=-3\r\n"));
+  EXPECT_EQ(IniFile(name).ReadString(QEL_SJIS("設定"), "FontName", ""), QEL_SJIS("ＭＳ ゴシック"));
+}
+
+TEST_F(IniFileTest, UpdateFileCreatesTheFolder) {
+  IniFile ini(dir.File("config/qel/qel.ini"));
+  ini.WriteInteger("s", "k", 1);
+  ini.UpdateFile();
+  EXPECT_EQ(ReadFile(dir.File("config/qel/qel.ini")), "[s]\r\nk=1\r\n");
+}
+
+TEST_F(IniFileTest, WriteFailureNamesTheFile) {
+  WriteFile(dir.File("file"), "");
+  const std::string name = dir.File("file/qel.ini");  // a folder that is a file
+  IniFile ini(name);
+  ini.WriteInteger("s", "k", 1);
+  try {
+    ini.UpdateFile();
+    FAIL() << "no error";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.what(), name + QEL_SJIS(" に書き込めません"));
+  }
+}
+
+TEST(SettingsFileNameTest, LiesInTheUsersConfigFolder) {
+  const std::string config = std::getenv("XDG_CONFIG_HOME");
+  EXPECT_EQ(SettingsFileName(), config + "/qel/qel.ini");
+}
+
+}  // namespace
+}  // namespace qel

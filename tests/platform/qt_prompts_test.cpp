@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <functional>
+
+#include "platform/prompts.h"
+#include "support/scripted_prompts.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+struct SeenBox {
+  QString caption, text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  QMessageBox::StandardButtons buttons;
+  QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
+};
+
+// Shows a message box with the Qt prompts, notes what it looks like and answers it with answer.
+// The answer is given whatever the box looks like, so a wrong box fails the test, never hangs it.
+int ShowAndAnswer(MsgIcon icon, MsgButtons buttons, int defaultButton, SeenBox& seen,
+                  const std::function<void(QMessageBox*)>& answer) {
+  test::ScriptedPrompts restoresTheScriptedOnesAfterwards;
+  SetPrompts(nullptr);
+  QTimer::singleShot(0, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.icon = box->icon();
+    seen.buttons = box->standardButtons();
+    seen.defaultButton = box->standardButton(box->defaultButton());
+    answer(box);
+  });
+  return prompts().ShowMessage(nullptr, QEL_SJIS("保存しますか?"), icon, buttons, defaultButton);
+}
+
+TEST(QtPromptsTest, MessageBoxHasCaptionIconButtonsAndDefault) {
+  SeenBox seen;
+  const int result = ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel, IdNo, seen,
+                                   [](QMessageBox* box) { box->button(QMessageBox::No)->click(); });
+  EXPECT_EQ(result, IdNo);
+  EXPECT_EQ(seen.caption, QStringLiteral("QEL"));
+  EXPECT_EQ(seen.text, QStringLiteral("保存しますか?"));
+  EXPECT_EQ(seen.icon, QMessageBox::Question);
+  EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+  EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+}
+
+TEST(QtPromptsTest, ClosingTheBoxAnswersCancelOrOk) {
+  SeenBox seen;
+  const auto close = [](QMessageBox* box) { box->close(); };
+  EXPECT_EQ(ShowAndAnswer(MsgIcon::Question, MsgButtons::YesNoCancel, IdYes, seen, close),
+            IdCancel);
+  EXPECT_EQ(ShowAndAnswer(MsgIcon::Error, MsgButtons::Ok, IdOk, seen, close), IdOk);
+  EXPECT_EQ(seen.icon, QMessageBox::Critical);
+  EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+}  // namespace
+}  // namespace qel
