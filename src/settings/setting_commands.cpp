@@ -1,8 +1,21 @@
-#include "main/frm_main.h"
+#include <QCheckBox>
 
-// Placeholder bodies until these commands are built.
+#include "main/frm_main.h"
+#include "platform/byte_memo.h"
+#include "settings/frm_setting.h"
+
 namespace qel {
 
-void TfrmMain::mnuSetGeneralClick() {}
+void TfrmMain::mnuSetGeneralClick() {
+  TfrmSetting frmSetting(*this);
+  frmSetting.CheckPopup->setChecked(MainMemo->AutoPopup());
+  // Ticking the box renews the association with the program's present path; when that fails,
+  // its error box is all the user sees.
+  frmSetting.CheckExtend->setChecked(FileType);
+  if (frmSetting.CheckExtendFailed()) return;
+  frmSetting.exec();
+  MainMemo->SetAutoPopup(frmSetting.CheckPopup->isChecked());
+  FileType = frmSetting.CheckExtend->isChecked();
+}
 
 }  // namespace qel

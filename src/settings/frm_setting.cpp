@@ -1,0 +1,86 @@
+#include "settings/frm_setting.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+
+#include "main/frm_main.h"
+#include "main/japanese_font.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+#include "platform/prompts.h"
+#include "settings/file_association.h"
+
+namespace qel {
+
+TfrmSetting::TfrmSetting(TfrmMain& owner)
+    : QDialog(&owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowCloseButtonHint),
+      owner_(owner) {
+  setWindowTitle(QStringLiteral("設定"));
+  setFixedSize(267, 154);
+  setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
+
+  BtnOk = new QPushButton(QStringLiteral("OK"), this);
+  BtnOk->setGeometry(88, 112, 81, 33);
+  GroupBox1 = new QGroupBox(QStringLiteral("全般の設定"), this);
+  GroupBox1->setGeometry(8, 8, 249, 97);
+  CheckExtend = new QCheckBox(QStringLiteral("QELの拡張子でQEL.EXEが起動"), GroupBox1);
+  CheckExtend->setGeometry(8, 40, 233, 17);
+  CheckPopup = new QCheckBox(QStringLiteral("右クリックはポップアップメニュー"), GroupBox1);
+  CheckPopup->setGeometry(8, 16, 233, 17);
+  BtnFont = new QPushButton(QStringLiteral("フォント"), GroupBox1);
+  BtnFont->setGeometry(8, 64, 81, 25);
+
+  // Neither button is a default one: Return presses nothing.
+  for (QPushButton* button : {BtnOk, BtnFont}) button->setAutoDefault(false);
+  setTabOrder(BtnOk, CheckExtend);
+  setTabOrder(CheckExtend, CheckPopup);
+  setTabOrder(CheckPopup, BtnFont);
+
+  connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
+  connect(BtnFont, &QPushButton::clicked, this, GuardedSlot(this, &TfrmSetting::BtnFontClick));
+  // toggled fires also when the program sets the box: that is when the association is renewed.
+  connect(CheckExtend, &QCheckBox::toggled, this,
+          [this] { checkExtendFailed_ = !Guarded([this] { CheckExtendClick(); }); });
+}
+
+void TfrmSetting::BtnFontClick() {
+  const std::optional<QFont> chosen = prompts().ChooseFont(this, owner_.TitleEdit->font());
+  if (!chosen) return;
+  QFont font = *chosen;
+  SetJapaneseFamily(font, chosen->family());
+  owner_.TitleEdit->setFont(font);
+  owner_.MainMemo->setFont(font);
+}
+
+void TfrmSetting::CheckExtendClick() {
+  const AssociationPlaces places = UserAssociationPlaces();
+  if (CheckExtend->isChecked()) {
+    WriteFileAssociation(places);
+  } else {
+    RemoveFileAssociation(places);
+  }
+  RefreshDesktopDatabases(places);
+}
+
+void TfrmSetting::reject() { accept(); }
+
+void TfrmSetting::keyPressEvent(QKeyEvent* event) {
+  if (event->matches(QKeySequence::Cancel)) return;
+  QDialog::keyPressEvent(event);
+}
+
+void TfrmSetting::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (const QScreen* display = screen()) {
+    QRect frame = frameGeometry();
+    frame.moveCenter(display->availableGeometry().center());
+    move(frame.topLeft());
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,329 @@
+#include "settings/frm_setting.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScreen>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <functional>
+#include <memory>
+
+#include "main/frm_main.h"
+#include "platform/app_paths.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/ini_file.h"
+#include "settings/desktop_entry.h"
+#include "settings/file_association.h"
+#include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
+#include "text/codec.h"
+#include "text/os_path.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+using test::ReadFile;
+using test::WriteFile;
+
+enum class Close { Ok, CloseBox };
+
+// The main window over fresh user folders of its own; the settings dialog runs for real, modal,
+// and a test body acts on it while it is open.
+class SettingsDialog : public testing::Test {
+ protected:
+  SettingsDialog() {
+    for (const char* name : {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "PATH"}) {
+      saved_.emplace_back(name, qgetenv(name));
+    }
+    qputenv("XDG_DATA_HOME", QByteArray::fromStdString(temp_.File("data")));
+    qputenv("XDG_CONFIG_HOME", QByteArray::fromStdString(temp_.File("config")));
+    // No cache tools: nothing is started behind the tests' back.
+    qputenv("PATH", QByteArray::fromStdString(temp_.File("bin")));
+    window_ = std::make_unique<TfrmMain>();
+    window_->show();
+  }
+
+  ~SettingsDialog() override {
+    window_.reset();
+    for (const auto& [name, value] : saved_) qputenv(name, value);
+  }
+
+  // Runs "全般の設定..." from its menu item; body runs while the dialog is open, which then
+  // closes the way asked, also when an assertion in body failed. False when no dialog came up.
+  bool RunDialog(const std::function<void(TfrmSetting&)>& body, Close how = Close::CloseBox) {
+    bool shown = false;
+    QTimer opened;
+    opened.setSingleShot(true);
+    QObject::connect(&opened, &QTimer::timeout, [&] {
+      auto* dialog = qobject_cast<TfrmSetting*>(QApplication::activeModalWidget());
+      if (!dialog) {
+        ADD_FAILURE() << "the settings dialog is not the modal window";
+        return;
+      }
+      shown = true;
+      const auto closing = qScopeGuard([&] {
+        if (how == Close::Ok) {
+          dialog->BtnOk->click();
+        } else {
+          dialog->close();
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        if (dialog->isVisible()) dialog->done(QDialog::Accepted);
+      });
+      body(*dialog);
+    });
+    opened.start(0);
+    window_->mnuSetGeneral->trigger();
+    return shown;
+  }
+
+  std::string Data(const std::string& relative) const { return temp_.File("data/" + relative); }
+  std::string Config(const std::string& relative) const { return temp_.File("config/" + relative); }
+  static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+
+  // What ticking writes, as a desktop entry naming the running program.
+  bool Registered() const {
+    return Exists(Data(MimePackagePath)) &&
+           ReadFile(Data(DesktopEntryPath)) ==
+               AssociationDesktopEntry(QByteArray::fromStdString(ExecutablePath())).toStdString() &&
+           ReadFile(Config(MimeAppsPath)).find("application/x-qel=qel_auto_file.desktop;") !=
+               std::string::npos;
+  }
+
+  static void Press(QWidget& dialog, Qt::Key key) {
+    QWidget* target = dialog.focusWidget() ? dialog.focusWidget() : &dialog;
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+  }
+
+  test::TempDir temp_;
+  test::ScriptedPrompts prompts_;
+  std::unique_ptr<TfrmMain> window_;
+
+ private:
+  std::vector<std::pair<const char*, QByteArray>> saved_;
+};
+
+TEST_F(SettingsDialog, IsLaidOutAsDesignedWithoutDefaultOrCancel) {
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    EXPECT_TRUE(d.isModal());
+    EXPECT_EQ(d.windowTitle(), QStringLiteral("設定"));
+    EXPECT_EQ(d.size(), QSize(267, 154));
+    EXPECT_EQ(d.minimumSize(), d.maximumSize());
+    const Qt::WindowFlags flags = d.windowFlags();
+    EXPECT_TRUE(flags & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint |
+                          Qt::WindowContextHelpButtonHint));
+    EXPECT_EQ(d.frameGeometry().center(), d.screen()->availableGeometry().center());
+
+    const struct {
+      QWidget* control;
+      QWidget* parent;
+      QRect geometry;
+      QString caption;
+    } controls[] = {
+        {d.BtnOk, &d, {88, 112, 81, 33}, QStringLiteral("OK")},
+        {d.GroupBox1, &d, {8, 8, 249, 97}, QStringLiteral("全般の設定")},
+        {d.CheckExtend,
+         d.GroupBox1,
+         {8, 40, 233, 17},
+         QStringLiteral("QELの拡張子でQEL.EXEが起動")},
+        {d.CheckPopup,
+         d.GroupBox1,
+         {8, 16, 233, 17},
+         QStringLiteral("右クリックはポップアップメニュー")},
+        {d.BtnFont, d.GroupBox1, {8, 64, 81, 25}, QStringLiteral("フォント")},
+    };
+    for (const auto& c : controls) {
+      SCOPED_TRACE(c.caption.toStdString());
+      EXPECT_EQ(c.control->parentWidget(), c.parent);
+      EXPECT_EQ(c.control->geometry(), c.geometry);
+      const auto* button = qobject_cast<QAbstractButton*>(c.control);
+      EXPECT_EQ(button ? button->text() : static_cast<QGroupBox*>(c.control)->title(), c.caption);
+    }
+    EXPECT_FALSE(d.BtnOk->isDefault() || d.BtnOk->autoDefault());
+    EXPECT_FALSE(d.BtnFont->isDefault() || d.BtnFont->autoDefault());
+
+    std::vector<QWidget*> tabOrder;
+    QWidget* w = d.BtnOk;
+    do {
+      if (w->focusPolicy() & Qt::TabFocus) tabOrder.push_back(w);
+      w = w->nextInFocusChain();
+    } while (w != d.BtnOk);
+    EXPECT_EQ(tabOrder, (std::vector<QWidget*>{d.BtnOk, d.CheckExtend, d.CheckPopup, d.BtnFont}));
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
+    EXPECT_EQ(d.focusWidget(), d.BtnOk);
+
+    Press(d, Qt::Key_Escape);
+    Press(d, Qt::Key_Return);
+    EXPECT_TRUE(d.isVisible()) << "Escape or Return closed the dialog";
+  }));
+}
+
+TEST_F(SettingsDialog, TickUntickTickWritesRemovesAndWritesAgainKeepingOtherDefaults) {
+  const std::string others = "[Default Applications]\ntext/html=firefox.desktop;\n";
+  std::filesystem::create_directories(temp_.File("config"));
+  WriteFile(Config(MimeAppsPath), others);
+
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    d.CheckExtend->click();
+    EXPECT_TRUE(Registered());
+    d.CheckExtend->click();
+    EXPECT_FALSE(Exists(Data(MimePackagePath)));
+    EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
+    EXPECT_EQ(ReadFile(Config(MimeAppsPath)), others);
+    d.CheckExtend->click();
+    EXPECT_TRUE(Registered());
+  }));
+  EXPECT_TRUE(window_->FileType);
+  EXPECT_EQ(ReadFile(Config(MimeAppsPath)).rfind(others, 0), 0u);
+}
+
+TEST_F(SettingsDialog, OpeningWithFileTypeRenewsTheAssociationWithThePresentPath) {
+  std::filesystem::create_directories(std::filesystem::path(Data(DesktopEntryPath)).parent_path());
+  WriteFile(Data(DesktopEntryPath), AssociationDesktopEntry("/old/place/qel").toStdString());
+  window_->FileType = true;
+
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    EXPECT_TRUE(d.CheckExtend->isChecked());
+    EXPECT_TRUE(Registered()) << "written before the dialog came up";
+  }));
+  EXPECT_TRUE(window_->FileType);
+  EXPECT_TRUE(Registered());
+}
+
+TEST_F(SettingsDialog, UntickingWithNothingThereReportsNothing) {
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    d.CheckExtend->click();
+    std::filesystem::remove_all(temp_.File("data"));
+    std::filesystem::remove_all(temp_.File("config"));
+    d.CheckExtend->click();
+  }));
+  EXPECT_TRUE(prompts_.messages.empty());
+  EXPECT_FALSE(Exists(temp_.File("data")));
+  EXPECT_FALSE(window_->FileType);
+}
+
+TEST_F(SettingsDialog, AFailureWhenOpeningShowsOnlyTheErrorBox) {
+  // A regular file where the MIME folder must be: no write there succeeds, also as root.
+  std::filesystem::create_directories(temp_.File("data"));
+  WriteFile(Data("mime"), "");
+  window_->FileType = true;
+  window_->MainMemo->SetAutoPopup(true);
+  prompts_.AnswerMessage(IdOk);
+
+  EXPECT_FALSE(RunDialog([](TfrmSetting&) {}));
+
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, QEL_SJIS("'' の設定に失敗しました."));
+  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(window_->FileType);
+  EXPECT_TRUE(window_->MainMemo->AutoPopup());
+  EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
+}
+
+TEST_F(SettingsDialog, AFailureWhileOpenKeepsTheDialogOpenAndTheBoxTicked) {
+  std::filesystem::create_directories(temp_.File("data"));
+  WriteFile(Data("applications"), "");
+  prompts_.AnswerMessage(IdOk);
+
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    d.CheckExtend->click();
+    ASSERT_EQ(prompts_.messages.size(), 1u);
+    EXPECT_EQ(prompts_.messages[0].text, QEL_SJIS("'' の設定に失敗しました."));
+    EXPECT_TRUE(d.isVisible());
+    EXPECT_TRUE(d.CheckExtend->isChecked());
+  }));
+  EXPECT_TRUE(Exists(Data(MimePackagePath))) << "the entries before the failure stay";
+  EXPECT_FALSE(Exists(Config(MimeAppsPath))) << "the entries after it are not written";
+  EXPECT_TRUE(window_->FileType);
+}
+
+TEST_F(SettingsDialog, ChoicesAreTakenOverOnlyWhenTheDialogClosesHoweverItCloses) {
+  for (Close how : {Close::Ok, Close::CloseBox}) {
+    SCOPED_TRACE(how == Close::Ok ? "OK" : "close box");
+    window_->FileType = false;
+    window_->MainMemo->SetAutoPopup(false);
+    ASSERT_TRUE(RunDialog(
+        [&](TfrmSetting& d) {
+          EXPECT_FALSE(d.CheckPopup->isChecked());
+          d.CheckPopup->click();
+          d.CheckExtend->click();
+          EXPECT_FALSE(window_->MainMemo->AutoPopup());
+          EXPECT_FALSE(window_->FileType);
+        },
+        how));
+    EXPECT_TRUE(window_->MainMemo->AutoPopup());
+    EXPECT_TRUE(window_->FileType);
+
+    ASSERT_TRUE(RunDialog(
+        [&](TfrmSetting& d) {
+          EXPECT_TRUE(d.CheckPopup->isChecked());
+          EXPECT_TRUE(d.CheckExtend->isChecked());
+          d.CheckPopup->click();
+          d.CheckExtend->click();
+        },
+        how));
+    EXPECT_FALSE(window_->MainMemo->AutoPopup());
+    EXPECT_FALSE(window_->FileType);
+    EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
+  }
+}
+
+TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
+  const QFont before = window_->TitleEdit->font();
+  QFont chosen(QStringLiteral("ＭＳ 明朝"), 20);
+  chosen.setBold(true);
+  prompts_.AnswerFont(std::nullopt);
+  prompts_.AnswerFont(chosen);
+
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    d.BtnFont->click();
+    EXPECT_EQ(window_->TitleEdit->font(), before) << "Cancel changes nothing";
+    EXPECT_EQ(window_->MainMemo->font(), before);
+    d.BtnFont->click();
+    for (QWidget* w :
+         {static_cast<QWidget*>(window_->TitleEdit), static_cast<QWidget*>(window_->MainMemo)}) {
+      EXPECT_EQ(w->font().family(), QStringLiteral("ＭＳ 明朝"));
+      EXPECT_EQ(w->font().pointSize(), 20);
+      EXPECT_TRUE(w->font().bold());
+      EXPECT_TRUE(w->font().families().contains(QStringLiteral("IPAGothic")));
+    }
+  }));
+  ASSERT_EQ(prompts_.fontDialogs.size(), 2u);
+  EXPECT_EQ(prompts_.fontDialogs[0], before);
+  EXPECT_EQ(window_->TitleEdit->font().family(), QStringLiteral("ＭＳ 明朝"));
+  EXPECT_EQ(window_->MainMemo->font().pointSize(), 20);
+}
+
+TEST_F(SettingsDialog, TheSettingsFileReceivesTheChoicesOnlyAtShutdown) {
+  const std::string settingsFile = OsPath(SettingsFileName());
+  prompts_.AnswerFont(QFont(QStringLiteral("IPAMincho"), 18));
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    d.CheckPopup->click();
+    d.CheckExtend->click();
+    d.BtnFont->click();
+  }));
+  EXPECT_FALSE(Exists(settingsFile));
+
+  ASSERT_TRUE(window_->close());
+  const IniFile ini(SettingsFileName());
+  const std::string& section = QEL_SJIS("設定");
+  EXPECT_TRUE(ini.ReadBool(section, "PopupMenu", false));
+  EXPECT_TRUE(ini.ReadBool(section, "FileType", false));
+  EXPECT_EQ(ini.ReadString(section, "FontName", ""), "IPAMincho");
+  EXPECT_EQ(ini.ReadInteger(section, "FontSize", 0), 18);
+}
+
+}  // namespace
+}  // namespace qel
