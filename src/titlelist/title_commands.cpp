@@ -1,10 +1,99 @@
+#include <QLabel>
+#include <QPushButton>
+#include <QRect>
+#include <initializer_list>
+#include <string>
+#include <vector>
+
 #include "main/frm_main.h"
+#include "model/card_list.h"
+#include "platform/byte_memo.h"
+#include "titlelist/frm_list.h"
+#include "titlelist/link_text.h"
 
-// Placeholder bodies until these commands are built.
 namespace qel {
+namespace {
 
-void TfrmMain::ButTitleClick() {}
-void TfrmMain::mnuLinkInsertClick() {}
-void TfrmMain::mnuPageEditClick() {}
+using ListButton = QPushButton* TfrmList::*;
+
+// How one of the three commands configures the title list window.
+struct ListUse {
+  const char* caption;
+  int32_t listMode;
+  std::vector<ListButton> buttons;  // shown in the top row, the others hidden
+  bool sorted;
+};
+
+void ShowButtons(TfrmList& list, const std::vector<ListButton>& shown) {
+  for (ListButton button : {&TfrmList::BtnJump, &TfrmList::BtnInsert, &TfrmList::BtnCopy,
+                            &TfrmList::BtnUp, &TfrmList::BtnDown}) {
+    (list.*button)->setVisible(false);
+    (list.*button)->setEnabled(false);
+  }
+  for (ListButton button : shown) {
+    QPushButton* control = list.*button;
+    control->setVisible(true);
+    control->setEnabled(true);
+    control->move(control->x(), 0);
+  }
+}
+
+void FillRows(TfrmMain& main, TfrmList& list, bool sorted) {
+  list.ClearRows();
+  list.Sorted = sorted;
+  const std::string filePart = LinkFilePart(main.CurrentFileName);
+  const int count = main.CardList->Count();
+  std::vector<std::string> titles;
+  std::vector<std::string> links;
+  titles.reserve(static_cast<std::size_t>(count));
+  links.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    const CardData& page = main.CardList->Items(i);
+    titles.push_back(page.Title);
+    links.push_back(LinkText(page.Title, filePart, page.ID));
+  }
+  list.AddRows(titles, std::move(links));
+}
+
+void OpenTitleList(TfrmMain& main, const ListUse& use) {
+  TfrmList list(main);
+  list.SetBounds(
+      QRect(main.ListWindowLeft, main.ListWindowTop, main.ListWindowWidth, main.ListWindowHeight));
+  list.ListMode = use.listMode;
+  list.setWindowTitle(QString::fromUtf8(use.caption));
+  ShowButtons(list, use.buttons);
+  FillRows(main, list, use.sorted);
+  list.exec();
+  const QRect bounds = list.Bounds();
+  main.ListWindowLeft = bounds.left();
+  main.ListWindowTop = bounds.top();
+  main.ListWindowWidth = bounds.width();
+  main.ListWindowHeight = bounds.height();
+}
+
+}  // namespace
+
+void TfrmMain::ButTitleClick() {
+  OpenTitleList(*this, {"タイトル検索", TfrmList::JumpMode, {&TfrmList::BtnJump}, true});
+  MainMemo->setFocus();
+}
+
+void TfrmMain::mnuLinkInsertClick() {
+  OpenTitleList(
+      *this,
+      {"リンク貼り付け", TfrmList::InsertMode, {&TfrmList::BtnInsert, &TfrmList::BtnCopy}, true});
+}
+
+// The page shown is written back first, so that its edits move with it. The moves keep
+// CurrentIndex on that page; only the position in the status bar is left to refresh. The text
+// is not displayed again: the controls already equal the page, and the caret, the scroll
+// position and the undo history stay as the user left them.
+void TfrmMain::mnuPageEditClick() {
+  StorePage();
+  OpenTitleList(*this,
+                {"ページ編集", TfrmList::JumpMode, {&TfrmList::BtnUp, &TfrmList::BtnDown}, false});
+  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
+  MainMemo->setFocus();
+}
 
 }  // namespace qel

@@ -1,0 +1,282 @@
+#include "titlelist/frm_list.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QStringList>
+#include <utility>
+
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+#include "platform/qt_text.h"
+#include "titlelist/title_order.h"
+
+namespace qel {
+namespace {
+
+constexpr int kListTop = 24;
+
+QFont DesignFont(int pixelSize) {
+  QFont font;
+  // The design's face is rarely installed here; the Japanese faces after it keep the look.
+  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
+                    QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
+  font.setPixelSize(pixelSize);
+  return font;
+}
+
+QPushButton* CreateButton(QWidget* parent, const char* caption, int left, int top) {
+  auto* button = new QPushButton(QString::fromUtf8(caption), parent);
+  button->setGeometry(left, top, 64, 25);
+  // Enter belongs to the list; no button may take it as the dialog's default.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+void SetHint(QWidget* control, const char* hint) {
+  control->setToolTip(QString::fromUtf8(hint));
+  control->setStatusTip(QString::fromUtf8(hint));
+}
+
+}  // namespace
+
+TfrmList::TfrmList(TfrmMain& main) : QDialog(&main), main_(main) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("リストフォーム"));
+  setFont(DesignFont(12));
+  CreateControls();
+  CreatePopupMenu();
+  ConnectHandlers();
+  setGeometry(271, 130, 328, 372);
+}
+
+TfrmList::~TfrmList() = default;
+
+void TfrmList::CreateControls() {
+  TitleList = new QListWidget(this);
+  TitleList->setGeometry(0, kListTop, 289, 169);
+  TitleList->setFont(DesignFont(15));
+  TitleList->setSelectionMode(QAbstractItemView::SingleSelection);
+  TitleList->setSortingEnabled(false);
+  // Without it the view measures every row: opening a list of 100,000 pages would crawl.
+  TitleList->setUniformItemSizes(true);
+  TitleList->setContextMenuPolicy(Qt::CustomContextMenu);
+  TitleList->installEventFilter(this);
+
+  btnExit = CreateButton(this, "終了", 0, 0);
+  BtnCopy = CreateButton(this, "コピー", 128, 24);
+  BtnJump = CreateButton(this, "ジャンプ", 64, 0);
+  BtnInsert = CreateButton(this, "貼り込み", 64, 24);
+  BtnDown = CreateButton(this, "下へ", 128, 48);
+  BtnUp = CreateButton(this, "上へ", 64, 48);
+  SetHint(BtnInsert, "カーソル位置へリンクを貼り込みます");
+  SetHint(BtnCopy, "リンクをクリップボードにコピー");
+  for (QPushButton* button : {BtnCopy, BtnJump, BtnInsert, BtnDown, BtnUp}) {
+    button->setVisible(false);
+    button->setEnabled(false);
+  }
+
+  setTabOrder(TitleList, btnExit);
+  setTabOrder(btnExit, BtnCopy);
+  setTabOrder(BtnCopy, BtnJump);
+  setTabOrder(BtnJump, BtnInsert);
+  setTabOrder(BtnInsert, BtnDown);
+  setTabOrder(BtnDown, BtnUp);
+}
+
+void TfrmList::CreatePopupMenu() {
+  ListPopupMenu = new QMenu(this);
+  mnuInsert = ListPopupMenu->addAction(QStringLiteral("貼り込み"));
+  mnuCopy = ListPopupMenu->addAction(QStringLiteral("コピー"));
+  mnuJump = ListPopupMenu->addAction(QStringLiteral("ジャンプ"));
+}
+
+void TfrmList::ConnectHandlers() {
+  connect(btnExit, &QPushButton::clicked, this, GuardedSlot(this, &TfrmList::btnExitClick));
+  connect(BtnInsert, &QPushButton::clicked, this, GuardedSlot(this, &TfrmList::BtnInsertClick));
+  connect(BtnCopy, &QPushButton::clicked, this, GuardedSlot(this, &TfrmList::BtnCopyClick));
+  connect(BtnJump, &QPushButton::clicked, this, GuardedSlot(this, &TfrmList::BtnJumpClick));
+  connect(BtnUp, &QPushButton::clicked, this, GuardedSlot(this, &TfrmList::BtnUpClick));
+  connect(BtnDown, &QPushButton::clicked, this, GuardedSlot(this, &TfrmList::BtnDownClick));
+  connect(mnuInsert, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnInsertClick));
+  connect(mnuCopy, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnCopyClick));
+  connect(mnuJump, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnJumpClick));
+  connect(TitleList, &QListWidget::itemDoubleClicked, this,
+          GuardedSlot(this, &TfrmList::TitleListDblClick));
+  connect(TitleList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
+    ListPopupMenu->popup(TitleList->viewport()->mapToGlobal(pos));
+  });
+}
+
+void TfrmList::ClearRows() {
+  TitleList->clear();
+  LinkList.clear();
+}
+
+void TfrmList::AddRows(const std::vector<std::string>& titles, std::vector<std::string> links) {
+  QStringList rows;
+  rows.reserve(static_cast<qsizetype>(titles.size()));
+  for (const std::string& title : titles) rows.append(ToQString(title));
+  if (Sorted) {
+    const std::vector<int> order = SortedTitleOrder(rows);
+    QStringList sortedRows;
+    sortedRows.reserve(rows.size());
+    std::vector<std::string> sortedLinks;
+    sortedLinks.reserve(links.size());
+    for (int i : order) {
+      sortedRows.append(std::move(rows[i]));
+      sortedLinks.push_back(std::move(links[static_cast<std::size_t>(i)]));
+    }
+    rows = std::move(sortedRows);
+    links = std::move(sortedLinks);
+  }
+  TitleList->addItems(rows);
+  LinkList.insert(LinkList.end(), std::make_move_iterator(links.begin()),
+                  std::make_move_iterator(links.end()));
+}
+
+int TfrmList::SelectedRow() const {
+  const QListWidgetItem* item = TitleList->currentItem();
+  return item && item->isSelected() ? TitleList->row(item) : -1;
+}
+
+QMargins TfrmList::FrameMargins() const {
+  const QRect frame = frameGeometry();
+  const QRect client = geometry();
+  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
+          frame.bottom() - client.bottom()};
+}
+
+void TfrmList::SetBounds(const QRect& frame) {
+  wantedBounds_ = frame;
+  boundsSet_ = true;
+  ApplyBounds();
+}
+
+void TfrmList::ApplyBounds() {
+  appliedMargins_ = FrameMargins();
+  move(wantedBounds_.topLeft());
+  resize(wantedBounds_.width() - appliedMargins_.left() - appliedMargins_.right(),
+         wantedBounds_.height() - appliedMargins_.top() - appliedMargins_.bottom());
+}
+
+QRect TfrmList::Bounds() const { return frameGeometry(); }
+
+void TfrmList::btnExitClick() { close(); }
+
+void TfrmList::BtnInsertClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  main_.MainMemo->ReplaceSelection(LinkList.at(static_cast<std::size_t>(row)));
+  close();
+}
+
+void TfrmList::BtnCopyClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  QGuiApplication::clipboard()->setText(ToQString(LinkList.at(static_cast<std::size_t>(row))));
+  close();
+}
+
+void TfrmList::BtnJumpClick() {
+  const int row = SelectedRow();
+  if (row < 0) return;
+  const int position = main_.CardList->IndexOfTitle(FromQString(TitleList->item(row)->text()));
+  main_.ShowPage(position, true);
+  close();
+}
+
+void TfrmList::TitleListDblClick() {
+  if (ListMode == InsertMode) {
+    BtnInsertClick();
+  } else if (ListMode == JumpMode) {
+    BtnJumpClick();
+  }
+}
+
+void TfrmList::TitleListKeyPress(char key) {
+  if (key == '\r') TitleListDblClick();
+}
+
+void TfrmList::FormResize() { TitleList->setGeometry(0, kListTop, width(), height() - kListTop); }
+
+void TfrmList::BtnUpClick() {
+  const int row = SelectedRow();
+  if (row <= 0) return;
+  MovePage(row, row - 1);
+}
+
+void TfrmList::BtnDownClick() {
+  const int row = SelectedRow();
+  if (row < 0 || row >= TitleList->count() - 1) return;
+  MovePage(row, row + 1);
+}
+
+// Rows only carry their text, so exchanging two rows is exchanging their texts: the view then
+// updates two rows instead of re-laying out the whole list.
+void TfrmList::MovePage(int from, int to) {
+  QListWidgetItem* fromItem = TitleList->item(from);
+  QListWidgetItem* toItem = TitleList->item(to);
+  const QString fromText = fromItem->text();
+  fromItem->setText(toItem->text());
+  toItem->setText(fromText);
+  std::swap(LinkList.at(static_cast<std::size_t>(from)), LinkList.at(static_cast<std::size_t>(to)));
+  TitleList->setCurrentRow(to);
+  main_.CardList->Exchange(from, to);
+  // The main window knows the page it shows by position: it moves with its page.
+  if (main_.CurrentIndex == from) {
+    main_.CurrentIndex = to;
+  } else if (main_.CurrentIndex == to) {
+    main_.CurrentIndex = from;
+  }
+  main_.NotebookModified = true;
+}
+
+void TfrmList::FormShow() { TitleList->setFont(main_.MainMemo->font()); }
+
+bool TfrmList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == TitleList && event->type() == QEvent::KeyPress) {
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+      Guarded([this] { TitleListKeyPress('\r'); });
+    } else if (key->text().size() == 1 && key->text()[0].unicode() < 0x80) {
+      const char typed = static_cast<char>(key->text()[0].unicode());
+      Guarded([this, typed] { TitleListKeyPress(typed); });
+    }
+  }
+  // The list's own handling follows in every case: it selects the next row that begins with
+  // a typed character.
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmList::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Escape) return;
+  QDialog::keyPressEvent(event);
+}
+
+// A window manager adds its frame only once the window is on screen; the size given before then
+// was for a frame of nothing, so it is given again for the real frame.
+void TfrmList::moveEvent(QMoveEvent* event) {
+  QDialog::moveEvent(event);
+  if (boundsSet_ && isVisible() && FrameMargins() != appliedMargins_) ApplyBounds();
+}
+
+void TfrmList::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  Guarded([this] { FormResize(); });
+}
+
+void TfrmList::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (boundsSet_) ApplyBounds();
+  Guarded([this] { FormShow(); });
+}
+
+}  // namespace qel

@@ -1,0 +1,99 @@
+#pragma once
+
+#include <QDialog>
+#include <QMargins>
+#include <QRect>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+namespace qel {
+
+class TfrmMain;
+
+// The title list window (unit frmListUnit): one row per page of the open notebook. Modal,
+// created by one of the three title list commands of the main window and destroyed after it has
+// closed. It acts on the page of the selected row: writes its link into the main window's text
+// area, copies the link to the clipboard, shows the page, or moves it up or down in the page list.
+class TfrmList : public QDialog {
+  Q_OBJECT
+
+ public:
+  explicit TfrmList(TfrmMain& main);
+  ~TfrmList() override;
+
+  // --- Controls, as designed -------------------------------------------------------------------
+  QListWidget* TitleList = nullptr;
+  QPushButton* btnExit = nullptr;
+  QPushButton* BtnCopy = nullptr;
+  QPushButton* BtnJump = nullptr;
+  QPushButton* BtnInsert = nullptr;
+  QPushButton* BtnDown = nullptr;
+  QPushButton* BtnUp = nullptr;
+  QMenu* ListPopupMenu = nullptr;
+  QAction* mnuCopy = nullptr;
+  QAction* mnuInsert = nullptr;
+  QAction* mnuJump = nullptr;
+
+  // What a double-click or Enter in the list does; any other value of ListMode: nothing.
+  static constexpr int32_t InsertMode = 1;
+  static constexpr int32_t JumpMode = 2;
+  int32_t ListMode = 0;
+
+  // The link text (CP932) of the page of each row, at the row's position.
+  std::vector<std::string> LinkList;
+
+  // --- Rows ------------------------------------------------------------------------------------
+  // Whether AddRows puts the rows in title order (the design state) or in the order given.
+  bool Sorted = true;
+  void ClearRows();
+  // Appends one row per title (CP932) with the link text at the same position, in one go.
+  void AddRows(const std::vector<std::string>& titles, std::vector<std::string> links);
+  // The row that holds the selection, or -1.
+  int SelectedRow() const;
+
+  // --- Bounds: the outer frame, in screen pixels ----------------------------------------------
+  // The window opens with its frame exactly there, also under a window manager whose frame size
+  // is known only once the window is on screen.
+  void SetBounds(const QRect& frame);
+  QRect Bounds() const;
+
+  // --- Handlers --------------------------------------------------------------------------------
+  void btnExitClick();
+  void BtnInsertClick();
+  void BtnCopyClick();
+  void BtnJumpClick();
+  void TitleListDblClick();
+  void TitleListKeyPress(char key);
+  void FormResize();
+  void BtnUpClick();
+  void BtnDownClick();
+  void FormShow();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void moveEvent(QMoveEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreatePopupMenu();
+  void ConnectHandlers();
+  void ApplyBounds();
+  QMargins FrameMargins() const;
+  void MovePage(int from, int to);
+
+  TfrmMain& main_;
+  QRect wantedBounds_;
+  QMargins appliedMargins_;
+  bool boundsSet_ = false;
+};
+
+}  // namespace qel

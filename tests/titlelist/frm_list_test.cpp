@@ -1,0 +1,81 @@
+#include "titlelist/frm_list.h"
+
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+
+#include "title_list_fixture.h"
+
+namespace qel::test {
+namespace {
+
+TEST_F(TitleListTest, WindowAsDesigned) {
+  TfrmList list(*main_);
+  EXPECT_EQ(list.windowTitle(), QStringLiteral("リストフォーム"));
+  EXPECT_EQ(list.frameGeometry(), QRect(271, 130, 328, 372));
+  EXPECT_EQ(list.font().pixelSize(), 12);
+  EXPECT_EQ(list.TitleList->font().pixelSize(), 15);
+  EXPECT_EQ(list.TitleList->selectionMode(), QAbstractItemView::SingleSelection);
+  EXPECT_TRUE(list.Sorted);
+
+  struct Designed {
+    QPushButton* button;
+    const char* caption;
+    QRect geometry;
+    const char* hint;
+    bool shown;
+  };
+  for (const Designed& d : {
+           Designed{list.btnExit, "終了", {0, 0, 64, 25}, "", true},
+           Designed{list.BtnJump, "ジャンプ", {64, 0, 64, 25}, "", false},
+           Designed{list.BtnInsert,
+                    "貼り込み",
+                    {64, 24, 64, 25},
+                    "カーソル位置へリンクを貼り込みます",
+                    false},
+           Designed{
+               list.BtnCopy, "コピー", {128, 24, 64, 25}, "リンクをクリップボードにコピー", false},
+           Designed{list.BtnUp, "上へ", {64, 48, 64, 25}, "", false},
+           Designed{list.BtnDown, "下へ", {128, 48, 64, 25}, "", false},
+       }) {
+    SCOPED_TRACE(d.caption);
+    EXPECT_EQ(d.button->text(), QString::fromUtf8(d.caption));
+    EXPECT_EQ(d.button->geometry(), d.geometry);
+    EXPECT_EQ(d.button->toolTip(), QString::fromUtf8(d.hint));
+    EXPECT_EQ(d.button->statusTip(), QString::fromUtf8(d.hint));
+    EXPECT_EQ(d.button->isVisibleTo(&list), d.shown);
+    EXPECT_EQ(d.button->isEnabled(), d.shown);
+    EXPECT_FALSE(d.button->autoDefault() || d.button->isDefault());
+  }
+
+  const std::vector<QWidget*> tabOrder{list.TitleList, list.btnExit, list.BtnCopy, list.BtnJump,
+                                       list.BtnInsert, list.BtnDown, list.BtnUp};
+  std::vector<QWidget*> chain{list.TitleList};
+  for (QWidget* w = list.TitleList->nextInFocusChain(); w != list.TitleList;
+       w = w->nextInFocusChain()) {
+    if (std::find(tabOrder.begin(), tabOrder.end(), w) != tabOrder.end()) chain.push_back(w);
+  }
+  EXPECT_EQ(chain, tabOrder);
+
+  QStringList items;
+  for (QAction* item : list.ListPopupMenu->actions()) items << item->text();
+  EXPECT_EQ(items, (QStringList{"貼り込み", "コピー", "ジャンプ"}));
+  EXPECT_EQ(list.ListPopupMenu->actions(),
+            (QList<QAction*>{list.mnuInsert, list.mnuCopy, list.mnuJump}));
+}
+
+TEST_F(TitleListTest, SortedRowsKeepTheirLinkTextsAndUnsortedRowsTheirOrder) {
+  TfrmList list(*main_);
+  list.AddRows({"b", "a", "B"}, {"link b", "link a", "link B"});
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "B"}));
+  EXPECT_EQ(list.LinkList, (std::vector<std::string>{"link a", "link b", "link B"}));
+
+  list.ClearRows();
+  list.Sorted = false;
+  list.AddRows({"b", "a"}, {"link b", "link a"});
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a"}));
+  EXPECT_EQ(list.LinkList, (std::vector<std::string>{"link b", "link a"}));
+}
+
+}  // namespace
+}  // namespace qel::test

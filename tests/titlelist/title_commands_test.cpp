@@ -1,0 +1,387 @@
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "navigation/history_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/qt_text.h"
+#include "support/temp_dir.h"
+#include "text/sjis_literal.h"
+#include "title_list_fixture.h"
+
+namespace qel::test {
+namespace {
+
+using Command = void (TfrmMain::*)();
+
+// The events of a real double-click: QTest::mouseDClick leaves out the first release, and the
+// view then takes the second press for a fresh one.
+void DoubleClickRow(TfrmList& list, int row) {
+  QWidget* viewport = list.TitleList->viewport();
+  const QPoint at = list.TitleList->visualItemRect(list.TitleList->item(row)).center();
+  QTest::mousePress(viewport, Qt::LeftButton, {}, at);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at),
+                          QPointF(viewport->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+  QApplication::sendEvent(viewport, &doubleClick);
+  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+}
+using ListButton = QPushButton* TfrmList::*;
+
+struct Use {
+  const char* name;
+  Command command;
+  const char* caption;
+  int32_t listMode;
+  std::vector<ListButton> shown;
+  bool sorted;
+  bool focusToMemo;
+};
+
+const Use kTitleSearch{"TitleSearch",
+                       &TfrmMain::ButTitleClick,
+                       "タイトル検索",
+                       TfrmList::JumpMode,
+                       {&TfrmList::BtnJump},
+                       true,
+                       true};
+const Use kLinkInsertion{"LinkInsertion",
+                         &TfrmMain::mnuLinkInsertClick,
+                         "リンク貼り付け",
+                         TfrmList::InsertMode,
+                         {&TfrmList::BtnInsert, &TfrmList::BtnCopy},
+                         true,
+                         false};
+const Use kPageEditing{"PageEditing",
+                       &TfrmMain::mnuPageEditClick,
+                       "ページ編集",
+                       TfrmList::JumpMode,
+                       {&TfrmList::BtnUp, &TfrmList::BtnDown},
+                       false,
+                       true};
+
+void PrintTo(const Use& use, std::ostream* os) { *os << use.name; }
+
+class EveryUseTest : public TitleListTest, public testing::WithParamInterface<Use> {
+ protected:
+  void Open() { (main_.get()->*GetParam().command)(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(Uses, EveryUseTest,
+                         testing::Values(kTitleSearch, kLinkInsertion, kPageEditing),
+                         [](const testing::TestParamInfo<Use>& info) { return info.param.name; });
+
+TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
+  SetPages({"b", "A", "", "a", QEL_SJIS("目次")});
+  main_->ShowPage(1, false);
+  main_->TitleEdit->setFocus();
+  const Use& use = GetParam();
+  OnListWindow([&](TfrmList& list) {
+    EXPECT_EQ(list.windowTitle(), QString::fromUtf8(use.caption));
+    EXPECT_EQ(list.ListMode, use.listMode);
+    EXPECT_EQ(list.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint),
+              Qt::WindowFlags());
+    EXPECT_TRUE(list.windowFlags() & Qt::WindowCloseButtonHint);
+    for (ListButton button : {&TfrmList::BtnJump, &TfrmList::BtnInsert, &TfrmList::BtnCopy,
+                              &TfrmList::BtnUp, &TfrmList::BtnDown}) {
+      QPushButton* control = list.*button;
+      const bool shown = std::find(use.shown.begin(), use.shown.end(), button) != use.shown.end();
+      EXPECT_EQ(control->isVisible(), shown) << control->text().toStdString();
+      EXPECT_EQ(control->isEnabled(), shown) << control->text().toStdString();
+      if (shown) {
+        EXPECT_EQ(control->y(), 0) << control->text().toStdString();
+      }
+    }
+    EXPECT_EQ(list.btnExit->geometry(), QRect(0, 0, 64, 25));
+    EXPECT_EQ(list.BtnJump->x(), 64);
+    EXPECT_EQ(list.BtnInsert->x(), 64);
+    EXPECT_EQ(list.BtnCopy->x(), 128);
+    EXPECT_EQ(list.BtnUp->x(), 64);
+    EXPECT_EQ(list.BtnDown->x(), 128);
+    for (QAction* item : {list.mnuInsert, list.mnuCopy, list.mnuJump}) {
+      EXPECT_TRUE(item->isVisible() && item->isEnabled()) << item->text().toStdString();
+    }
+    const std::vector<std::string> expected =
+        use.sorted ? std::vector<std::string>{"", "A", "a", "b", QEL_SJIS("目次")}
+                   : std::vector<std::string>{"b", "A", "", "a", QEL_SJIS("目次")};
+    EXPECT_EQ(Rows(list), expected);
+    ASSERT_EQ(list.LinkList.size(), expected.size());
+    for (std::size_t row = 0; row < expected.size(); ++row) {
+      const int32_t id = main_->CardList->Items(main_->CardList->IndexOfTitle(expected[row])).ID;
+      EXPECT_EQ(list.LinkList[row], expected[row] + "\t<*" + std::to_string(id) + ">\r\n");
+    }
+    EXPECT_EQ(list.TitleList->font(), main_->MainMemo->font());
+    EXPECT_EQ(list.TitleList->geometry(), QRect(0, 24, list.width(), list.height() - 24));
+  });
+  Open();
+  // Opened and closed at once: only the bounds may change.
+  EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  EXPECT_EQ(main_->CurrentIndex, 1);
+  EXPECT_EQ(main_->TitleEdit->Text(), "A");
+  EXPECT_FALSE(main_->NotebookModified);
+  EXPECT_EQ(main_->focusWidget() == main_->MainMemo, use.focusToMemo);
+}
+
+TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
+  SetPages({"a"});
+  main_->ListWindowLeft = 31;
+  main_->ListWindowTop = 47;
+  main_->ListWindowWidth = 333;
+  main_->ListWindowHeight = 222;
+  QRect opened;
+  QRect left;
+  OnListWindow([&](TfrmList& list) {
+    opened = list.frameGeometry();
+    // The offscreen platform draws a frame too, so client and outer bounds differ.
+    EXPECT_NE(list.geometry(), opened);
+    list.move(120, 140);
+    list.resize(410, 305);
+    EXPECT_EQ(list.TitleList->geometry(), QRect(0, 24, 410, 281));
+    left = list.frameGeometry();
+  });
+  Open();
+  EXPECT_EQ(opened, QRect(31, 47, 333, 222));
+  EXPECT_EQ(left.topLeft(), QPoint(120, 140));
+  EXPECT_EQ(QRect(main_->ListWindowLeft, main_->ListWindowTop, main_->ListWindowWidth,
+                  main_->ListWindowHeight),
+            left);
+}
+
+TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
+  SetPages({"a", "b"});
+  OnListWindow([&](TfrmList& list) {
+    list.TitleList->setFocus();
+    ASSERT_EQ(list.SelectedRow(), -1);
+    QTest::keyClick(list.TitleList, Qt::Key_Return);
+    for (QAction* item : {list.mnuInsert, list.mnuCopy, list.mnuJump}) item->trigger();
+    list.BtnUpClick();
+    list.BtnDownClick();
+    list.TitleListDblClick();
+    QTest::keyClick(list.TitleList, Qt::Key_Escape);
+    EXPECT_TRUE(list.isVisible());
+    list.btnExit->click();
+    EXPECT_FALSE(list.isVisible());
+  });
+  QGuiApplication::clipboard()->setText("before");
+  Open();
+  EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(main_->CurrentIndex, 0);
+  EXPECT_EQ(main_->MainMemo->Text(), "text 1");
+  EXPECT_FALSE(main_->MainMemo->Modified());
+  EXPECT_FALSE(main_->NotebookModified);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
+}
+
+TEST_P(EveryUseTest, PopupItemsActOnTheSelectedRowWhateverTheUse) {
+  SetPages({"a", "b", "c"});
+  const auto pick = [](TfrmList& list, QAction* item) {
+    list.TitleList->setCurrentRow(RowOf(list, "c"));
+    item->trigger();
+    EXPECT_FALSE(list.isVisible());
+  };
+
+  OnListWindow([&](TfrmList& list) { pick(list, list.mnuInsert); });
+  Open();
+  EXPECT_EQ(main_->MainMemo->Text(), "c\t<*3>\r\ntext 1");
+  EXPECT_TRUE(main_->MainMemo->Modified());
+
+  OnListWindow([&](TfrmList& list) { pick(list, list.mnuCopy); });
+  Open();
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "c\t<*3>\r\n");
+
+  OnListWindow([&](TfrmList& list) { pick(list, list.mnuJump); });
+  Open();
+  EXPECT_EQ(main_->CurrentIndex, 2);
+  EXPECT_EQ(main_->TitleEdit->Text(), "c");
+  // The jump wrote the insertion back into the page it left.
+  EXPECT_EQ(main_->CardList->Items(0).Text, "c\t<*3>\r\ntext 1");
+}
+
+TEST_P(EveryUseTest, BoundsSurviveARestart) {
+  QRect left;
+  OnListWindow([&](TfrmList& list) {
+    list.move(70, 90);
+    list.resize(260, 310);
+    left = list.frameGeometry();
+  });
+  Open();
+  main_->FormClose();
+  main_ = std::make_unique<TfrmMain>();
+  main_->show();
+  EXPECT_EQ(QRect(main_->ListWindowLeft, main_->ListWindowTop, main_->ListWindowWidth,
+                  main_->ListWindowHeight),
+            left);
+  QRect opened;
+  OnListWindow([&](TfrmList& list) { opened = list.frameGeometry(); });
+  Open();
+  EXPECT_EQ(opened, left);
+}
+
+TEST_F(TitleListTest, EnterOrDoubleClickOnARowShowsItsPageInJumpMode) {
+  SetPages({"a", "b", "c"});
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setFocus();
+    QTest::keyClick(list.TitleList, 'c');
+    EXPECT_EQ(list.SelectedRow(), 2);
+    QTest::keyClick(list.TitleList, Qt::Key_Return);
+    EXPECT_FALSE(list.isVisible());
+  });
+  main_->ButTitleClick();
+  EXPECT_EQ(main_->CurrentIndex, 2);
+  ASSERT_EQ(main_->ReturnHistory->Count(), 1);
+  EXPECT_EQ(main_->ReturnHistory->Items(0).PageID, 1);
+
+  // Page editing shows no Jump button, yet a double-click jumps.
+  OnListWindow([](TfrmList& list) {
+    DoubleClickRow(list, 1);
+    EXPECT_FALSE(list.isVisible());
+  });
+  main_->mnuPageEditClick();
+  EXPECT_EQ(main_->CurrentIndex, 1);
+  EXPECT_EQ(main_->TitleEdit->Text(), "b");
+  EXPECT_EQ(main_->StatusPanels[0]->text(), "2 : 3");
+}
+
+TEST_F(TitleListTest, EnterOnARowInsertsItsLinkInInsertMode) {
+  SetPages({"a", "b"});
+  main_->MainMemo->SetSelection(2, 1);  // "x" of "text 1"
+  main_->TitleEdit->setFocus();
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(1);
+    QTest::keyClick(list.TitleList, Qt::Key_Enter);
+    EXPECT_FALSE(list.isVisible());
+  });
+  main_->mnuLinkInsertClick();
+  EXPECT_EQ(main_->MainMemo->Text(), "teb\t<*2>\r\nt 1");
+  // The caret stands at the start of the line after the link.
+  EXPECT_EQ(main_->MainMemo->SelStart(), 10);
+  EXPECT_EQ(main_->TitleEdit->Text(), "a");
+  EXPECT_EQ(main_->focusWidget(), main_->TitleEdit);
+}
+
+TEST_F(TitleListTest, SameTitleTwiceJumpsToTheFirstAndLinksEachRowsOwnPage) {
+  SetPages({"x", QEL_SJIS("同じ"), "y", QEL_SJIS("同じ")});
+  std::vector<std::string> links;
+  OnListWindow([&](TfrmList& list) {
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"x", "y", QEL_SJIS("同じ"), QEL_SJIS("同じ")}));
+    links = list.LinkList;
+    list.TitleList->setCurrentRow(3);
+    list.BtnJump->click();
+  });
+  main_->ButTitleClick();
+  EXPECT_EQ(main_->CurrentIndex, 1);
+
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(3);
+    list.BtnInsert->click();
+  });
+  main_->mnuLinkInsertClick();
+  EXPECT_EQ(main_->MainMemo->Text(), QEL_SJIS("同じ") + "\t<*4>\r\ntext 2");
+  ASSERT_EQ(links.size(), 4u);
+  EXPECT_EQ(links[2], QEL_SJIS("同じ") + "\t<*2>\r\n");
+}
+
+TEST_F(TitleListTest, LinksCarryTheUpperCasedNameOnceTheNotebookIsSaved) {
+  SetPages({"a"});
+  std::string copied;
+  const auto copyFirstRow = [&] {
+    OnListWindow([&](TfrmList& list) {
+      list.TitleList->setCurrentRow(0);
+      list.BtnCopy->click();
+    });
+    main_->mnuLinkInsertClick();
+    copied = FromQString(QGuiApplication::clipboard()->text());
+  };
+  copyFirstRow();
+  EXPECT_EQ(copied, "a\t<*1>\r\n");
+
+  TempDir dir;
+  ASSERT_TRUE(main_->SaveFile(dir.File(QEL_SJIS("ヂ.qel"))));
+  copyFirstRow();
+  EXPECT_EQ(copied, "a\t<" + QEL_SJIS("ヂ.QEL") + "*1>\r\n");
+}
+
+TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
+  SetPages({"a", "b", "c"});
+  OnListWindow([&](TfrmList& list) {
+    list.TitleList->setCurrentRow(0);
+    list.BtnUp->click();
+    EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_FALSE(main_->NotebookModified);
+
+    list.TitleList->setCurrentRow(1);
+    list.BtnUp->click();
+    EXPECT_EQ(list.SelectedRow(), 0);
+    EXPECT_EQ(PageIDs(), (std::vector<int32_t>{2, 1, 3}));
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a", "c"}));
+    EXPECT_TRUE(main_->NotebookModified);
+    list.BtnDown->click();
+    EXPECT_EQ(list.SelectedRow(), 1);
+    EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_TRUE(main_->NotebookModified);
+
+    list.TitleList->setCurrentRow(2);
+    list.BtnDown->click();
+    list.TitleList->setCurrentRow(0);
+    list.BtnDown->click();
+    EXPECT_EQ(PageIDs(), (std::vector<int32_t>{2, 1, 3}));
+    EXPECT_TRUE(list.isVisible());
+    // A moved row keeps its own page's link.
+    list.TitleList->setCurrentRow(1);
+    list.mnuInsert->trigger();
+  });
+  main_->mnuPageEditClick();
+  // The page shown, page 1, moved with its row and is still shown.
+  EXPECT_EQ(main_->CurrentIndex, 1);
+  EXPECT_EQ(main_->MainMemo->Text(), "a\t<*1>\r\ntext 1");
+}
+
+TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
+  SetPages({"a", "b", "c", "d"});
+  main_->ShowPage(2, false);
+  main_->TitleEdit->setText("C");
+  main_->TitleEdit->SetModified(true);
+  main_->MainMemo->ReplaceSelection("new ");
+  OnListWindow([&](TfrmList& list) {
+    // The edits were written back before the list was filled.
+    EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "C", "d"}));
+    list.TitleList->setCurrentRow(2);
+    list.BtnUp->click();
+    list.BtnUp->click();
+    EXPECT_EQ(main_->CurrentIndex, 0);
+    list.BtnDown->click();
+    list.TitleList->setCurrentRow(0);  // the page above it moves down across it
+    list.BtnDown->click();
+    EXPECT_EQ(main_->CurrentIndex, 0);
+    EXPECT_EQ(PageIDs(), (std::vector<int32_t>{3, 1, 2, 4}));
+    list.TitleList->setCurrentRow(0);
+    list.BtnDown->click();
+  });
+  main_->mnuPageEditClick();
+  ASSERT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2, 4}));
+  EXPECT_EQ(main_->CurrentIndex, 1);
+  EXPECT_EQ(main_->StatusPanels[0]->text(), "2 : 4");
+  EXPECT_EQ(main_->TitleEdit->Text(), "C");
+  EXPECT_EQ(main_->MainMemo->Text(), "new text 3");
+  EXPECT_EQ(main_->MainMemo->SelStart(), 4);
+  EXPECT_EQ(main_->focusWidget(), main_->MainMemo);
+
+  main_->MainMemo->ReplaceSelection("more ");
+  ASSERT_TRUE(main_->ShowPage(main_->CurrentIndex + 1, true));
+  EXPECT_EQ(main_->TitleEdit->Text(), "b");
+  EXPECT_EQ(main_->ReturnHistory->Items(main_->ReturnHistory->Count() - 1).PageID, 3);
+  EXPECT_EQ(main_->CardList->Items(1).Title, "C");
+  EXPECT_EQ(main_->CardList->Items(1).Text, "new more text 3");
+}
+
+}  // namespace
+}  // namespace qel::test

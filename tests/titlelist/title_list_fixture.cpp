@@ -1,0 +1,68 @@
+#include "title_list_fixture.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QTimer>
+
+#include "model/card_list.h"
+#include "platform/qt_text.h"
+
+namespace qel::test {
+
+TitleListTest::TitleListTest() : main_(std::make_unique<TfrmMain>()) {
+  main_->show();
+  QApplication::processEvents();
+}
+
+TitleListTest::~TitleListTest() { main_->NotebookModified = false; }
+
+void TitleListTest::SetPages(const std::vector<std::string>& titles) {
+  main_->CardList->Clear();
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    CardData& page = main_->CardList->Items(main_->CardList->InsertCard(static_cast<int>(i)));
+    page.Title = titles[i];
+    page.Text = "text " + std::to_string(i + 1);
+  }
+  main_->CurrentIndex = 0;
+  main_->ShowPage(0, false);
+  main_->NotebookModified = false;
+}
+
+void TitleListTest::OnListWindow(std::function<void(TfrmList&)> act) {
+  QTimer::singleShot(0, [act = std::move(act)] {
+    auto* list = qobject_cast<TfrmList*>(QApplication::activeModalWidget());
+    if (!list) {
+      ADD_FAILURE() << "the title list window is not the active modal window";
+      for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (qobject_cast<TfrmList*>(widget)) widget->close();
+      }
+      return;
+    }
+    act(*list);
+    if (list->isVisible()) list->close();
+  });
+}
+
+std::vector<int32_t> TitleListTest::PageIDs() const {
+  std::vector<int32_t> ids;
+  for (int i = 0; i < main_->CardList->Count(); ++i) ids.push_back(main_->CardList->Items(i).ID);
+  return ids;
+}
+
+std::vector<std::string> TitleListTest::Rows(const TfrmList& list) {
+  std::vector<std::string> rows;
+  for (int i = 0; i < list.TitleList->count(); ++i) {
+    rows.push_back(FromQString(list.TitleList->item(i)->text()));
+  }
+  return rows;
+}
+
+int TitleListTest::RowOf(const TfrmList& list, const std::string& title) {
+  const std::vector<std::string> rows = Rows(list);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (rows[i] == title) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+}  // namespace qel::test
