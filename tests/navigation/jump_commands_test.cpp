@@ -120,6 +120,15 @@ TEST_F(JumpCommandsTest, MissingPageIdStaysOrShowsTheFirstPageOfTheNewNotebook) 
   EXPECT_EQ(HistoryCount(), 0);
 }
 
+TEST_F(JumpCommandsTest, NotebookWithoutPagesShowsItsOneEmptyPage) {
+  const std::string empty = WriteNotebook("empty.qel", {});
+  EXPECT_FALSE(form->JumpToPage(empty, 2, true));
+  EXPECT_EQ(Caption(), "QEL -[" + empty + "]");
+  EXPECT_EQ(form->CardList->Count(), 1);
+  EXPECT_EQ(form->MainMemo->Text(), "");
+  EXPECT_EQ(form->TitleEdit->Text(), "");
+}
+
 TEST_F(JumpCommandsTest, MissingNotebookLeavesTheOpenOne) {
   const std::string missing = dir.File("missing.qel");
   prompts.AnswerMessage(IdOk);
