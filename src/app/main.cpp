@@ -1,3 +1,4 @@
+#include <QTimer>
 #include <string>
 
 #include "main/frm_main.h"
@@ -17,5 +18,9 @@ int main(int argc, char** argv) {
 
   qel::TfrmMain frmMain(fileName);
   frmMain.show();
+  // The package check starts the installed program and has it close itself once it is up.
+  if (qEnvironmentVariableIsSet("QEL_QUIT_AFTER_START")) {
+    QTimer::singleShot(0, &frmMain, &QWidget::close);
+  }
   return qel::Application::exec();
 }
