@@ -49,6 +49,11 @@ void BM_WindowReady(benchmark::State& state) {
     QCoreApplication::processEvents();
   }
 }
+// The first window of the run also pays for the font database and the style: what a user waits.
+BENCHMARK(BM_WindowReady)
+    ->Name("BM_FirstWindowReady")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReady)->Unit(benchmark::kMillisecond);
 
 void BM_ShowPage1MB(benchmark::State& state) {

@@ -101,6 +101,7 @@ void TfrmMain::CreateControls() {
   for (size_t i = 0; i < StatusPanels.size(); ++i) {
     auto* panel = new QLabel(QString::fromLatin1(panels[i].text), StatusBar);
     panel->setFixedWidth(panels[i].width);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(panels[i].alignment | Qt::AlignVCenter);
     StatusBar->addWidget(panel);
     StatusPanels[i] = panel;

@@ -95,5 +95,20 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_TRUE(w.close());
 }
 
+TEST_F(Shutdown, CancelInTheSavePromptKeepsEverythingAndWritesNothing) {
+  TfrmMain& w = Window();
+  SetPages({"a", "b"});
+  w.MainMemo->ReplaceSelection("edit");
+  prompts_.AnswerMessage(IdCancel);
+
+  EXPECT_FALSE(w.close());
+
+  EXPECT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_EQ(w.CardList->Count(), 2);
+  EXPECT_EQ(w.MainMemo->Text(), "edit");
+  EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
+}
+
 }  // namespace
 }  // namespace qel::test

@@ -1,3 +1,4 @@
+#include <QLabel>
 #include <QMenu>
 #include <QTest>
 #include <filesystem>
@@ -8,6 +9,10 @@
 #include "navigation/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/prompts.h"
+#include "support/temp_dir.h"
+#include "text/codec.h"
+#include "text/os_path.h"
 
 namespace qel::test {
 namespace {
@@ -91,6 +96,32 @@ TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
   // resized after it was shown.
   WriteSettings("[設定]\nleft=5000\ntop=4000\n");
   EXPECT_EQ(Window().frameGeometry(), QRect(5000, 4000, 600, 400));
+}
+
+TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
+  TempDir dir;
+  const std::string body = ToCp932("本文\r\n");
+  WriteFile(dir.File("a.qel"), "QEL@010\r\n$Title@5@" + ToCp932("表紙") + "@" +
+                                   std::to_string(body.size()) + "\r\n" + body);
+  window_ = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("a.qel")));
+  TfrmMain& w = *window_;
+  EXPECT_EQ(w.TitleEdit->Text(), ToCp932("表紙"));
+  EXPECT_EQ(w.MainMemo->Text(), body);
+  EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 5"));
+  EXPECT_TRUE(w.windowTitle().contains(QString::fromStdString(dir.File("a.qel"))));
+  EXPECT_EQ(w.ReturnHistory->Count(), 0);
+  EXPECT_FALSE(w.NotebookModified);
+}
+
+TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
+  prompts_.AnswerMessage(IdOk);
+  window_ = std::make_unique<TfrmMain>("/nonexistent/none.qel");
+  TfrmMain& w = *window_;
+  EXPECT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(w.CardList->Count(), 1);
+  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
+  EXPECT_TRUE(w.Untitled);
+  EXPECT_FALSE(w.NotebookModified);
 }
 
 }  // namespace
