@@ -1,0 +1,116 @@
+// The text area on a 1 MB page, offscreen: setting the text, reading it back, and the byte-offset
+// selection queries at the far end of the page, before and after an edit there.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <cstdint>
+#include <string>
+
+#include "platform/byte_memo.h"
+#include "text/codec.h"
+
+namespace {
+
+std::string JapanesePage() {
+  const std::string line = qel::ToCp932(
+      "第3章 検索と置換では、ページ全体から文字列を探します。①②③ ～ ― ｶﾀｶﾅ <notes.qel*42>\r\n");
+  std::string page;
+  while (page.size() < (1u << 20)) page += line;
+  return page;
+}
+
+// One page without a line end: the worst case for counting inside a line.
+std::string OneLinePage() {
+  const std::string chunk = qel::ToCp932("一行だけの長いページ。");
+  std::string page;
+  while (page.size() < (1u << 20)) page += chunk;
+  return page;
+}
+
+void BM_SetText1MB(benchmark::State& state) {
+  const std::string page = JapanesePage();
+  qel::ByteMemo memo;
+  memo.resize(600, 400);
+  memo.show();
+  for (auto _ : state) {
+    memo.SetText(page);
+    QApplication::processEvents();  // the layout of what is visible
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_SetText1MB)->Unit(benchmark::kMillisecond);
+
+void BM_Text1MB(benchmark::State& state) {
+  const std::string page = JapanesePage();
+  qel::ByteMemo memo;
+  memo.SetText(page);
+  for (auto _ : state) benchmark::DoNotOptimize(memo.Text());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page.size()));
+}
+BENCHMARK(BM_Text1MB)->Unit(benchmark::kMillisecond);
+
+enum class Measure { Queries, SetSelection };
+
+// SelStart, SelLength and SelText of a selection near the end, as a link follow asks them; or
+// SetSelection there, as find and Return do (which includes Qt's layout of the caret's line).
+void Selection(benchmark::State& state, const std::string& page, bool edited, Measure measure) {
+  qel::ByteMemo memo;
+  memo.resize(600, 400);
+  memo.show();
+  memo.SetText(page);
+  const int end = static_cast<int>(page.size());
+  if (edited) {
+    // An edit in the middle forgets the counted lines from there on.
+    memo.SetSelection(end / 2, 0);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QStringLiteral("x"));
+    QApplication::sendEvent(&memo, &press);
+  }
+  memo.SetSelection(end - 1000, 200);
+  for (auto _ : state) {
+    if (measure == Measure::SetSelection) {
+      memo.SetSelection(end - 1000 + static_cast<int>(state.iterations() % 2), 200);
+      continue;
+    }
+    benchmark::DoNotOptimize(memo.SelStart());
+    benchmark::DoNotOptimize(memo.SelLength());
+    benchmark::DoNotOptimize(memo.SelText());
+  }
+}
+
+void BM_SelectionQueries1MB(benchmark::State& state) {
+  Selection(state, JapanesePage(), false, Measure::Queries);
+}
+BENCHMARK(BM_SelectionQueries1MB)->Unit(benchmark::kMillisecond);
+
+void BM_SelectionQueries1MBAfterEdit(benchmark::State& state) {
+  Selection(state, JapanesePage(), true, Measure::Queries);
+}
+BENCHMARK(BM_SelectionQueries1MBAfterEdit)->Unit(benchmark::kMillisecond);
+
+void BM_SelectionQueries1MBOneLine(benchmark::State& state) {
+  Selection(state, OneLinePage(), false, Measure::Queries);
+}
+BENCHMARK(BM_SelectionQueries1MBOneLine)->Unit(benchmark::kMillisecond);
+
+void BM_SetSelection1MB(benchmark::State& state) {
+  Selection(state, JapanesePage(), false, Measure::SetSelection);
+}
+BENCHMARK(BM_SetSelection1MB)->Unit(benchmark::kMillisecond);
+
+void BM_SetSelection1MBOneLine(benchmark::State& state) {
+  Selection(state, OneLinePage(), false, Measure::SetSelection);
+}
+BENCHMARK(BM_SetSelection1MBOneLine)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
