@@ -1,6 +1,7 @@
 #include "main/frm_main.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -49,6 +50,7 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CreateControls() {
   setWindowTitle(QStringLiteral("QEL"));
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("qel")));
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
   ClientArea = new QWidget(this);

@@ -30,8 +30,7 @@ void HelpViewer::ShowContents(const std::string& osPath) {
   verticalScrollBar()->setValue(0);
 }
 
-std::string HelpFilePath() {
-  const std::string folder = ExecutableDirectory();
+std::string HelpFilePath(const std::string& folder) {
   const std::string beside = folder + "/help/index.html";
   const std::string installed = folder + "/../share/qel/help/index.html";
   std::error_code ignored;
@@ -40,6 +39,8 @@ std::string HelpFilePath() {
   }
   return beside;
 }
+
+std::string HelpFilePath() { return HelpFilePath(ExecutableDirectory()); }
 
 void TfrmMain::mnuContentsClick() {
   if (!HelpWindow) HelpWindow = new HelpViewer(this);

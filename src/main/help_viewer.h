@@ -16,9 +16,10 @@ class HelpViewer : public QTextBrowser {
   void ShowContents(const std::string& osPath);
 };
 
-// Where the help document is: help/index.html beside the executable (the build tree), else
-// ../share/qel/help/index.html from the executable's folder (installed). When neither exists,
-// the first, so that the viewer can name what it did not find.
-std::string HelpFilePath();
+// Where the help document is: help/index.html in the program's folder (the build tree), else
+// ../share/qel/help/index.html from it (installed). When neither exists, the first, so that the
+// viewer can name what it did not find. OS paths.
+std::string HelpFilePath(const std::string& programFolder);
+std::string HelpFilePath();  // for the running program
 
 }  // namespace qel

@@ -9,6 +9,7 @@
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
 #include "main_window_fixture.h"
+#include "support/temp_dir.h"
 
 namespace qel::test {
 namespace {
@@ -71,6 +72,20 @@ TEST_F(AboutAndHelp, MissingHelpIsReportedInTheViewer) {
   viewer.ShowContents("/nonexistent/help/index.html");
   EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("見つかりません")));
   EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("/nonexistent/help/index.html")));
+}
+
+TEST_F(AboutAndHelp, HelpIsFoundBesideTheProgramOrInstalled) {
+  TempDir root;
+  std::filesystem::create_directories(root.File("bin"));
+  EXPECT_EQ(HelpFilePath(root.File("bin")), root.File("bin") + "/help/index.html");  // neither
+
+  std::filesystem::create_directories(root.File("share/qel/help"));
+  WriteFile(root.File("share/qel/help/index.html"), "<p>installed</p>");
+  EXPECT_EQ(HelpFilePath(root.File("bin")), root.File("share/qel/help/index.html"));
+
+  std::filesystem::create_directories(root.File("bin/help"));
+  WriteFile(root.File("bin/help/index.html"), "<p>build tree</p>");
+  EXPECT_EQ(HelpFilePath(root.File("bin")), root.File("bin") + "/help/index.html");
 }
 
 }  // namespace
