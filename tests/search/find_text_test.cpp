@@ -94,15 +94,23 @@ TEST(FindText, UpperCasesOnlySingleByteCharacters) {
 }
 
 // The definition itself: step over whole characters from the start and compare at each start.
+bool DoubleByteAt(const std::string& t, size_t i) {
+  const auto b = static_cast<unsigned char>(t[i]);
+  const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
+  return lead && i + 1 < t.size() && t[i + 1] != '\0';
+}
+
 std::vector<size_t> CharacterStarts(const std::string& t) {
   std::vector<size_t> starts;
-  for (size_t i = 0; i < t.size();) {
-    starts.push_back(i);
-    const auto b = static_cast<unsigned char>(t[i]);
-    const bool lead = (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC);
-    i += (lead && i + 1 < t.size() && t[i + 1] != '\0') ? 2 : 1;
-  }
+  for (size_t i = 0; i < t.size(); i += DoubleByteAt(t, i) ? 2 : 1) starts.push_back(i);
   return starts;
+}
+
+std::string UpperCasedByStepping(std::string t) {
+  for (size_t s : CharacterStarts(t)) {
+    if (!DoubleByteAt(t, s) && t[s] >= 'a' && t[s] <= 'z') t[s] = static_cast<char>(t[s] - 0x20);
+  }
+  return t;
 }
 
 bool MatchesAt(const std::string& t, const std::string& p, size_t i) {
@@ -120,6 +128,8 @@ TEST(FindText, AgreesWithStepping) {
     return s;
   };
   for (int round = 0; round < 3000; ++round) {
+    const std::string longText = make(round % 80);
+    ASSERT_EQ(UpperCaseSingleByte(longText), UpperCasedByStepping(longText)) << round;
     const std::string text = make(round % 40);
     const std::string pattern = make(1 + round % 3);
     const auto starts = CharacterStarts(text);
