@@ -8,7 +8,7 @@
 namespace qel {
 namespace {
 
-// A reader of Exec= values that follows the Desktop Entry Specification: the string escapes
+// A reader of Exec= values by the freedesktop.org desktop entry rules: the string escapes
 // first, then the quoting rules and the field codes, %f standing for one file.
 QByteArray UnescapeString(const QByteArray& value) {
   QByteArray plain;
@@ -115,7 +115,7 @@ TEST(ExecOpeningFile, StartsExactlyTheProgramWithTheNotebookAsItsOneArgument) {
   }
 }
 
-TEST(ExecOpeningFile, QuotesAsTheSpecificationShows) {
+TEST(ExecOpeningFile, QuotesAsTheDesktopEntryRulesShow) {
   EXPECT_EQ(ExecOpeningFile("/usr/bin/qel"), "\"/usr/bin/qel\" %f");
   // A literal backslash in a quoted argument takes four backslashes in the file.
   EXPECT_EQ(ExecOpeningFile("/a\\b"), "\"/a\\\\\\\\b\" %f");

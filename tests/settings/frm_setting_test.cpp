@@ -21,11 +21,9 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"
-#include "settings/desktop_entry.h"
 #include "settings/file_association.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
-#include "text/codec.h"
 #include "text/os_path.h"
 #include "text/sjis_literal.h"
 
