@@ -2,6 +2,7 @@
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <algorithm>
 
 #include "platform/input_refusal.h"
 #include "platform/qt_text.h"
@@ -11,7 +12,14 @@ namespace {
 
 constexpr char16_t kFullWidthAt = u'\uFF20';
 
-QString WithFullWidthAt(QString text) {
+// What may go into a title: "@" as "＠", and a pasted text only up to its first line break, as
+// in the system's one-line edit field (a line break would end the title's header line).
+QString TitleInput(QString text) {
+  const auto isBreak = [](QChar c) {
+    return c == u'\r' || c == u'\n' || c == QChar::ParagraphSeparator;
+  };
+  const qsizetype lineBreak = std::find_if(text.cbegin(), text.cend(), isBreak) - text.cbegin();
+  text.truncate(lineBreak);
   text.replace(QChar(u'@'), QChar(kFullWidthAt));
   return text;
 }
@@ -46,7 +54,7 @@ void ByteLineEdit::keyPressEvent(QKeyEvent* event) {
     RefuseInput(this, *refused);
     return;
   }
-  QKeyEvent fixed(event->type(), event->key(), event->modifiers(), WithFullWidthAt(event->text()),
+  QKeyEvent fixed(event->type(), event->key(), event->modifiers(), TitleInput(event->text()),
                   event->isAutoRepeat(), event->count());
   QLineEdit::keyPressEvent(&fixed);
   event->setAccepted(fixed.isAccepted());
@@ -61,7 +69,7 @@ void ByteLineEdit::inputMethodEvent(QInputMethodEvent* event) {
     return;
   }
   QInputMethodEvent fixed(event->preeditString(), event->attributes());
-  fixed.setCommitString(WithFullWidthAt(event->commitString()), event->replacementStart(),
+  fixed.setCommitString(TitleInput(event->commitString()), event->replacementStart(),
                         event->replacementLength());
   QLineEdit::inputMethodEvent(&fixed);
   event->setAccepted(fixed.isAccepted());
@@ -80,16 +88,15 @@ void ByteLineEdit::TextEdited() {
     ++suffix;
   }
   const QString inserted = now.mid(prefix, now.size() - prefix - suffix);
-  const int cursor = cursorPosition();
   fixing_ = true;
   if (const auto refused = FirstRefusedChar(inserted)) {
     const int back = static_cast<int>(prefix);
     setText(accepted_);
     setCursorPosition(back);
     RefuseInput(this, *refused, true);
-  } else if (inserted.contains(u'@')) {
-    setText(now.left(prefix) + WithFullWidthAt(inserted) + now.right(suffix));
-    setCursorPosition(cursor);
+  } else if (const QString fixed = TitleInput(inserted); fixed != inserted) {
+    setText(now.left(prefix) + fixed + now.right(suffix));
+    setCursorPosition(static_cast<int>(prefix + fixed.size()));
   }
   fixing_ = false;
   // Set for good: Qt's own flag clears again when an undo gets back to the state it was set at.

@@ -6,8 +6,9 @@
 namespace qel {
 
 // The one-line title field (`TitleEdit`) with the byte interface of ByteMemo. A typed or pasted
-// "@" becomes the full-width "＠" at once, because a notebook title cannot hold "@". Characters
-// that CP932 cannot hold are refused like in ByteMemo.
+// "@" becomes the full-width "＠" at once, because a notebook title cannot hold "@"; a pasted
+// text goes in up to its first line break. Characters that CP932 cannot hold are refused like in
+// ByteMemo.
 class ByteLineEdit : public QLineEdit {
   Q_OBJECT
  public:

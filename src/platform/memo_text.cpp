@@ -1,5 +1,6 @@
 #include "platform/memo_text.h"
 
+#include "platform/qt_text.h"
 #include "text/codec.h"
 
 namespace qel {
@@ -56,7 +57,7 @@ std::string DisplayToPage(QString text) {
   text.replace(QChar(kLoneCrPicture), QChar(u'\r'));
   text.replace(QChar(kLoneLfPicture), QChar(u'\n'));
   text.replace(QChar(kNulPicture), QChar(0));
-  return ToCp932(text.toStdString());
+  return ToCp932(Utf8Of(text));
 }
 
 int DisplayWidth(char32_t codePoint) {

@@ -64,10 +64,18 @@ TEST_F(ByteLineEditTest, AtSignBecomesFullWidthWhereverItComesFrom) {
   EXPECT_EQ(edit.text(), QStringLiteral("表＠x＠a＠"));
   EXPECT_EQ(edit.cursorPosition(), 4);
 
+  // Only the first line of a pasted text: a line break would end the title's header line.
+  edit.setCursorPosition(4);
+  QApplication::clipboard()->setText(QStringLiteral("y\r\nz"));
+  edit.paste();
+  EXPECT_EQ(edit.text(), QStringLiteral("表＠x＠ya＠"));
+  EXPECT_EQ(edit.cursorPosition(), 5);
+
+  edit.setCursorPosition(5);
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("@"));
   QApplication::sendEvent(&edit, &commit);
-  EXPECT_EQ(edit.Text(), QEL_SJIS("表＠x＠＠a＠"));
+  EXPECT_EQ(edit.Text(), QEL_SJIS("表＠x＠y＠a＠"));
   EXPECT_TRUE(edit.Modified());
 }
 

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -9,6 +10,7 @@
 
 #include "platform/prompts.h"
 #include "support/scripted_prompts.h"
+#include "support/temp_dir.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -60,6 +62,31 @@ TEST(QtPromptsTest, ClosingTheBoxAnswersCancelOrOk) {
   EXPECT_EQ(ShowAndAnswer(MsgIcon::Error, MsgButtons::Ok, IdOk, seen, close), IdOk);
   EXPECT_EQ(seen.icon, QMessageBox::Critical);
   EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+TEST(QtPromptsTest, SaveDialogUsesFilterAndDefaultExtension) {
+  test::TempDir dir;
+  test::ScriptedPrompts restoresTheScriptedOnesAfterwards;
+  SetPrompts(nullptr);
+  QStringList filters;
+  QString suffix;
+  QTimer::singleShot(0, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog) return;
+    filters = dialog->nameFilters();
+    suffix = dialog->defaultSuffix();
+    dialog->selectFile(QString::fromStdString(dir.File("note")));
+    QMetaObject::invokeMethod(dialog, "accept");
+  });
+  FileDialogOptions options;
+  options.filter = QEL_SJIS("データファール|*.qel|全てのファイル|*.*");
+  options.defaultExt = "qel";
+  options.overwritePrompt = true;
+  const auto name = prompts().SaveFileName(nullptr, options);
+  EXPECT_EQ(filters, QStringList({QStringLiteral("データファール (*.qel)"),
+                                  QStringLiteral("全てのファイル (*)")}));
+  EXPECT_EQ(suffix, QStringLiteral("qel"));
+  EXPECT_EQ(name, dir.File("note.qel"));
 }
 
 }  // namespace
