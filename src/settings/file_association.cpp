@@ -89,10 +89,17 @@ QString ProgramIconTheme() {
 
 }  // namespace
 
+QByteArray ProgramToStart(const QByteArray& runningProgram) {
+  constexpr char Deleted[] = " (deleted)";
+  if (!runningProgram.endsWith(Deleted)) return runningProgram;
+  const QByteArray replaced = runningProgram.chopped(sizeof(Deleted) - 1);
+  return QFileInfo::exists(QFile::decodeName(replaced)) ? replaced : runningProgram;
+}
+
 AssociationPlaces UserAssociationPlaces() {
   return {QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
           QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-          QByteArray::fromStdString(ExecutablePath()), ProgramIconTheme()};
+          ProgramToStart(QByteArray::fromStdString(ExecutablePath())), ProgramIconTheme()};
 }
 
 QByteArray MimePackage() {

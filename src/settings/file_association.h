@@ -14,6 +14,11 @@ struct AssociationPlaces {
   QString iconTheme;   // the program's own hicolor icons; empty when none were found
 };
 
+// The program file to name for the program the system reports as running: when the file was
+// replaced while it ran (an upgrade), the system adds " (deleted)"; the new file is the one to
+// start.
+QByteArray ProgramToStart(const QByteArray& runningProgram);
+
 // The user's folders, the running program and its icons (beside it in the build tree, or under
 // share/ when installed).
 AssociationPlaces UserAssociationPlaces();

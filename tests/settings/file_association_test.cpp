@@ -146,6 +146,14 @@ TEST_F(FileAssociation, FindsTheProgramAndItsIconsInTheBuildTree) {
   EXPECT_EQ(user.configHome, QString::fromLocal8Bit(qgetenv("XDG_CONFIG_HOME")));
 }
 
+TEST_F(FileAssociation, NamesTheNewProgramFileAfterAnUpgradeReplacedTheRunningOne) {
+  const QByteArray program = QByteArray::fromStdString(temp.File("qel"));
+  EXPECT_EQ(ProgramToStart(program + " (deleted)"), program + " (deleted)");
+  WriteFile(program.toStdString(), "");
+  EXPECT_EQ(ProgramToStart(program + " (deleted)"), program);
+  EXPECT_EQ(ProgramToStart(program), program);
+}
+
 TEST_F(FileAssociation, RefreshStartsTheCacheToolsOnTheUserFolders) {
   const std::string bin = temp.File("bin");
   const std::string log = temp.File("tools.log");
