@@ -339,8 +339,10 @@ std::string ToCp932(std::string_view utf8) {
     std::snprintf(byte, sizeof byte, "0x%02X", static_cast<unsigned char>(utf8[result.badOffset]));
     message = std::string("文字列に UTF-8 として読めないバイト ") + byte + " があります";
   } else {
-    message = "'" + CodePointName(result.badChar) +
-              "' はこのプログラムの文字コード (Shift-JIS) で表せません";
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on "literal" + string.
+    message = "'";
+    message += CodePointName(result.badChar);
+    message += "' はこのプログラムの文字コード (Shift-JIS) で表せません";
   }
   // Encoded directly, not through ToCp932: the message itself must never fail to convert.
   throw ConvertError(EncodeCp932(message).bytes);
