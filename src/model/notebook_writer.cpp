@@ -10,14 +10,19 @@ namespace qel {
 
 namespace {
 
-// The reader cuts the header at the first "@" that starts a character and ends it at CR LF: a
-// title with either, or one whose last byte would join the "@" after it, comes back different.
+// The reader ends the header line at CR LF and cuts it at the first "@" that starts a character:
+// a title with either, or whose last byte is a lead byte that would join the "@" after it, comes
+// back different. Steps over characters as SplitHead does, a NUL byte being one of them.
 bool TitleReadsBack(const std::string& title) {
   if (title.find("\r\n") != std::string::npos) return false;
-  std::string header = title + "@0";
-  std::string head;
-  SplitHead(header, "@", head);
-  return head == title;
+  const char* p = title.c_str();
+  const char* end = p + title.size();
+  while (p < end) {
+    if (*p == '@') return false;
+    if (p + 1 == end) return !IsLeadByte(static_cast<unsigned char>(*p));
+    p += IsDoubleByteChar(p) ? 2 : 1;
+  }
+  return true;
 }
 
 void AppendNumber(std::string& out, long long value) {

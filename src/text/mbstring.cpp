@@ -10,8 +10,6 @@ namespace qel {
 
 namespace {
 
-bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 unsigned char FoldAscii(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b - 'A' + 'a' : b; }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -77,6 +75,8 @@ int32_t DecimalToInt(std::string_view s) {
 
 }  // namespace
 
+bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
 bool IsDoubleByteChar(const char* p) {
   return IsLeadByte(static_cast<unsigned char>(p[0])) && p[1] != '\0';
 }
@@ -136,7 +136,7 @@ void SplitHead(std::string& s, const std::string& delimiter, std::string& head) 
     const char* begin = s.c_str();
     const char* end = begin + s.size();
     for (const char* p = begin; p < end;) {
-      if (MatchPrefix(p, delimiter.c_str()) != nullptr) {
+      if (*p == delimiter[0] && MatchPrefix(p, delimiter.c_str()) != nullptr) {
         const size_t at = p - begin;
         head.assign(s, 0, at);
         s.erase(0, at + delimiter.size());

@@ -11,6 +11,9 @@ namespace qel {
 // forms treat a NUL byte as the end of the text; a lead byte right before it is a one-byte
 // character. None of these functions raises an error.
 
+/// True for a lead byte of CP932 (0x81-0x9F, 0xE0-0xFC), whatever follows it.
+bool IsLeadByte(unsigned char b);
+
 /// True when a double-byte character starts at p.
 bool IsDoubleByteChar(const char* p);
 

@@ -50,6 +50,7 @@ TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
       {2147483647, std::string("a\0b", 3), std::string("x\0y\r\n", 5)},
       {-2147483647 - 1, "big", big},
       {7, "dup", "lone \r and \n\r\n"},
+      {8, "\x89\x89", "title ends with a trail byte in the lead range\r\n"},
   };
   Fill(list_, pages);
   const std::string path = dir_.Path("n.qel");
