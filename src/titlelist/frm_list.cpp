@@ -144,7 +144,7 @@ void TfrmList::AddRows(const std::vector<std::string>& titles, std::vector<std::
 
 int TfrmList::SelectedRow() const {
   const QListWidgetItem* item = TitleList->currentItem();
-  return item && item->isSelected() ? TitleList->row(item) : -1;
+  return item && item->isSelected() ? TitleList->currentRow() : -1;
 }
 
 QMargins TfrmList::FrameMargins() const {
