@@ -59,7 +59,13 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   // Start-up goes on to the empty notebook whatever the settings file holds.
   Guarded([this] { ReadSettings(); });
   mnuNewClick();
-  if (!commandLineFile.empty() && OpenFile(commandLineFile)) ShowPage(0, false);
+  // A notebook that stops loading with an error is reported like any other failed open; the
+  // program starts with the empty notebook.
+  if (!commandLineFile.empty()) {
+    Guarded([&] {
+      if (OpenFile(commandLineFile)) ShowPage(0, false);
+    });
+  }
   NotebookModified = false;
 }
 

@@ -124,5 +124,19 @@ TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
   EXPECT_FALSE(w.NotebookModified);
 }
 
+TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
+  TempDir dir;
+  WriteFile(dir.File("bad.qel"), "QEL@010\r\n$Title@x@T@2\r\n\r\n");
+  prompts_.AnswerMessage(IdOk);
+  window_ = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("bad.qel")));
+  TfrmMain& w = *window_;
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].text, ToCp932("'x' は整数ではありません."));
+  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(w.CardList->Count(), 1);
+  EXPECT_TRUE(w.Untitled);
+  EXPECT_TRUE(w.CurrentFileName.empty());
+}
+
 }  // namespace
 }  // namespace qel::test
