@@ -376,11 +376,20 @@ TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
   EXPECT_EQ(main_->focusWidget(), main_->MainMemo);
 
   main_->MainMemo->ReplaceSelection("more ");
-  ASSERT_TRUE(main_->ShowPage(main_->CurrentIndex + 1, true));
+  main_->BtnForwardClick();
   EXPECT_EQ(main_->TitleEdit->Text(), "b");
   EXPECT_EQ(main_->ReturnHistory->Items(main_->ReturnHistory->Count() - 1).PageID, 3);
   EXPECT_EQ(main_->CardList->Items(1).Title, "C");
   EXPECT_EQ(main_->CardList->Items(1).Text, "new more text 3");
+  EXPECT_TRUE(main_->NotebookModified);
+
+  TempDir dir;
+  ASSERT_TRUE(main_->SaveFile(dir.File("moved.qel")));
+  CardList saved;
+  ASSERT_EQ(saved.LoadFromFile(dir.File("moved.qel")), 0);
+  std::vector<int32_t> savedIDs;
+  for (int i = 0; i < saved.Count(); ++i) savedIDs.push_back(saved.Items(i).ID);
+  EXPECT_EQ(savedIDs, PageIDs());
 }
 
 }  // namespace
