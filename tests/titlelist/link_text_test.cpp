@@ -29,7 +29,7 @@ INSTANTIATE_TEST_SUITE_P(
         FilePartCase{"NoFolder", "note.qel", "NOTE.QEL"},
         FilePartCase{"EndsWithSlash", "/home/user/", ""},
         // ヂ is 0x83 0x61: its trail byte is no "a" and must not become 0x41 (ア).
-        FilePartCase{"TrailByteLikeALetter", QEL_SJIS("/tmp/ヂ.qel"), QEL_SJIS("ヂ.QEL")},
+        FilePartCase{"TrailByteLikeALetter", QEL_SJIS("/memo/ヂ.qel"), QEL_SJIS("ヂ.QEL")},
         FilePartCase{"JapaneseFolderAndName", QEL_SJIS("/メモ/ノートｂ.qel"),
                      QEL_SJIS("ノートｂ.QEL")},
         FilePartCase{"OnlyAsciiLettersChange", QEL_SJIS("/x/ｱa-z_9.Qel"), QEL_SJIS("ｱA-Z_9.QEL")},
