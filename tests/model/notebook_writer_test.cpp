@@ -208,16 +208,20 @@ class SaveFaultTest : public NotebookFileTest {
 
 TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
   const std::string path = dir_.Path("n.qel");
-  std::string expected;
-  const int total = CountCalls(dir_.Path("probe.qel"), expected);
-  std::filesystem::remove(dir_.Path("probe.qel"));
-  ASSERT_GT(total, 10);
   const std::string old = "QEL@010\r\n$Title@9@old@2\r\n\r\n";
-  for (int k = 1; k <= total; ++k) {
-    SCOPED_TRACE("failing call " + std::to_string(k));
+  auto writeOld = [&] {
     dir_.Write("n.qel", old);
     ::chmod(path.c_str(), 0604);
     list_.FileName = "before.qel";
+  };
+  writeOld();
+  std::string expected;
+  const int total = CountCalls(path, expected);
+  ASSERT_GT(total, 10);
+  std::vector<int> succeeded;
+  for (int k = 1; k <= total; ++k) {
+    SCOPED_TRACE("failing call " + std::to_string(k));
+    writeOld();
     FaultyOps ops;
     ops.failAt = k;
     int code = -1;
@@ -226,19 +230,30 @@ TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
     } catch (const InOutError& e) {
       EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
     }
-    EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
+    std::vector<std::string> entries = FolderEntries(dir_.Path());
     if (code == 0) {
-      // Only removing the old copy once the new one is in place may fail without failing.
+      succeeded.push_back(k);
       EXPECT_EQ(ReadAll(path), expected);
       EXPECT_EQ(list_.FileName, path);
+      // The new version was in place and synced; an old copy left beside it loses nothing.
+      for (const std::string& name : entries) {
+        if (name != "n.qel") {
+          EXPECT_EQ(ReadAll(dir_.Path(name)), old);
+          std::filesystem::remove(dir_.Path(name));
+        }
+      }
     } else {
+      EXPECT_EQ(entries, std::vector<std::string>{"n.qel"});
       EXPECT_EQ(ReadAll(path), old);
       EXPECT_EQ(list_.FileName, "before.qel");
     }
   }
+  // Only the calls after the folder sync (removing the old copy, closing the folder) may fail
+  // without failing the save.
+  EXPECT_EQ(succeeded, (std::vector<int>{total - 1, total}));
 }
 
 TEST_F(SaveFaultTest, FailingAnyCallOnANewFileLeavesNoFile) {
