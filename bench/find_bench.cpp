@@ -22,6 +22,7 @@
 #include "platform/prompts.h"
 #include "search/find_dialog.h"
 #include "search/find_text.h"
+#include "text/sjis_case.h"
 #include "text/sjis_literal.h"
 
 namespace qel {

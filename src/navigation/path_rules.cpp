@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "text/mbstring.h"
+#include "text/sjis_case.h"
 
 namespace qel {
 
@@ -21,8 +22,6 @@ std::size_t FindLast(const std::string& s, char c) {
   }
   return found;
 }
-
-char AsciiUpper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
 
 }  // namespace
 
@@ -54,29 +53,13 @@ std::string UpperExtension(const std::string& name) {
     if (name[i] == '.') dot = i;
   }
   if (dot == std::string::npos) return {};
-  std::string extension;
-  for (std::size_t i = dot; i < name.size(); i += CharWidth(name, i)) {
-    if (CharWidth(name, i) == 1) {
-      extension += AsciiUpper(name[i]);
-    } else {
-      extension.append(name, i, 2);
-    }
-  }
-  return extension;
+  return UpperCaseSingleByte(name.substr(dot));
 }
 
 bool SameNameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size();) {
-    const std::size_t width = CharWidth(a, i);
-    if (width == 2) {
-      if (a.compare(i, 2, b, i, 2) != 0) return false;
-    } else if (AsciiUpper(a[i]) != AsciiUpper(b[i])) {
-      return false;
-    }
-    i += width;
-  }
-  return true;
+  // Upper-casing never turns a byte into a lead byte or back, so equal upper-cased names have
+  // their characters in the same places.
+  return a.size() == b.size() && UpperCaseSingleByte(a) == UpperCaseSingleByte(b);
 }
 
 }  // namespace qel

@@ -10,6 +10,7 @@
 #include "search/find_text.h"
 #include "search/page_search.h"
 #include "search/replace_dialog.h"
+#include "text/sjis_case.h"
 #include "text/sjis_literal.h"
 
 namespace qel {

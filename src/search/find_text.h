@@ -11,13 +11,6 @@ namespace qel {
 // value (亜 is 0x88 0x9F) does not hide the character after it, and a position inside a
 // double-byte character is never a hit.
 
-/// Upper-cases the one-byte characters a-z of source into dest; double-byte characters keep both
-/// bytes (ヂ, 0x83 0x61, stays apart from ア, 0x83 0x41). dest's storage is reused.
-void UpperCaseSingleByte(const std::string& source, std::string& dest);
-
-/// The same, returning the copy.
-std::string UpperCaseSingleByte(const std::string& source);
-
 /// The offset of the first hit of pattern at or after start, or -1. -1 as well when start is
 /// outside 0..size-1 or the pattern is empty. Bytes are compared as they are.
 int FindForward(int start, const std::string& pattern, const std::string& text);

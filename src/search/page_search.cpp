@@ -2,6 +2,7 @@
 
 #include "model/card_list.h"
 #include "search/find_text.h"
+#include "text/sjis_case.h"
 
 namespace qel {
 

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "text/sjis_case.h"
+
 namespace qel {
 namespace {
 
@@ -57,40 +59,6 @@ TEST(FindText, FindsOnlyAtCharacterStarts) {
     EXPECT_EQ(FindForward(c.start, c.pattern, c.text), c.forward);
     EXPECT_EQ(FindBackward(c.start, c.pattern, c.text), c.backward);
   }
-}
-
-TEST(FindText, UpperCasesOnlySingleByteCharacters) {
-  const struct {
-    const char* name;
-    std::string source;
-    std::string upper;
-  } cases[] = {
-      {"letters", "abz{`AZ", "ABZ{`AZ"},
-      {"trail byte a stays (ヂ)",
-       "\x83\x61"
-       "a",
-       "\x83\x61"
-       "A"},
-      {"after a trail byte with a lead value",
-       "\x88\x9F"
-       "a",
-       "\x88\x9F"
-       "A"},
-      {"lead byte before NUL", std::string("\x83\0a", 3), std::string("\x83\0A", 3)},
-      {"half-width katakana is one byte",
-       "\xB1"
-       "a",
-       "\xB1"
-       "A"},
-      {"empty", "", ""},
-  };
-  std::string buffer = "longer leftover contents";
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    UpperCaseSingleByte(c.source, buffer);
-    EXPECT_EQ(buffer, c.upper);
-  }
-  EXPECT_EQ(FindForward(0, UpperCaseSingleByte("\x83\x41"), UpperCaseSingleByte("\x83\x61")), -1);
 }
 
 // The definition itself: step over whole characters from the start and compare at each start.
