@@ -8,12 +8,22 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
 #include <algorithm>
 
 #include "platform/input_refusal.h"
 #include "platform/memo_text.h"
+#include "text/errors.h"
 
 namespace qel {
+
+namespace {
+
+// Cut and copy carry the page's own bytes beside the text, so that text holding bytes that are no
+// character, or a lone CR or LF, pastes back into a text area as exactly those bytes.
+const char* const kPageBytesFormat = "application/x-qel-page-bytes";
+
+}  // namespace
 
 ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(false);
@@ -210,8 +220,27 @@ bool ByteMemo::canInsertFromMimeData(const QMimeData* source) const {
   return QPlainTextEdit::canInsertFromMimeData(source);
 }
 
+QMimeData* ByteMemo::createMimeDataFromSelection() const {
+  // A plain QMimeData: the editor's own one lists only its rich-text formats until it is read.
+  auto* data = new QMimeData;
+  data->setText(textCursor().selection().toPlainText());
+  try {
+    data->setData(kPageBytesFormat, QByteArray::fromStdString(SelText()));
+  } catch (const ConvertError&) {
+    // Text that has no CP932 form goes out as plain text only.
+  }
+  return data;
+}
+
 void ByteMemo::insertFromMimeData(const QMimeData* source) {
   if (source->hasUrls()) return;
+  if (source->hasFormat(kPageBytesFormat)) {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(PageToDisplay(source->data(kPageBytesFormat).toStdString()));
+    setTextCursor(cursor);
+    ensureCursorVisible();
+    return;
+  }
   if (const auto refused = FirstRefusedChar(source->text())) {
     RefuseInput(this, *refused);
     return;
@@ -221,7 +250,7 @@ void ByteMemo::insertFromMimeData(const QMimeData* source) {
 
 void ByteMemo::dropEvent(QDropEvent* event) {
   const QMimeData* source = event->mimeData();
-  if (!source->hasUrls()) {
+  if (!source->hasUrls() && !source->hasFormat(kPageBytesFormat)) {
     // Refused before the editor starts: a move from this text area would already have removed
     // the dragged text. The message waits until the drag is over.
     if (const auto refused = FirstRefusedChar(source->text())) {

@@ -246,6 +246,17 @@ TEST_F(ByteMemoTest, RefusesInputMethodTextAndPastesWhole) {
   EXPECT_TRUE(memo.Modified());
 }
 
+TEST_F(ByteMemoTest, CutAndPasteKeepTheBytesThatHaveNoCharacter) {
+  memo.SetText(kAwkwardPage);
+  memo.selectAll();
+  memo.cut();
+  EXPECT_EQ(memo.Text(), "");
+  memo.paste();
+  memo.paste();
+  EXPECT_EQ(memo.Text(), kAwkwardPage + kAwkwardPage);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(ByteMemoTest, DroppedTextIsRefusedAfterTheDropAndFilesAreLeftToTheWindow) {
   memo.SetText("ab");
   QMimeData text;
