@@ -19,12 +19,15 @@ CTextFile::CTextFile(const std::string& fileName, int bufferSize)
   if (bufferSize < 1) throw std::invalid_argument("CTextFile: buffer size below 1");
   const std::string path = OsPath(fileName);
   int fd;
+  // Without O_NONBLOCK, opening a FIFO would wait for a writer that may never come.
   do {
-    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return;
   struct stat st;
-  if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  // A device or FIFO may never end (/dev/zero would be gathered into one endless line).
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+      ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     ::close(fd);
     return;
   }

@@ -11,9 +11,9 @@ namespace qel {
 class CTextFile {
  public:
   /// Opens the existing file for reading only (a read-only file opens). A file that cannot be
-  /// opened, or a directory, gives a reader that is at its end from the start: test EndOfFile()
-  /// right after construction. Throws ConvertError when the name has no OS path, and
-  /// std::invalid_argument for a bufferSize below 1.
+  /// opened, or anything but a regular file (a directory, a device, a FIFO), gives a reader that
+  /// is at its end from the start: test EndOfFile() right after construction. Throws ConvertError
+  /// when the name has no OS path, and std::invalid_argument for a bufferSize below 1.
   CTextFile(const std::string& fileName, int bufferSize);
   ~CTextFile();
   CTextFile(const CTextFile&) = delete;

@@ -45,6 +45,7 @@ TEST_F(NotebookReaderTest, FirstLineDecidesWhetherTheFileIsANotebook) {
   EXPECT_EQ(list_.LoadFromFile(dir_.Write("empty.qel", "")), 3);
   EXPECT_EQ(list_.LoadFromFile(dir_.Path("missing.qel")), 1);
   EXPECT_EQ(list_.LoadFromFile(dir_.Path()), 1);
+  EXPECT_EQ(list_.LoadFromFile("/dev/zero"), 1);
   EXPECT_EQ(list_.FileName, "open.qel");
   EXPECT_TRUE(sink_.messages.empty());
 }

@@ -141,7 +141,10 @@ TEST_F(TextFileTest, BlockEndingAtTheEndOfAFullFill) {
 }
 
 TEST_F(TextFileTest, ReaderOnAFileThatCannotBeOpenedIsAtItsEnd) {
-  for (const std::string& path : {dir_.Path("missing"), dir_.Path()}) {
+  // A FIFO without a writer would block the open; /dev/zero would never end.
+  ASSERT_EQ(::mkfifo(dir_.Path("fifo").c_str(), 0600), 0);
+  for (const std::string& path :
+       {dir_.Path("missing"), dir_.Path(), dir_.Path("fifo"), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     CTextFile file(path, 8192);
     EXPECT_TRUE(file.EndOfFile());
