@@ -31,6 +31,18 @@ std::string BaseName(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// The start of the target's name for the temporary file, short enough to leave room for the
+// suffix within a name's 255 bytes, and cut before a UTF-8 character, not inside one.
+std::string TempNameStem(const std::string& path) {
+  constexpr size_t kMaxStem = 200;
+  std::string base = BaseName(path);
+  if (base.size() <= kMaxStem) return base;
+  size_t cut = kMaxStem;
+  while (cut > 0 && (static_cast<unsigned char>(base[cut]) & 0xC0) == 0x80) --cut;
+  base.resize(cut);
+  return base;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(FileOps& ops, const std::string& cp932Name)
@@ -71,7 +83,7 @@ bool FileReplacement::ResolveTarget() {
 bool FileReplacement::Begin() {
   if (!ResolveTarget()) return false;
   const std::string dir = DirName(target_);
-  const std::string prefix = dir + "/." + BaseName(target_) + "." + std::to_string(::getpid());
+  const std::string prefix = dir + "/." + TempNameStem(target_) + "." + std::to_string(::getpid());
   for (int attempt = 0; attempt < kMaxTempAttempts && fd_ < 0; ++attempt) {
     temp_ = prefix + "." + std::to_string(attempt) + ".tmp";
     fd_ = ops_.Open(temp_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists_ ? 0600 : 0666);

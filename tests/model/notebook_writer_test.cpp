@@ -11,6 +11,7 @@
 #include "model/file_ops.h"
 #include "model/notebook_test_support.h"
 #include "text/errors.h"
+#include "text/os_path.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -60,6 +61,23 @@ TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
   ASSERT_EQ(loaded.LoadFromFile(path), 0);
   EXPECT_EQ(Pages(loaded), pages);
   EXPECT_TRUE(sink_.messages.empty());
+}
+
+TEST_F(NotebookWriterTest, LongestFileNamesStillHaveRoomForTheTemporaryFile) {
+  Fill(list_, {{1, "T", "new\r\n"}});
+  // 255 and 254 bytes as OS paths: ASCII, and three-byte UTF-8 characters a cut must not split.
+  const std::string ascii = std::string(251, 'n') + ".qel";
+  std::string kana;
+  for (int i = 0; i < 83; ++i) kana += QEL_SJIS("の");
+  kana += "x.qel";
+  for (const std::string& name : {ascii, kana}) {
+    SCOPED_TRACE(name.size());
+    const std::string path = dir_.Path("") + name;
+    ASSERT_EQ(list_.SaveToFile(path), 0);
+    ASSERT_EQ(list_.SaveToFile(path), 0);  // over the existing file
+    EXPECT_EQ(FolderEntries(dir_.Path()).size(), 1u);
+    std::filesystem::remove(OsPath(path));
+  }
 }
 
 TEST_F(NotebookWriterTest, TitleThatWouldNotReadBackIsRefused) {
