@@ -31,7 +31,9 @@ void CardList::Exchange(int a, int b) {
 int CardList::InsertCard(int index) {
   CheckIndex(index, Count() + 1);
   auto page = std::make_unique<CardData>();
-  pages_.reserve(pages_.size() + 1);
+  // Room first, so that the insert cannot fail once the ID is taken; grown by doubling, as an
+  // exact reserve would copy the whole list on every append.
+  if (pages_.size() == pages_.capacity()) pages_.reserve(std::max<size_t>(16, 2 * pages_.size()));
   page->ID = IDs.NewID();
   pages_.insert(pages_.begin() + index, std::move(page));
   return index;
