@@ -3,6 +3,7 @@
 #include <limits>
 
 #include "text/errors.h"
+#include "text/mbstring.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -10,10 +11,8 @@ namespace qel {
 namespace {
 
 int DigitValue(char c, bool hex) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (hex && c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (hex && c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
+  if (hex) return HexDigitValue(c);
+  return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
 [[noreturn]] void ThrowNotInteger(const std::string& field) {

@@ -14,18 +14,11 @@ unsigned char FoldAscii(unsigned char b) { return (b >= 'A' && b <= 'Z') ? b - '
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-int HexValue(char c) {
-  if (IsDigit(c)) return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 int32_t HexToInt(std::string_view digits) {
   if (digits.empty()) return 0;
   uint64_t value = 0;
   for (char c : digits) {
-    int v = HexValue(c);
+    int v = HexDigitValue(c);
     if (v < 0) return 0;
     value = value * 16 + v;
     if (value > 0xFFFFFFFFu) return 0;
@@ -74,6 +67,13 @@ int32_t DecimalToInt(std::string_view s) {
 }
 
 }  // namespace
+
+int HexDigitValue(char c) {
+  if (IsDigit(c)) return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 bool IsLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 

@@ -54,6 +54,9 @@ std::string RepeatString(const std::string& s, int count);
 /// provides room for count * strlen(src) + 1 more bytes. Returns dest.
 char* AppendRepeated(char* dest, const char* src, int count);
 
+/// The value of a hexadecimal digit 0-9, A-F or a-f; -1 for any other byte.
+int HexDigitValue(char c);
+
 /// Lenient conversion: "$" and hexadecimal digits (two's complement, at most 32 bits), or a
 /// decimal number with blanks around it, a sign, a fraction after "." and an exponent, truncated
 /// toward zero. Every other input, and every value outside the 32-bit range, gives 0.

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace qel {
 namespace {
@@ -156,6 +157,17 @@ TEST(MbString, AppendRepeatedAppendsAtTheTerminator) {
   EXPECT_EQ(std::string(buffer), "ab\x89\x40\x89\x40\x89\x40");
   EXPECT_EQ(AppendRepeated(buffer, "x", 0), buffer);
   EXPECT_EQ(std::strlen(buffer), 8u);
+}
+
+TEST(MbString, HexDigitValueAtTheEdgesOfTheDigitRanges) {
+  const std::pair<char, int> cases[] = {
+      {'/', -1}, {'0', 0},  {'9', 9},  {':', -1}, {'@', -1}, {'A', 10},  {'F', 15},
+      {'G', -1}, {'`', -1}, {'a', 10}, {'f', 15}, {'g', -1}, {'\0', -1}, {'\xC1', -1},
+  };
+  for (const auto& [c, value] : cases) {
+    SCOPED_TRACE(static_cast<int>(c));
+    EXPECT_EQ(HexDigitValue(c), value);
+  }
 }
 
 TEST(MbString, StrToIntTrunc) {
