@@ -70,7 +70,11 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
 }
 
 void TfrmMain::ReadSettings() {
-  const IniFile ini(SettingsFileName());
+  // A home folder that CP932 cannot name is reported; every setting then takes its default,
+  // as without a settings file, so the window never keeps the empty bounds it was created with.
+  std::string fileName;
+  Guarded([&] { fileName = SettingsFileName(); });
+  const IniFile ini(fileName);
   const std::string& settings = SectionSettings();
   const int32_t top = ini.ReadInteger(settings, "top", 120);
   const int32_t left = ini.ReadInteger(settings, "left", 50);
@@ -155,7 +159,7 @@ void TfrmMain::FormClose() {
   ini.WriteBool(settings, "FileType", FileType);
   // A font whose name CP932 cannot hold must not keep the window from closing: the name the
   // file had stays.
-  const EncodeResult fontName = EncodeCp932(TitleEdit->font().family().toStdString());
+  const EncodeResult fontName = EncodeCp932(Utf8Of(TitleEdit->font().family()));
   ini.WriteString(settings, "FontName",
                   fontName.ok() ? fontName.bytes
                                 : ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック")));

@@ -1,6 +1,8 @@
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <cstdlib>
 #include <filesystem>
 
 #include "main/frm_main.h"
@@ -73,6 +75,25 @@ TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {
     window_.reset();
     EXPECT_EQ(Window().y(), c.top);
   }
+}
+
+TEST_F(StartUp, SettingsFolderThatCp932CannotNameIsReportedAndGivesTheDefaults) {
+  const std::string saved = std::getenv("XDG_CONFIG_HOME");
+  setenv("XDG_CONFIG_HOME", (saved + "/caf\u00e9").c_str(), 1);
+  prompts_.AnswerMessage(IdOk);
+  window_ = std::make_unique<TfrmMain>();
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  window_->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  QApplication::processEvents();
+  TfrmMain& w = *window_;
+  ASSERT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
+  EXPECT_EQ(QRect(w.ListWindowLeft, w.ListWindowTop, w.ListWindowWidth, w.ListWindowHeight),
+            QRect(50, 120, 300, 400));
+  EXPECT_EQ(w.TitleEdit->font().pointSize(), 12);
+  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
 }
 
 TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
