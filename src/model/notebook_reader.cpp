@@ -89,8 +89,8 @@ int CardList::LoadFromFile(const std::string& fileName) {
 
     // Sized by what the file still holds, so that a corrupt length never asks for gigabytes.
     const int size = reader.Deliverable(length);
-    page->Text.resize(size);
-    page->Text.resize(reader.ReadBlock(page->Text.data(), size));
+    page->Text.reserve(static_cast<size_t>(size));
+    reader.ReadBlock(page->Text, size);
     pages.push_back(std::move(page));
   }
 

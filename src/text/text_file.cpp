@@ -2,8 +2,10 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
@@ -100,13 +102,31 @@ int CTextFile::ReadBlock(char* destination, int count) {
     bufferPos_ = bufferLen_;
   }
   const int wanted = count - delivered;
-  const int got = ReadFromFile(destination + delivered, wanted);
+  const int got = ReadWithReadAhead(destination + delivered, wanted);
   delivered += got;
-  if (got < wanted || FilePositionAtEnd()) {
+  if (got < wanted || (bufferLen_ == 0 && !moreInFile_)) {
     endOfFile_ = true;
     moreInFile_ = false;
     destination[delivered] = '\0';
   }
+  return delivered;
+}
+
+int CTextFile::ReadBlock(std::string& text, int count) {
+  const size_t start = text.size();
+  // Appending what is buffered spares zero-filling that part first, as resize would.
+  const int buffered = endOfFile_ ? 0 : std::clamp(bufferLen_ - bufferPos_, 0, count);
+  if (buffered > 0) {
+    text.append(buffer_.get() + bufferPos_, static_cast<size_t>(buffered));
+    bufferPos_ += buffered;
+    if (buffered == count) {
+      if (bufferPos_ == bufferLen_ && !moreInFile_) endOfFile_ = true;
+      return count;
+    }
+  }
+  text.resize(start + static_cast<size_t>(count));
+  const int delivered = buffered + ReadBlock(text.data() + start + buffered, count - buffered);
+  text.resize(start + static_cast<size_t>(delivered));
   return delivered;
 }
 
@@ -128,6 +148,53 @@ void CTextFile::FillBuffer() {
   bufferPos_ = 0;
 }
 
+int CTextFile::ReadWithReadAhead(char* destination, int count) {
+  bufferPos_ = 0;
+  bufferLen_ = 0;
+  buffer_[0] = '\0';
+  int done = 0;
+  int ahead = 0;
+  while (done < count) {
+    iovec parts[2] = {{destination + done, static_cast<size_t>(count - done)},
+                      {buffer_.get(), static_cast<size_t>(bufferSize_)}};
+    const ssize_t n = ::readv(fd_, parts, 2);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // The failure may lie in the read-ahead alone: the block's own read tells, and a fill
+      // meets the rest later, as it would have without the read-ahead.
+      filePos_ += done;
+      return done + ReadFromFile(destination + done, count - done);
+    }
+    if (n == 0) {
+      filePos_ += done;
+      moreInFile_ = false;
+      return done;
+    }
+    if (n > count - done) {
+      ahead = static_cast<int>(n) - (count - done);
+      done = count;
+    } else {
+      done += static_cast<int>(n);
+    }
+  }
+  filePos_ += done + ahead;
+  bufferLen_ = ahead;
+  while (bufferLen_ < bufferSize_) {
+    const ssize_t n = ::read(fd_, buffer_.get() + bufferLen_, bufferSize_ - bufferLen_);
+    if (n < 0 && errno == EINTR) continue;
+    // A failure here is left to the next fill, which reads from the same position.
+    if (n < 0) break;
+    if (n == 0) {
+      moreInFile_ = false;
+      break;
+    }
+    bufferLen_ += static_cast<int>(n);
+    filePos_ += n;
+  }
+  buffer_[bufferLen_] = '\0';
+  return done;
+}
+
 int CTextFile::ReadFromFile(char* destination, int count) {
   int done = 0;
   while (done < count) {
@@ -141,13 +208,6 @@ int CTextFile::ReadFromFile(char* destination, int count) {
   }
   filePos_ += done;
   return done;
-}
-
-bool CTextFile::FilePositionAtEnd() {
-  struct stat st;
-  if (::fstat(fd_, &st) != 0) ThrowReadError(errno);
-  fileSize_ = st.st_size;
-  return filePos_ >= fileSize_;
 }
 
 void CTextFile::ThrowReadError(int error) const {

@@ -32,6 +32,9 @@ class CTextFile {
   /// served from the buffer uses up the last, short fill. Throws InOutError when reading fails.
   int ReadBlock(char* destination, int count);
 
+  /// The same, appending the bytes delivered to text.
+  int ReadBlock(std::string& text, int count);
+
   bool EndOfFile() const { return endOfFile_; }
 
   /// The smaller of count and the bytes that can still be delivered by the file's current size:
@@ -42,7 +45,8 @@ class CTextFile {
   void FillBuffer();
   // Reads up to count bytes at the file position; stops early only at the end of the file.
   int ReadFromFile(char* destination, int count);
-  bool FilePositionAtEnd();
+  // The same, filling the used-up buffer with what follows in the same system call.
+  int ReadWithReadAhead(char* destination, int count);
   [[noreturn]] void ThrowReadError(int error) const;
 
   std::string fileName_;

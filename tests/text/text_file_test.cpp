@@ -90,7 +90,7 @@ TEST_F(TextFileTest, BlocksAfterLinesComeBufferedPartlyBufferedOrDirect) {
   EXPECT_EQ(std::string(block), body.substr(0, 5));
   EXPECT_EQ(file.ReadBlock(block, 20), 20);  // 6 buffered, 14 from the file
   EXPECT_EQ(std::string(block), body.substr(5, 20));
-  EXPECT_EQ(file.ReadBlock(block, 200), 200);  // nothing buffered
+  EXPECT_EQ(file.ReadBlock(block, 200), 200);  // 16 read ahead by the last block, then the file
   EXPECT_EQ(std::string(block), body.substr(25, 200));
   EXPECT_EQ(file.ReadBlock(block, 75), 75);
   EXPECT_EQ(std::string(block), body.substr(225));
@@ -100,6 +100,31 @@ TEST_F(TextFileTest, BlocksAfterLinesComeBufferedPartlyBufferedOrDirect) {
   EXPECT_TRUE(file.ReadLine(line));
   EXPECT_EQ(line, "last");
   EXPECT_TRUE(file.EndOfFile());
+}
+
+TEST_F(TextFileTest, BlocksAppendedToAStringMatchBlocksIntoABuffer) {
+  std::string body;
+  for (int i = 0; i < 300; ++i) body += static_cast<char>('A' + i % 26);
+  const std::string path = dir_.Write("f", "hdr\r\n" + body + "\r\nlast");
+  for (int bufferSize : {1, 4, 16, 8192}) {
+    SCOPED_TRACE(bufferSize);
+    CTextFile intoBuffer(path, bufferSize);
+    CTextFile intoString(path, bufferSize);
+    std::string line;
+    intoBuffer.ReadLine(line);
+    intoString.ReadLine(line);
+    std::string text = "kept";
+    for (int count : {0, 5, 20, 200, 75, 0, 2, 1000, 3}) {
+      SCOPED_TRACE(count);
+      std::vector<char> block(count + 1);
+      const int got = intoBuffer.ReadBlock(block.data(), count);
+      const size_t before = text.size();
+      EXPECT_EQ(intoString.ReadBlock(text, count), got);
+      EXPECT_EQ(text.substr(before), std::string(block.data(), got));
+      EXPECT_EQ(intoString.EndOfFile(), intoBuffer.EndOfFile());
+    }
+    EXPECT_EQ(text, "kept" + body + "\r\nlast");
+  }
 }
 
 TEST_F(TextFileTest, BlockLongerThanTheRestDeliversTheRest) {
@@ -171,6 +196,9 @@ TEST_F(TextFileTest, ReadErrorRaisesInOutError) {
   ASSERT_FALSE(file.EndOfFile());
   std::string line;
   EXPECT_THROW(file.ReadLine(line), InOutError);
+  CTextFile blocks("/proc/self/mem", 8192);
+  char block[11];
+  EXPECT_THROW(blocks.ReadBlock(block, 10), InOutError);
 }
 
 TEST_F(TextFileTest, BufferSizeBelowOneIsRefused) {
