@@ -392,5 +392,34 @@ TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
   EXPECT_EQ(savedIDs, PageIDs());
 }
 
+// A jump from page editing leaves the page shown from its new position: the place recorded is
+// that page with its caret, and its edits went into it, not into the page now at its old place.
+TEST_F(TitleListTest, JumpAfterMovingTheShownPageRecordsThatPage) {
+  SetPages({"a", "b", "c"});
+  main_->ShowPage(1, false);
+  main_->MainMemo->SetSelection(4, 0);
+  main_->MainMemo->ReplaceSelection("!");
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(1);
+    list.BtnDown->click();
+    DoubleClickRow(list, 0);
+    EXPECT_FALSE(list.isVisible());
+  });
+  main_->mnuPageEditClick();
+  ASSERT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2}));
+  EXPECT_EQ(main_->CurrentIndex, 0);
+  EXPECT_EQ(main_->StatusPanels[0]->text(), "1 : 3");
+  ASSERT_EQ(main_->ReturnHistory->Count(), 1);
+  EXPECT_EQ(main_->ReturnHistory->Items(0).PageID, 2);
+  EXPECT_EQ(main_->ReturnHistory->Items(0).CaretPos, 5);
+  EXPECT_EQ(main_->CardList->Items(1).Text, "text 3");
+  EXPECT_EQ(main_->CardList->Items(2).Text, "text! 2");
+
+  main_->BtnReturnClick();
+  EXPECT_EQ(main_->CurrentIndex, 2);
+  EXPECT_EQ(main_->TitleEdit->Text(), "b");
+  EXPECT_EQ(main_->MainMemo->SelStart(), 5);
+}
+
 }  // namespace
 }  // namespace qel::test
