@@ -8,7 +8,7 @@
 #include "main/about.h"
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
-#include "main_window_fixture.h"
+#include "main/notebook_window.h"
 #include "support/temp_dir.h"
 
 namespace qel::test {
@@ -44,7 +44,7 @@ TEST_F(AboutAndHelp, AboutBoxShowsTheVersionModallyAndOpensAgain) {
     EXPECT_TRUE(modal);
     EXPECT_EQ(focus, QStringLiteral("OK"));
   }
-  EXPECT_EQ(prompts_.sounds, std::vector<Sound>(3, Sound::Asterisk));
+  EXPECT_EQ(prompts.sounds, std::vector<Sound>(3, Sound::Asterisk));
   EXPECT_EQ(w.findChildren<TfrmAboutBox*>().size(), 0);
 }
 

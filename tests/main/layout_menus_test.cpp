@@ -7,7 +7,7 @@
 #include <QTest>
 
 #include "main/frm_main.h"
-#include "main_window_fixture.h"
+#include "main/notebook_window.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,9 +15,11 @@
 #include "navigation/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/ini_file.h"
 #include "platform/qt_text.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
+#include "text/codec.h"
 #include "text/os_path.h"
 
 namespace qel::test {
@@ -36,18 +40,62 @@ inline std::string NotebookBytes(const std::vector<PageSpec>& pages) {
   return bytes;
 }
 
-// The real main window, shown and active on the offscreen platform, every prompt scripted, and a
-// temporary folder for notebooks (its path is ASCII, so CP932 names of ASCII files equal their
-// OS paths).
-class NotebookWindowTest : public testing::Test {
+// The real main window, shown and active on the offscreen platform, every prompt scripted, over
+// the run's isolated settings folder, which every test starts without, and a temporary folder for
+// notebooks (its path is ASCII, so CP932 names of ASCII files equal their OS paths).
+class MainWindowTest : public testing::Test {
  protected:
   void SetUp() override {
-    form = std::make_unique<TfrmMain>();
-    form->show();
-    form->activateWindow();
-    QApplication::processEvents();
+    std::filesystem::remove_all(std::filesystem::path(SettingsPath()).parent_path());
   }
   void TearDown() override { form.reset(); }
+
+  // Creates and shows the window on first use; a test that needs a settings file or a
+  // command-line notebook writes it or creates form itself first.
+  TfrmMain& Window() {
+    if (!form) {
+      form = std::make_unique<TfrmMain>();
+      form->show();
+      form->activateWindow();
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+    return *form;
+  }
+
+  // The settings file, written and read as UTF-8 text (stored as CP932).
+  static std::string SettingsPath() { return OsPath(SettingsFileName()); }
+  static void WriteSettings(const std::string& utf8) {
+    std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
+    WriteFile(SettingsPath(), ToCp932(utf8));
+  }
+  // Without line ends and empty lines.
+  static std::vector<std::string> SettingsLines() {
+    const std::string text = DecodeCp932(ReadFile(SettingsPath()));
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+      size_t end = text.find('\n', start);
+      if (end == std::string::npos) end = text.size();
+      std::string line = text.substr(start, end - start);
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      if (!line.empty()) lines.push_back(line);
+      start = end + 1;
+    }
+    return lines;
+  }
+
+  // Replaces the notebook by pages with these titles ("" text each) and shows the first.
+  void SetPages(const std::vector<std::string>& cp932Titles) {
+    TfrmMain& w = Window();
+    w.CardList->Clear();
+    for (size_t i = 0; i < cp932Titles.size(); ++i) {
+      const int index = w.CardList->InsertCard(static_cast<int>(i));
+      w.CardList->Items(index).Title = cp932Titles[i];
+    }
+    w.CurrentIndex = 0;
+    ASSERT_TRUE(w.ShowPage(0, false));
+    w.NotebookModified = false;
+  }
 
   // Writes a notebook into the temporary folder; returns its CP932 name.
   std::string WriteNotebook(const std::string& cp932Name, const std::vector<PageSpec>& pages) {
@@ -57,12 +105,12 @@ class NotebookWindowTest : public testing::Test {
   }
 
   void Open(const std::string& name) {
-    ASSERT_TRUE(form->OpenFile(name));
+    ASSERT_TRUE(Window().OpenFile(name));
     ASSERT_TRUE(form->ShowPage(0, false));
   }
 
   // An edit of the text area as the user makes it: it sets the modify flag.
-  void Type(const std::string& cp932) { form->MainMemo->ReplaceSelection(cp932); }
+  void Type(const std::string& cp932) { Window().MainMemo->ReplaceSelection(cp932); }
 
   std::string Caption() const { return FromQString(form->windowTitle()); }
   int32_t ShownID() const { return form->CardList->Items(form->CurrentIndex).ID; }
@@ -71,6 +119,15 @@ class NotebookWindowTest : public testing::Test {
   ScriptedPrompts prompts;
   TempDir dir;
   std::unique_ptr<TfrmMain> form;
+};
+
+// The window is there from the start, for tests that only drive it.
+class NotebookWindowTest : public MainWindowTest {
+ protected:
+  void SetUp() override {
+    MainWindowTest::SetUp();
+    Window();
+  }
 };
 
 }  // namespace qel::test

@@ -6,7 +6,7 @@
 #include <QTest>
 
 #include "main/frm_main.h"
-#include "main_window_fixture.h"
+#include "main/notebook_window.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
 #include "platform/byte_line_edit.h"
@@ -155,12 +155,12 @@ TEST_F(PageView, HintsOfAnyWindowReachPanelTwo) {
 
 TEST_F(PageView, ModelMessagesBecomeWarningBoxesWithTheBeep) {
   TfrmMain& w = Window();
-  prompts_.AnswerMessage(IdOk);
+  prompts.AnswerMessage(IdOk);
   EXPECT_FALSE(w.CardList->RemoveCard(99));
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Warning);
-  EXPECT_EQ(prompts_.messages[0].buttons, MsgButtons::Ok);
-  EXPECT_EQ(prompts_.sounds, std::vector<Sound>{Sound::Exclamation});
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
+  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
+  EXPECT_EQ(prompts.sounds, std::vector<Sound>{Sound::Exclamation});
 }
 
 }  // namespace

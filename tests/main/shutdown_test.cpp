@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "main/frm_main.h"
-#include "main_window_fixture.h"
+#include "main/notebook_window.h"
 #include "model/card_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -79,15 +79,15 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   // A file where the settings folder should be: no folder can be made, whoever runs the test.
   const std::string folder = std::filesystem::path(SettingsPath()).parent_path().string();
   WriteFile(folder, "");
-  prompts_.AnswerMessage(IdOk);
+  prompts.AnswerMessage(IdOk);
 
   EXPECT_FALSE(w.close());
 
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  const std::string message = DecodeCp932(prompts_.messages[0].text);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  const std::string message = DecodeCp932(prompts.messages[0].text);
   EXPECT_NE(message.find("に書き込めません."), std::string::npos) << message;
   EXPECT_NE(message.find(SettingsPath()), std::string::npos) << message;
-  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.CardList->Count(), 2);
 
@@ -99,11 +99,11 @@ TEST_F(Shutdown, CancelInTheSavePromptKeepsEverythingAndWritesNothing) {
   TfrmMain& w = Window();
   SetPages({"a", "b"});
   w.MainMemo->ReplaceSelection("edit");
-  prompts_.AnswerMessage(IdCancel);
+  prompts.AnswerMessage(IdCancel);
 
   EXPECT_FALSE(w.close());
 
-  EXPECT_EQ(prompts_.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(w.CardList->Count(), 2);
   EXPECT_EQ(w.MainMemo->Text(), "edit");

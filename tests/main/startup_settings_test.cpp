@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "main/frm_main.h"
-#include "main_window_fixture.h"
+#include "main/notebook_window.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
 #include "platform/byte_line_edit.h"
@@ -72,7 +72,7 @@ TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     WriteSettings(std::string("[設定]\ntop=") + c.value + "\n");
-    window_.reset();
+    form.reset();
     EXPECT_EQ(Window().y(), c.top);
   }
 }
@@ -80,15 +80,15 @@ TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {
 TEST_F(StartUp, SettingsFolderThatCp932CannotNameIsReportedAndGivesTheDefaults) {
   const std::string saved = std::getenv("XDG_CONFIG_HOME");
   setenv("XDG_CONFIG_HOME", (saved + "/caf\u00e9").c_str(), 1);
-  prompts_.AnswerMessage(IdOk);
-  window_ = std::make_unique<TfrmMain>();
+  prompts.AnswerMessage(IdOk);
+  form = std::make_unique<TfrmMain>();
   setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
-  window_->show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   QApplication::processEvents();
-  TfrmMain& w = *window_;
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  TfrmMain& w = *form;
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
   EXPECT_EQ(QRect(w.ListWindowLeft, w.ListWindowTop, w.ListWindowWidth, w.ListWindowHeight),
             QRect(50, 120, 300, 400));
@@ -105,7 +105,7 @@ TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mode) + "/" + c.marking);
     WriteSettings(std::string("[Developer]\nMode=") + c.mode + "\nMarkingMenu=" + c.marking + "\n");
-    window_.reset();
+    form.reset();
     TfrmMain& w = Window();
     EXPECT_EQ(w.mnuMark->menuAction()->isVisible(), c.shown);
     EXPECT_EQ(w.mnuMark->menuAction()->isEnabled(), c.shown);
@@ -120,12 +120,11 @@ TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
 }
 
 TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
-  TempDir dir;
   const std::string body = ToCp932("本文\r\n");
   WriteFile(dir.File("a.qel"), "QEL@010\r\n$Title@5@" + ToCp932("表紙") + "@" +
                                    std::to_string(body.size()) + "\r\n" + body);
-  window_ = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("a.qel")));
-  TfrmMain& w = *window_;
+  form = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("a.qel")));
+  TfrmMain& w = *form;
   EXPECT_EQ(w.TitleEdit->Text(), ToCp932("表紙"));
   EXPECT_EQ(w.MainMemo->Text(), body);
   EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 5"));
@@ -135,10 +134,10 @@ TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
 }
 
 TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
-  prompts_.AnswerMessage(IdOk);
-  window_ = std::make_unique<TfrmMain>("/nonexistent/none.qel");
-  TfrmMain& w = *window_;
-  EXPECT_EQ(prompts_.messages.size(), 1u);
+  prompts.AnswerMessage(IdOk);
+  form = std::make_unique<TfrmMain>("/nonexistent/none.qel");
+  TfrmMain& w = *form;
+  EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(w.CardList->Count(), 1);
   EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
   EXPECT_TRUE(w.Untitled);
@@ -146,14 +145,13 @@ TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
 }
 
 TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
-  TempDir dir;
   WriteFile(dir.File("bad.qel"), "QEL@010\r\n$Title@x@T@2\r\n\r\n");
-  prompts_.AnswerMessage(IdOk);
-  window_ = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("bad.qel")));
-  TfrmMain& w = *window_;
-  ASSERT_EQ(prompts_.messages.size(), 1u);
-  EXPECT_EQ(prompts_.messages[0].text, ToCp932("'x' は整数ではありません."));
-  EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
+  prompts.AnswerMessage(IdOk);
+  form = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("bad.qel")));
+  TfrmMain& w = *form;
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, ToCp932("'x' は整数ではありません."));
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(w.CardList->Count(), 1);
   EXPECT_TRUE(w.Untitled);
   EXPECT_TRUE(w.CurrentFileName.empty());
