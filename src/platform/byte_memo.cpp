@@ -10,6 +10,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <algorithm>
+#include <climits>
 
 #include "platform/input_refusal.h"
 #include "platform/memo_text.h"
@@ -94,7 +95,9 @@ std::string ByteMemo::Text() const { return DisplayToPage(document()->toRawText(
 
 void ByteMemo::SetText(const std::string& text) {
   settingText_ = true;
-  setPlainText(PageToDisplay(text));
+  // The document's own fill: the editor's setPlainText then gives every character its format
+  // once more, a second pass over the whole page.
+  document()->setPlainText(PageToDisplay(text));
   // Every block is one line of the bytes: its byte length is known without counting.
   std::size_t start = 0;
   for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
@@ -120,7 +123,9 @@ int ByteMemo::SelLength() const {
 
 void ByteMemo::SetSelection(int start, int length) {
   start = std::max(start, 0);
-  const int end = start + std::max(length, 0);
+  // Past the end is clamped anyway: a huge length must not overflow on the way there.
+  const int end = static_cast<int>(
+      std::min<long long>(static_cast<long long>(start) + std::max(length, 0), INT_MAX));
   QTextCursor cursor = textCursor();
   cursor.setPosition(Position(start));
   cursor.setPosition(Position(end), QTextCursor::KeepAnchor);

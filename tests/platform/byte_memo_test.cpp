@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <climits>
 #include <string>
 
 #include "support/scripted_prompts.h"
@@ -104,6 +105,8 @@ TEST_F(ByteMemoTest, SelectionCountsBytes) {
       {16, 2, 15, 3, "\xED\x40x"},
       {17, 100, 17, 1, "x"},  // clamped to the text
       {-4, 2, 0, 2, QEL_SJIS("漢")},
+      {17, INT_MAX, 17, 1, "x"},  // no overflow on the way to the clamp
+      {INT_MAX, INT_MAX, 18, 0, ""},
   };
   for (const SelectionCase& c : cases) {
     SCOPED_TRACE(testing::Message() << "SetSelection(" << c.start << ", " << c.length << ")");
@@ -134,13 +137,19 @@ TEST_F(ByteMemoTest, SetTextStartsFresh) {
   memo.SetSelection(600, 3);
   memo.ScrollCaretIntoView();
   Type(&memo, QStringLiteral("x"));
+  Type(&memo, QStringLiteral("y"));
+  memo.undo();
   ASSERT_GT(memo.verticalScrollBar()->value(), 0);
+  ASSERT_TRUE(memo.document()->isRedoAvailable());
 
   memo.SetText(longPage);
   EXPECT_EQ(memo.SelStart(), 0);
   EXPECT_EQ(memo.SelLength(), 0);
   EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+  EXPECT_LT(memo.cursorRect().top(), memo.fontMetrics().height());  // the first line is shown
   EXPECT_FALSE(memo.CanUndo());
+  EXPECT_FALSE(memo.document()->isRedoAvailable());
+  EXPECT_EQ(memo.Text(), longPage);
   EXPECT_FALSE(memo.Modified());
 }
 
