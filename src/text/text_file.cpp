@@ -113,9 +113,10 @@ int CTextFile::ReadBlock(char* destination, int count) {
 }
 
 int CTextFile::ReadBlock(std::string& text, int count) {
+  if (endOfFile_) return 0;
   const size_t start = text.size();
   // Appending what is buffered spares zero-filling that part first, as resize would.
-  const int buffered = endOfFile_ ? 0 : std::clamp(bufferLen_ - bufferPos_, 0, count);
+  const int buffered = std::clamp(bufferLen_ - bufferPos_, 0, count);
   if (buffered > 0) {
     text.append(buffer_.get() + bufferPos_, static_cast<size_t>(buffered));
     bufferPos_ += buffered;
