@@ -69,13 +69,6 @@ bool KeyAndValue(std::string_view line, std::string_view& key, std::string_view&
   return true;
 }
 
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
 // Decimal must fit int32; hexadecimal may use all 32 bits ("$FFFFFFFF" is -1).
 bool ParseInteger(std::string_view text, int32_t& result) {
   bool negative = false;
@@ -95,7 +88,7 @@ bool ParseInteger(std::string_view text, int32_t& result) {
   const uint64_t limit = base == 16 ? 0xFFFFFFFFu : (negative ? 0x80000000u : 0x7FFFFFFFu);
   uint64_t value = 0;
   for (char c : text) {
-    const int digit = base == 16 ? HexDigit(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
+    const int digit = base == 16 ? HexDigitValue(c) : (c >= '0' && c <= '9' ? c - '0' : -1);
     if (digit < 0) return false;
     value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(digit);
     if (value > limit) return false;
