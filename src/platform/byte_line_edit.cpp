@@ -37,12 +37,15 @@ std::string ByteLineEdit::Text() const { return FromQString(text()); }
 void ByteLineEdit::SetText(const std::string& text) {
   setText(ToQString(text));
   setCursorPosition(0);
-  setModified(false);
+  SetModified(false);
 }
 
 bool ByteLineEdit::Modified() const { return isModified(); }
 
-void ByteLineEdit::SetModified(bool modified) { setModified(modified); }
+void ByteLineEdit::SetModified(bool modified) {
+  modified_ = modified;
+  setModified(modified);
+}
 
 void ByteLineEdit::keyPressEvent(QKeyEvent* event) {
   if (!InsertsText(*event)) {
@@ -93,13 +96,19 @@ void ByteLineEdit::TextEdited() {
     const int back = static_cast<int>(prefix);
     setText(accepted_);
     setCursorPosition(back);
+    // Nothing went in: the flag stays as it was before the refused edit.
+    setModified(modified_);
+    fixing_ = false;
     RefuseInput(this, *refused, true);
-  } else if (const QString fixed = TitleInput(inserted); fixed != inserted) {
+    return;
+  }
+  if (const QString fixed = TitleInput(inserted); fixed != inserted) {
     setText(now.left(prefix) + fixed + now.right(suffix));
     setCursorPosition(static_cast<int>(prefix + fixed.size()));
   }
   fixing_ = false;
   // Set for good: Qt's own flag clears again when an undo gets back to the state it was set at.
+  modified_ = true;
   setModified(true);
 }
 

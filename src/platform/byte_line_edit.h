@@ -31,6 +31,9 @@ class ByteLineEdit : public QLineEdit {
 
   QString accepted_;  // the text before the edit that is being checked
   bool fixing_ = false;
+  // The flag as the last accepted edit or the program left it; Qt's own is already set when an
+  // edit that is then refused gets checked.
+  bool modified_ = false;
 };
 
 }  // namespace qel

@@ -95,6 +95,7 @@ TEST_F(ByteLineEditTest, RefusesWhatShiftJisCannotHold) {
   edit.paste();
   EXPECT_EQ(edit.Text(), QEL_SJIS("題名"));
   EXPECT_EQ(edit.cursorPosition(), 1);
+  EXPECT_FALSE(edit.Modified());
   prompts.AnswerMessage(IdOk);
   QApplication::processEvents();
   ASSERT_EQ(prompts.messages.size(), 3u);
@@ -102,6 +103,13 @@ TEST_F(ByteLineEditTest, RefusesWhatShiftJisCannotHold) {
             QEL_SJIS("文字 U+1F600 は Shift-JIS で表せないため入力できません"));
   EXPECT_EQ(prompts.messages[2].icon, MsgIcon::Warning);
   EXPECT_EQ(prompts.sounds, std::vector<Sound>(3, Sound::Default));
+
+  // After an edit, a refused paste leaves the flag set.
+  Type(&edit, QStringLiteral("x"));
+  edit.paste();
+  EXPECT_TRUE(edit.Modified());
+  prompts.AnswerMessage(IdOk);
+  QApplication::processEvents();
 }
 
 TEST_F(ByteLineEditTest, EditingBesideAnInvalidByteKeepsIt) {
