@@ -150,6 +150,12 @@ TEST_F(ByteMemoTest, SetTextStartsFresh) {
   EXPECT_FALSE(memo.CanUndo());
   EXPECT_FALSE(memo.document()->isRedoAvailable());
   EXPECT_EQ(memo.Text(), longPage);
+
+  // A short page after a scrolled long one.
+  memo.SetSelection(600, 0);
+  memo.ScrollCaretIntoView();
+  memo.SetText(QEL_SJIS("短い\r\nページ"));
+  EXPECT_LT(memo.cursorRect().top(), memo.fontMetrics().height());
   EXPECT_FALSE(memo.Modified());
 }
 
