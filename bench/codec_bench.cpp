@@ -3,18 +3,18 @@
 #include <cstddef>
 #include <string>
 
+#include "bench_support.h"
 #include "text/codec.h"
 
 namespace {
 
 // About 1 MB of notebook text: Japanese lines with ASCII words and line ends mixed in.
 std::string MixedPage() {
-  const std::string line = qel::ToCp932(
-      "第3章 検索と置換 (Find/Replace) では、ページ全体から文字列を探します。①②③ ～ ― ｶﾀｶﾅ\r\n"
-      "The quick brown fox jumps over the lazy dog. <notes.qel*42> 12345\r\n");
-  std::string page;
-  while (page.size() < (1u << 20)) page += line;
-  return page;
+  return qel::bench::Repeated(
+      qel::ToCp932(
+          "第3章 検索と置換 (Find/Replace) では、ページ全体から文字列を探します。①②③ ～ ― ｶﾀｶﾅ\r\n"
+          "The quick brown fox jumps over the lazy dog. <notes.qel*42> 12345\r\n"),
+      1 << 20, qel::bench::Fill::AtLeast);
 }
 
 void BM_DecodeCp932(benchmark::State& state) {

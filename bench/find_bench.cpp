@@ -3,20 +3,17 @@
 // bytes in a file, run as a child process, and the upper-casing alone.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <QApplication>
 #include <QCheckBox>
-#include <filesystem>
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "platform/prompts.h"
@@ -32,45 +29,11 @@ constexpr int kPages = 20000;
 constexpr size_t kPageSize = 5000;
 const char kPattern[] = "needle";  // in no page
 
-class SilentPrompts : public Prompts {
- public:
-  int ShowMessage(QWidget*, const std::string&, MsgIcon, MsgButtons, int) override {
-    ++messages;
-    return IdOk;
-  }
-  std::optional<std::string> OpenFileName(QWidget*, const FileDialogOptions&) override {
-    return std::nullopt;
-  }
-  std::optional<std::string> SaveFileName(QWidget*, const FileDialogOptions&) override {
-    return std::nullopt;
-  }
-  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
-  void PlaySound(Sound) override {}
-  int messages = 0;
-};
-
-std::string PageText(std::mt19937& random, size_t size) {
-  static const std::vector<std::string> words = {QEL_SJIS("日本語の"),
-                                                 QEL_SJIS("テキスト"),
-                                                 QEL_SJIS("院"),
-                                                 QEL_SJIS("ページ"),
-                                                 QEL_SJIS("　"),
-                                                 "notebook ",
-                                                 "link ",
-                                                 "<file.qel*12> ",
-                                                 "@",
-                                                 QEL_SJIS("表示"),
-                                                 "ASCII words ",
-                                                 QEL_SJIS("検索と置換"),
-                                                 "mixed Case text ",
-                                                 QEL_SJIS("ヂア亜"),
-                                                 "search and replace "};
-  std::string text;
-  while (text.size() < size) {
-    text += words[random() % words.size()];
-    if (random() % 8 == 0) text += "\r\n";
-  }
-  return text + "\r\n";
+// The mixed words and some of both cases, for the upper-casing of a find without match case.
+std::vector<std::string> FindWords() {
+  std::vector<std::string> words = bench::MixedWords();
+  words.insert(words.end(), {"mixed Case text ", QEL_SJIS("ヂア亜"), "search and replace "});
+  return words;
 }
 
 struct Notebook {
@@ -81,15 +44,16 @@ struct Notebook {
 
 Notebook* g_notebook = nullptr;
 
-void BuildNotebook(Notebook& n, const std::string& dir) {
+void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   std::mt19937 random(1);
+  const std::vector<std::string> words = FindWords();
   n.window = std::make_unique<TfrmMain>();
   CardList& pages = *n.window->CardList;
-  n.textFile = dir + "/pages.txt";
+  n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);
   for (int i = 0; i < kPages; ++i) {
     if (i > 0) pages.InsertCard(i);
-    pages.Items(i).Text = PageText(random, kPageSize);
+    pages.Items(i).Text = bench::RandomPage(random, kPageSize, words);
     out << pages.Items(i).Text;
     n.bytes += pages.Items(i).Text.size();
   }
@@ -102,11 +66,11 @@ void BuildNotebook(Notebook& n, const std::string& dir) {
 void FindStep(benchmark::State& state, bool matchCase) {
   TfrmMain& window = *g_notebook->window;
   window.FindDialog->MatchCaseBox->setChecked(matchCase);
-  SilentPrompts prompts;
+  bench::AnsweringPrompts prompts(IdOk);
   SetPrompts(&prompts);
   for (auto _ : state) window.FindDialogFind();
   SetPrompts(nullptr);
-  if (prompts.messages != state.iterations()) state.SkipWithError("a hit where none should be");
+  if (prompts.Messages() != state.iterations()) state.SkipWithError("a hit where none should be");
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }
 
@@ -154,21 +118,13 @@ BENCHMARK(BM_GrepCountFixed)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace qel
 
 int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::string dir = (std::filesystem::temp_directory_path() / "qel-find-bench-XXXXXX").string();
-  if (!mkdtemp(dir.data())) return 1;
-  // The window reads the settings at start-up: never the user's own.
-  setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-  {
-    QApplication app(argc, argv);
-    qel::Notebook notebook;
-    qel::BuildNotebook(notebook, dir);
-    qel::g_notebook = &notebook;
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    qel::g_notebook = nullptr;
-  }
-  std::filesystem::remove_all(dir);
-  return 0;
+  return qel::bench::RunOffscreen(argc, argv,
+                                  [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
+                                    qel::Notebook notebook;
+                                    qel::BuildNotebook(notebook, dir);
+                                    qel::g_notebook = &notebook;
+                                    const int result = qel::bench::RunBenchmarks(appArgc, appArgv);
+                                    qel::g_notebook = nullptr;
+                                    return result;
+                                  });
 }

@@ -3,11 +3,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <string>
 
+#include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "platform/byte_memo.h"
@@ -18,13 +17,10 @@ namespace {
 
 // About 1 MB of Japanese text with ASCII mixed in, in CR LF lines.
 std::string JapanesePage(char variant) {
-  const std::string line =
+  return bench::Repeated(
       ToCp932("日本語のページ本文です。リンク <B.QEL*3> とカタカナ、ｶﾀｶﾅ、ABC 123 を含む行 ") +
-      variant + "\r\n";
-  std::string text;
-  text.reserve(1 << 20);
-  while (text.size() + line.size() <= (1 << 20)) text += line;
-  return text;
+          variant + "\r\n",
+      1 << 20, bench::Fill::AtMost);
 }
 
 std::unique_ptr<TfrmMain> WindowWithTwoBigPages() {
@@ -91,17 +87,4 @@ BENCHMARK(BM_SelectionQueries1MB)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qel
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  // The window reads the settings at start-up: never the user's own.
-  std::string config = (std::filesystem::temp_directory_path() / "qel-bench-XXXXXX").string();
-  if (!mkdtemp(config.data())) return 1;
-  setenv("XDG_CONFIG_HOME", config.c_str(), 1);
-
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(config);
-  return 0;
-}
+int main(int argc, char** argv) { return qel::bench::RunOffscreen(argc, argv); }

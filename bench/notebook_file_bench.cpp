@@ -4,7 +4,6 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -15,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_support.h"
 #include "model/card_list.h"
 #include "model/file_ops.h"
 #include "text/sjis_literal.h"
@@ -34,42 +34,22 @@ struct Notebook {
   std::string bytes;
 };
 
-std::string g_dir;
+const qel::bench::TempDir* g_dir = nullptr;
 std::vector<Notebook> g_notebooks;
-
-std::string PageText(std::mt19937& random, size_t size) {
-  static const std::vector<std::string> words = {QEL_SJIS("日本語の"),
-                                                 QEL_SJIS("テキスト"),
-                                                 QEL_SJIS("院"),
-                                                 QEL_SJIS("ページ"),
-                                                 QEL_SJIS("　"),
-                                                 "notebook ",
-                                                 "link ",
-                                                 "<file.qel*12> ",
-                                                 "@",
-                                                 QEL_SJIS("表示"),
-                                                 "ASCII words ",
-                                                 QEL_SJIS("検索と置換")};
-  std::string text;
-  while (text.size() < size) {
-    text += words[random() % words.size()];
-    if (random() % 8 == 0) text += "\r\n";
-  }
-  return text + "\r\n";
-}
 
 // Pages in shuffled order, so that the IDs in the file are not ascending.
 Notebook Generate(const std::string& name, int pages, size_t pageSize) {
   std::mt19937 random(pages);
+  const std::vector<std::string> words = qel::bench::MixedWords();
   qel::CardList list;
   list.InsertCard(0);
   for (int i = 1; i < pages; ++i) list.InsertCard(i);
   for (int i = 0; i < pages; ++i) {
     list.Items(i).Title = QEL_SJIS("ページ") + std::to_string(i);
-    list.Items(i).Text = PageText(random, pageSize);
+    list.Items(i).Text = qel::bench::RandomPage(random, pageSize, words);
   }
   for (int i = pages - 1; i > 0; --i) list.Exchange(i, static_cast<int>(random() % (i + 1)));
-  Notebook n{name, g_dir + "/" + name + ".qel", ""};
+  Notebook n{name, g_dir->File(name + ".qel"), ""};
   NoSyncOps ops;
   if (list.SaveToFile(n.path, ops) != 0) std::abort();
   std::ifstream in(n.path, std::ios::binary);
@@ -121,7 +101,7 @@ void Load(benchmark::State& state, const Notebook* n) {
 }
 
 void RawWrite(benchmark::State& state, const Notebook* n, bool sync) {
-  const std::string path = g_dir + "/raw.qel";
+  const std::string path = g_dir->File("raw.qel");
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     for (size_t done = 0; done < n->bytes.size();) {
@@ -141,7 +121,7 @@ void Save(benchmark::State& state, const Notebook* n, bool sync) {
   if (list.LoadFromFile(n->path) != 0) std::abort();
   NoSyncOps noSync;
   qel::FileOps& ops = sync ? qel::SystemFileOps() : noSync;
-  const std::string path = g_dir + "/saved.qel";
+  const std::string path = g_dir->File("saved.qel");
   for (auto _ : state) {
     if (list.SaveToFile(path, ops) != 0) state.SkipWithError("save failed");
   }
@@ -192,9 +172,8 @@ void PeakMemory(benchmark::State& state, const Notebook* n) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--peak-load") return PeakLoadChild(argv[2]);
-  std::string pattern = (std::filesystem::temp_directory_path() / "qel-bench-XXXXXX").string();
-  if (::mkdtemp(pattern.data()) == nullptr) return 1;
-  g_dir = pattern;
+  const qel::bench::TempDir dir;
+  g_dir = &dir;
   g_notebooks.push_back(Generate("large_20k", 20000, 5000));
   g_notebooks.push_back(Generate("small_20k", 20000, 500));
   g_notebooks.push_back(Generate("small_200k", 200000, 500));
@@ -215,9 +194,5 @@ int main(int argc, char** argv) {
     add("SaveToFile_Fsync", Save, true);
     add("LoadPeakMemory", PeakMemory)->Iterations(1);
   }
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  std::filesystem::remove_all(g_dir);
-  return 0;
+  return qel::bench::RunBenchmarks(argc, argv);
 }

@@ -7,25 +7,23 @@
 #include <cstdint>
 #include <string>
 
+#include "bench_support.h"
 #include "platform/byte_memo.h"
 #include "text/codec.h"
 
 namespace {
 
 std::string JapanesePage() {
-  const std::string line = qel::ToCp932(
-      "第3章 検索と置換では、ページ全体から文字列を探します。①②③ ～ ― ｶﾀｶﾅ <notes.qel*42>\r\n");
-  std::string page;
-  while (page.size() < (1u << 20)) page += line;
-  return page;
+  return qel::bench::Repeated(
+      qel::ToCp932(
+          "第3章 検索と置換では、ページ全体から文字列を探します。①②③ ～ ― ｶﾀｶﾅ <notes.qel*42>\r\n"),
+      1 << 20, qel::bench::Fill::AtLeast);
 }
 
 // One page without a line end: the worst case for counting inside a line.
 std::string OneLinePage() {
-  const std::string chunk = qel::ToCp932("一行だけの長いページ。");
-  std::string page;
-  while (page.size() < (1u << 20)) page += chunk;
-  return page;
+  return qel::bench::Repeated(qel::ToCp932("一行だけの長いページ。"), 1 << 20,
+                              qel::bench::Fill::AtLeast);
 }
 
 void BM_SetText1MB(benchmark::State& state) {
@@ -105,12 +103,4 @@ BENCHMARK(BM_SetSelection1MBOneLine)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qel::bench::RunOffscreen(argc, argv); }

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "text/sjis_literal.h"
@@ -89,11 +90,4 @@ BENCHMARK(BM_DownThenUp)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return qel::bench::RunOffscreen(argc, argv); }

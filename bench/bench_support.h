@@ -1,0 +1,77 @@
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/prompts.h"
+
+namespace qel::bench {
+
+// A fresh directory under the system's temporary directory, removed with everything in it when
+// this goes. Aborts when the directory cannot be made: no benchmark could run without it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+
+  const std::string& Path() const { return path_; }
+  std::string File(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+// Runs the benchmarks that the command line selects; 1 on an argument Google Benchmark does not
+// know.
+int RunBenchmarks(int& argc, char** argv);
+
+// Runs `body` with a QApplication on the offscreen platform (unless QT_QPA_PLATFORM names
+// another), its settings read from an empty temporary directory, never the user's own. The
+// directory is given to `body` for the program's own files. Without `body`, runs the benchmarks.
+using OffscreenBody = std::function<int(int& argc, char** argv, const TempDir& dir)>;
+int RunOffscreen(int argc, char** argv);
+int RunOffscreen(int argc, char** argv, const OffscreenBody& body);
+
+enum class Fill {
+  AtLeast,  // repeats until the text holds the size, or more
+  AtMost,   // as many whole repeats as fit in the size
+};
+
+// `unit` (CP932) repeated to `size` bytes.
+std::string Repeated(const std::string& unit, std::size_t size, Fill fill);
+
+// The words of a random page: CP932 Japanese, ASCII, a link and the full-width space.
+std::vector<std::string> MixedWords();
+
+// A page of at least `size` bytes: words drawn from `words`, a CR LF after about one word in
+// eight, and a CR LF at the end.
+std::string RandomPage(std::mt19937& random, std::size_t size,
+                       const std::vector<std::string>& words);
+
+// Answers every message box with `answer` and cancels every dialog, so that a command never waits.
+class AnsweringPrompts : public Prompts {
+ public:
+  explicit AnsweringPrompts(int answer) : answer_(answer) {}
+
+  int ShowMessage(QWidget*, const std::string&, MsgIcon, MsgButtons, int) override;
+  std::optional<std::string> OpenFileName(QWidget*, const FileDialogOptions&) override;
+  std::optional<std::string> SaveFileName(QWidget*, const FileDialogOptions&) override;
+  std::optional<QFont> ChooseFont(QWidget*, const QFont&) override;
+  void PlaySound(Sound) override {}
+
+  int Messages() const { return messages_; }
+
+ private:
+  int answer_;
+  int messages_ = 0;
+};
+
+}  // namespace qel::bench
