@@ -8,7 +8,7 @@
 #include "main/about.h"
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
-#include "main/notebook_window.h"
+#include "support/notebook_window.h"
 #include "support/temp_dir.h"
 
 namespace qel::test {

@@ -8,7 +8,7 @@
 #include <QUrl>
 #include <filesystem>
 
-#include "main/notebook_window.h"
+#include "support/notebook_window.h"
 #include "text/errors.h"
 #include "text/sjis_literal.h"
 

@@ -7,9 +7,9 @@
 #include <QTest>
 
 #include "main/frm_main.h"
-#include "main/notebook_window.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "support/notebook_window.h"
 
 namespace qel::test {
 namespace {

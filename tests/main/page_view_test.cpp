@@ -6,11 +6,11 @@
 #include <QTest>
 
 #include "main/frm_main.h"
-#include "main/notebook_window.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
 namespace qel::test {

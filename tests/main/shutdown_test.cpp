@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include "main/frm_main.h"
-#include "main/notebook_window.h"
 #include "model/card_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
+#include "support/notebook_window.h"
 #include "support/temp_dir.h"
 #include "text/codec.h"
 

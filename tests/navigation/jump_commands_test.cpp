@@ -1,4 +1,4 @@
-#include "main/notebook_window.h"
+#include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
 namespace qel::test {

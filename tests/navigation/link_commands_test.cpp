@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <thread>
 
-#include "main/notebook_window.h"
+#include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
 namespace qel::test {

@@ -12,31 +12,32 @@
 #include "navigation/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "support/notebook_window.h"
 #include "support/scripted_prompts.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
 namespace {
 
+using test::MainWindowTest;
 using test::ScriptedPrompts;
 
-// A main window on a never saved notebook of pages "p0", "p1", …, showing page current.
-std::unique_ptr<TfrmMain> WindowWithPages(int count, int current) {
-  auto window = std::make_unique<TfrmMain>();
-  CardList& pages = *window->CardList;
-  pages.Items(0).Text = "p0";
-  for (int i = 1; i < count; ++i) pages.Items(pages.InsertCard(i)).Text = "p" + std::to_string(i);
-  window->ShowPage(current, false);
-  window->NotebookModified = false;
-  window->show();
-  return window;
-}
-
-std::vector<int32_t> PageIDs(const TfrmMain& window) {
-  std::vector<int32_t> ids;
-  for (int i = 0; i < window.CardList->Count(); ++i) ids.push_back(window.CardList->Items(i).ID);
-  return ids;
-}
+// A fresh window on a notebook of pages "p0", "p1", ..., showing page current: a case of a
+// table gets a window of its own.
+class PageCommands : public MainWindowTest {
+ protected:
+  TfrmMain& WindowWithPages(int count, int current) {
+    NewWindow();
+    std::vector<std::string> texts;
+    for (int i = 0; i < count; ++i) texts.push_back("p" + std::to_string(i));
+    return ShowPages(texts, current);
+  }
+  std::vector<int32_t> PageIDs() const {
+    std::vector<int32_t> ids;
+    for (int i = 0; i < form->CardList->Count(); ++i) ids.push_back(form->CardList->Items(i).ID);
+    return ids;
+  }
+};
 
 void ExpectDeleteQuestion(const ScriptedPrompts& prompts) {
   ASSERT_EQ(prompts.sounds, std::vector<Sound>{Sound::Question});
@@ -47,36 +48,35 @@ void ExpectDeleteQuestion(const ScriptedPrompts& prompts) {
   EXPECT_EQ(prompts.messages[0].defaultButton, IdYes);
 }
 
-TEST(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOne) {
+TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOne) {
   for (const int current : {0, 2}) {
     SCOPED_TRACE(current);
-    ScriptedPrompts prompts;
-    auto w = WindowWithPages(3, current);
-    w->MainMemo->ReplaceSelection("edit ");
-    w->mnuPageAdd->trigger();
-    EXPECT_EQ(w->CurrentIndex, current + 1);
-    ASSERT_EQ(w->CardList->Count(), 4);
-    const CardData& added = w->CardList->Items(current + 1);
+    ScriptedPrompts casePrompts;
+    TfrmMain& w = WindowWithPages(3, current);
+    w.MainMemo->ReplaceSelection("edit ");
+    w.mnuPageAdd->trigger();
+    EXPECT_EQ(w.CurrentIndex, current + 1);
+    ASSERT_EQ(w.CardList->Count(), 4);
+    const CardData& added = w.CardList->Items(current + 1);
     EXPECT_EQ(added.ID, 4);
     EXPECT_EQ(added.Title, "");
     EXPECT_EQ(added.Text, "");
-    EXPECT_EQ(w->MainMemo->Text(), "");
-    EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("%1 : 4").arg(current + 2));
-    EXPECT_EQ(w->CardList->Items(current).Text, "edit p" + std::to_string(current));
-    EXPECT_TRUE(w->NotebookModified);
+    EXPECT_EQ(w.MainMemo->Text(), "");
+    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("%1 : 4").arg(current + 2));
+    EXPECT_EQ(w.CardList->Items(current).Text, "edit p" + std::to_string(current));
+    EXPECT_TRUE(w.NotebookModified);
   }
 }
 
-TEST(PageCommands, ReturnAfterAddGoesBackToThePageLeft) {
-  ScriptedPrompts prompts;
-  auto w = WindowWithPages(2, 0);
-  w->mnuPageAdd->trigger();
-  w->BtnReturn->click();
-  EXPECT_EQ(w->CurrentIndex, 0);
-  EXPECT_EQ(w->MainMemo->Text(), "p0");
+TEST_F(PageCommands, ReturnAfterAddGoesBackToThePageLeft) {
+  TfrmMain& w = WindowWithPages(2, 0);
+  w.mnuPageAdd->trigger();
+  w.BtnReturn->click();
+  EXPECT_EQ(w.CurrentIndex, 0);
+  EXPECT_EQ(w.MainMemo->Text(), "p0");
 }
 
-TEST(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
+TEST_F(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
   const struct {
     const char* name;
     int current;
@@ -89,58 +89,56 @@ TEST(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPrompts prompts;
-    prompts.AnswerMessage(IdYes);
-    auto w = WindowWithPages(3, c.current);
-    w->mnuPageDel->trigger();
-    ExpectDeleteQuestion(prompts);
-    EXPECT_EQ(w->CardList->Count(), 2);
-    EXPECT_EQ(w->CurrentIndex, c.shown);
-    EXPECT_EQ(w->MainMemo->Text(), c.text);
-    EXPECT_TRUE(w->NotebookModified);
-    EXPECT_EQ(w->ReturnHistory->Count(), 0);
+    ScriptedPrompts casePrompts;
+    casePrompts.AnswerMessage(IdYes);
+    TfrmMain& w = WindowWithPages(3, c.current);
+    w.mnuPageDel->trigger();
+    ExpectDeleteQuestion(casePrompts);
+    EXPECT_EQ(w.CardList->Count(), 2);
+    EXPECT_EQ(w.CurrentIndex, c.shown);
+    EXPECT_EQ(w.MainMemo->Text(), c.text);
+    EXPECT_TRUE(w.NotebookModified);
+    EXPECT_EQ(w.ReturnHistory->Count(), 0);
   }
 }
 
-TEST(PageCommands, DeletingTheOnlyPageLeavesOneEmptyPage) {
-  ScriptedPrompts prompts;
+TEST_F(PageCommands, DeletingTheOnlyPageLeavesOneEmptyPage) {
   prompts.AnswerMessage(IdYes);
-  auto w = WindowWithPages(1, 0);
-  w->TitleEdit->setText("title");
-  w->mnuPageDel->trigger();
-  ASSERT_EQ(w->CardList->Count(), 1);
-  EXPECT_EQ(w->CurrentIndex, 0);
-  EXPECT_EQ(w->CardList->Items(0).Text, "");
-  EXPECT_EQ(w->TitleEdit->Text(), "");
-  EXPECT_EQ(w->MainMemo->Text(), "");
-  EXPECT_EQ(w->StatusPanels[0]->text(), QStringLiteral("1 : 1"));
+  TfrmMain& w = WindowWithPages(1, 0);
+  w.TitleEdit->setText("title");
+  w.mnuPageDel->trigger();
+  ASSERT_EQ(w.CardList->Count(), 1);
+  EXPECT_EQ(w.CurrentIndex, 0);
+  EXPECT_EQ(w.CardList->Items(0).Text, "");
+  EXPECT_EQ(w.TitleEdit->Text(), "");
+  EXPECT_EQ(w.MainMemo->Text(), "");
+  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
 }
 
-TEST(PageCommands, NoKeepsThePageAndMarksOnlyAnEdit) {
+TEST_F(PageCommands, NoKeepsThePageAndMarksOnlyAnEdit) {
   for (const bool edited : {false, true}) {
     SCOPED_TRACE(edited ? "edited" : "unedited");
-    ScriptedPrompts prompts;
-    prompts.AnswerMessage(IdNo);
-    auto w = WindowWithPages(3, 1);
-    if (edited) w->MainMemo->ReplaceSelection("new ");
-    w->mnuPageDel->trigger();
-    ExpectDeleteQuestion(prompts);
-    EXPECT_EQ(PageIDs(*w), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(w->CurrentIndex, 1);
-    EXPECT_EQ(w->MainMemo->Text(), edited ? "new p1" : "p1");
-    EXPECT_EQ(w->CardList->Items(1).Text, edited ? "new p1" : "p1");
-    EXPECT_EQ(w->NotebookModified, edited);
+    ScriptedPrompts casePrompts;
+    casePrompts.AnswerMessage(IdNo);
+    TfrmMain& w = WindowWithPages(3, 1);
+    if (edited) w.MainMemo->ReplaceSelection("new ");
+    w.mnuPageDel->trigger();
+    ExpectDeleteQuestion(casePrompts);
+    EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(w.CurrentIndex, 1);
+    EXPECT_EQ(w.MainMemo->Text(), edited ? "new p1" : "p1");
+    EXPECT_EQ(w.CardList->Items(1).Text, edited ? "new p1" : "p1");
+    EXPECT_EQ(w.NotebookModified, edited);
   }
 }
 
-TEST(PageCommands, AddedPageReusesTheIdOfTheDeletedOne) {
-  ScriptedPrompts prompts;
+TEST_F(PageCommands, AddedPageReusesTheIdOfTheDeletedOne) {
   prompts.AnswerMessage(IdYes);
-  auto w = WindowWithPages(3, 1);
-  w->mnuPageDel->trigger();
-  w->mnuPageAdd->trigger();
-  EXPECT_EQ(PageIDs(*w), (std::vector<int32_t>{1, 3, 2}));
-  EXPECT_EQ(w->CurrentIndex, 2);
+  TfrmMain& w = WindowWithPages(3, 1);
+  w.mnuPageDel->trigger();
+  w.mnuPageAdd->trigger();
+  EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2}));
+  EXPECT_EQ(w.CurrentIndex, 2);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace qel::test {
 namespace {
 
 TEST_F(TitleListTest, WindowAsDesigned) {
-  TfrmList list(*main_);
+  TfrmList list(*form);
   EXPECT_EQ(list.windowTitle(), QStringLiteral("リストフォーム"));
   EXPECT_EQ(list.frameGeometry(), QRect(271, 130, 328, 372));
   EXPECT_EQ(list.font().pixelSize(), 12);
@@ -65,7 +65,7 @@ TEST_F(TitleListTest, WindowAsDesigned) {
 }
 
 TEST_F(TitleListTest, SortedRowsKeepTheirLinkTextsAndUnsortedRowsTheirOrder) {
-  TfrmList list(*main_);
+  TfrmList list(*form);
   list.AddRows({"b", "a", "B"}, {"link b", "link a", "link B"});
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "B"}));
   EXPECT_EQ(list.LinkList, (std::vector<std::string>{"link a", "link b", "link B"}));

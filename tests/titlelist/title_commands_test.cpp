@@ -72,7 +72,7 @@ void PrintTo(const Use& use, std::ostream* os) { *os << use.name; }
 
 class EveryUseTest : public TitleListTest, public testing::WithParamInterface<Use> {
  protected:
-  void Open() { (main_.get()->*GetParam().command)(); }
+  void Open() { (form.get()->*GetParam().command)(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(Uses, EveryUseTest,
@@ -81,8 +81,8 @@ INSTANTIATE_TEST_SUITE_P(Uses, EveryUseTest,
 
 TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
   SetPages({"b", "A", "", "a", QEL_SJIS("目次")});
-  main_->ShowPage(1, false);
-  main_->TitleEdit->setFocus();
+  form->ShowPage(1, false);
+  form->TitleEdit->setFocus();
   const Use& use = GetParam();
   OnListWindow([&](TfrmList& list) {
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8(use.caption));
@@ -115,27 +115,27 @@ TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
     EXPECT_EQ(Rows(list), expected);
     ASSERT_EQ(list.LinkList.size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
-      const int32_t id = main_->CardList->Items(main_->CardList->IndexOfTitle(expected[row])).ID;
+      const int32_t id = form->CardList->Items(form->CardList->IndexOfTitle(expected[row])).ID;
       EXPECT_EQ(list.LinkList[row], expected[row] + "\t<*" + std::to_string(id) + ">\r\n");
     }
-    EXPECT_EQ(list.TitleList->font(), main_->MainMemo->font());
+    EXPECT_EQ(list.TitleList->font(), form->MainMemo->font());
     EXPECT_EQ(list.TitleList->geometry(), QRect(0, 24, list.width(), list.height() - 24));
   });
   Open();
   // Opened and closed at once: only the bounds may change.
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(main_->CurrentIndex, 1);
-  EXPECT_EQ(main_->TitleEdit->Text(), "A");
-  EXPECT_FALSE(main_->NotebookModified);
-  EXPECT_EQ(main_->focusWidget() == main_->MainMemo, use.focusToMemo);
+  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(form->TitleEdit->Text(), "A");
+  EXPECT_FALSE(form->NotebookModified);
+  EXPECT_EQ(form->focusWidget() == form->MainMemo, use.focusToMemo);
 }
 
 TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   SetPages({"a"});
-  main_->ListWindowLeft = 31;
-  main_->ListWindowTop = 47;
-  main_->ListWindowWidth = 333;
-  main_->ListWindowHeight = 222;
+  form->ListWindowLeft = 31;
+  form->ListWindowTop = 47;
+  form->ListWindowWidth = 333;
+  form->ListWindowHeight = 222;
   QRect opened;
   QRect left;
   OnListWindow([&](TfrmList& list) {
@@ -150,8 +150,8 @@ TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   Open();
   EXPECT_EQ(opened, QRect(31, 47, 333, 222));
   EXPECT_EQ(left.topLeft(), QPoint(120, 140));
-  EXPECT_EQ(QRect(main_->ListWindowLeft, main_->ListWindowTop, main_->ListWindowWidth,
-                  main_->ListWindowHeight),
+  EXPECT_EQ(QRect(form->ListWindowLeft, form->ListWindowTop, form->ListWindowWidth,
+                  form->ListWindowHeight),
             left);
 }
 
@@ -173,10 +173,10 @@ TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
   QGuiApplication::clipboard()->setText("before");
   Open();
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(main_->CurrentIndex, 0);
-  EXPECT_EQ(main_->MainMemo->Text(), "text 1");
-  EXPECT_FALSE(main_->MainMemo->Modified());
-  EXPECT_FALSE(main_->NotebookModified);
+  EXPECT_EQ(form->CurrentIndex, 0);
+  EXPECT_EQ(form->MainMemo->Text(), "text 1");
+  EXPECT_FALSE(form->MainMemo->Modified());
+  EXPECT_FALSE(form->NotebookModified);
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
@@ -190,8 +190,8 @@ TEST_P(EveryUseTest, PopupItemsActOnTheSelectedRowWhateverTheUse) {
 
   OnListWindow([&](TfrmList& list) { pick(list, list.mnuInsert); });
   Open();
-  EXPECT_EQ(main_->MainMemo->Text(), "c\t<*3>\r\ntext 1");
-  EXPECT_TRUE(main_->MainMemo->Modified());
+  EXPECT_EQ(form->MainMemo->Text(), "c\t<*3>\r\ntext 1");
+  EXPECT_TRUE(form->MainMemo->Modified());
 
   OnListWindow([&](TfrmList& list) { pick(list, list.mnuCopy); });
   Open();
@@ -199,10 +199,10 @@ TEST_P(EveryUseTest, PopupItemsActOnTheSelectedRowWhateverTheUse) {
 
   OnListWindow([&](TfrmList& list) { pick(list, list.mnuJump); });
   Open();
-  EXPECT_EQ(main_->CurrentIndex, 2);
-  EXPECT_EQ(main_->TitleEdit->Text(), "c");
+  EXPECT_EQ(form->CurrentIndex, 2);
+  EXPECT_EQ(form->TitleEdit->Text(), "c");
   // The jump wrote the insertion back into the page it left.
-  EXPECT_EQ(main_->CardList->Items(0).Text, "c\t<*3>\r\ntext 1");
+  EXPECT_EQ(form->CardList->Items(0).Text, "c\t<*3>\r\ntext 1");
 }
 
 TEST_P(EveryUseTest, BoundsSurviveARestart) {
@@ -213,11 +213,11 @@ TEST_P(EveryUseTest, BoundsSurviveARestart) {
     left = list.frameGeometry();
   });
   Open();
-  main_->FormClose();
-  main_ = std::make_unique<TfrmMain>();
-  main_->show();
-  EXPECT_EQ(QRect(main_->ListWindowLeft, main_->ListWindowTop, main_->ListWindowWidth,
-                  main_->ListWindowHeight),
+  form->FormClose();
+  form = std::make_unique<TfrmMain>();
+  form->show();
+  EXPECT_EQ(QRect(form->ListWindowLeft, form->ListWindowTop, form->ListWindowWidth,
+                  form->ListWindowHeight),
             left);
   QRect opened;
   OnListWindow([&](TfrmList& list) { opened = list.frameGeometry(); });
@@ -234,37 +234,37 @@ TEST_F(TitleListTest, EnterOrDoubleClickOnARowShowsItsPageInJumpMode) {
     QTest::keyClick(list.TitleList, Qt::Key_Return);
     EXPECT_FALSE(list.isVisible());
   });
-  main_->ButTitleClick();
-  EXPECT_EQ(main_->CurrentIndex, 2);
-  ASSERT_EQ(main_->ReturnHistory->Count(), 1);
-  EXPECT_EQ(main_->ReturnHistory->Items(0).PageID, 1);
+  form->ButTitleClick();
+  EXPECT_EQ(form->CurrentIndex, 2);
+  ASSERT_EQ(form->ReturnHistory->Count(), 1);
+  EXPECT_EQ(form->ReturnHistory->Items(0).PageID, 1);
 
   // Page editing shows no Jump button, yet a double-click jumps.
   OnListWindow([](TfrmList& list) {
     DoubleClickRow(list, 1);
     EXPECT_FALSE(list.isVisible());
   });
-  main_->mnuPageEditClick();
-  EXPECT_EQ(main_->CurrentIndex, 1);
-  EXPECT_EQ(main_->TitleEdit->Text(), "b");
-  EXPECT_EQ(main_->StatusPanels[0]->text(), "2 : 3");
+  form->mnuPageEditClick();
+  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(form->TitleEdit->Text(), "b");
+  EXPECT_EQ(form->StatusPanels[0]->text(), "2 : 3");
 }
 
 TEST_F(TitleListTest, EnterOnARowInsertsItsLinkInInsertMode) {
   SetPages({"a", "b"});
-  main_->MainMemo->SetSelection(2, 1);  // "x" of "text 1"
-  main_->TitleEdit->setFocus();
+  form->MainMemo->SetSelection(2, 1);  // "x" of "text 1"
+  form->TitleEdit->setFocus();
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(1);
     QTest::keyClick(list.TitleList, Qt::Key_Enter);
     EXPECT_FALSE(list.isVisible());
   });
-  main_->mnuLinkInsertClick();
-  EXPECT_EQ(main_->MainMemo->Text(), "teb\t<*2>\r\nt 1");
+  form->mnuLinkInsertClick();
+  EXPECT_EQ(form->MainMemo->Text(), "teb\t<*2>\r\nt 1");
   // The caret stands at the start of the line after the link.
-  EXPECT_EQ(main_->MainMemo->SelStart(), 10);
-  EXPECT_EQ(main_->TitleEdit->Text(), "a");
-  EXPECT_EQ(main_->focusWidget(), main_->TitleEdit);
+  EXPECT_EQ(form->MainMemo->SelStart(), 10);
+  EXPECT_EQ(form->TitleEdit->Text(), "a");
+  EXPECT_EQ(form->focusWidget(), form->TitleEdit);
 }
 
 TEST_F(TitleListTest, SameTitleTwiceJumpsToTheFirstAndLinksEachRowsOwnPage) {
@@ -276,15 +276,15 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToTheFirstAndLinksEachRowsOwnPage) {
     list.TitleList->setCurrentRow(3);
     list.BtnJump->click();
   });
-  main_->ButTitleClick();
-  EXPECT_EQ(main_->CurrentIndex, 1);
+  form->ButTitleClick();
+  EXPECT_EQ(form->CurrentIndex, 1);
 
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(3);
     list.BtnInsert->click();
   });
-  main_->mnuLinkInsertClick();
-  EXPECT_EQ(main_->MainMemo->Text(), QEL_SJIS("同じ") + "\t<*4>\r\ntext 2");
+  form->mnuLinkInsertClick();
+  EXPECT_EQ(form->MainMemo->Text(), QEL_SJIS("同じ") + "\t<*4>\r\ntext 2");
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[2], QEL_SJIS("同じ") + "\t<*2>\r\n");
 }
@@ -297,14 +297,14 @@ TEST_F(TitleListTest, LinksCarryTheUpperCasedNameOnceTheNotebookIsSaved) {
       list.TitleList->setCurrentRow(0);
       list.BtnCopy->click();
     });
-    main_->mnuLinkInsertClick();
+    form->mnuLinkInsertClick();
     copied = FromQString(QGuiApplication::clipboard()->text());
   };
   copyFirstRow();
   EXPECT_EQ(copied, "a\t<*1>\r\n");
 
   TempDir dir;
-  ASSERT_TRUE(main_->SaveFile(dir.File(QEL_SJIS("ヂ.qel"))));
+  ASSERT_TRUE(form->SaveFile(dir.File(QEL_SJIS("ヂ.qel"))));
   copyFirstRow();
   EXPECT_EQ(copied, "a\t<" + QEL_SJIS("ヂ.QEL") + "*1>\r\n");
 }
@@ -315,19 +315,19 @@ TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
     list.TitleList->setCurrentRow(0);
     list.BtnUp->click();
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FALSE(main_->NotebookModified);
+    EXPECT_FALSE(form->NotebookModified);
 
     list.TitleList->setCurrentRow(1);
     list.BtnUp->click();
     EXPECT_EQ(list.SelectedRow(), 0);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{2, 1, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a", "c"}));
-    EXPECT_TRUE(main_->NotebookModified);
+    EXPECT_TRUE(form->NotebookModified);
     list.BtnDown->click();
     EXPECT_EQ(list.SelectedRow(), 1);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(main_->NotebookModified);
+    EXPECT_TRUE(form->NotebookModified);
 
     list.TitleList->setCurrentRow(2);
     list.BtnDown->click();
@@ -339,52 +339,52 @@ TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
     list.TitleList->setCurrentRow(1);
     list.mnuInsert->trigger();
   });
-  main_->mnuPageEditClick();
+  form->mnuPageEditClick();
   // The page shown, page 1, moved with its row and is still shown.
-  EXPECT_EQ(main_->CurrentIndex, 1);
-  EXPECT_EQ(main_->MainMemo->Text(), "a\t<*1>\r\ntext 1");
+  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(form->MainMemo->Text(), "a\t<*1>\r\ntext 1");
 }
 
 TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
   SetPages({"a", "b", "c", "d"});
-  main_->ShowPage(2, false);
-  main_->TitleEdit->setText("C");
-  main_->TitleEdit->SetModified(true);
-  main_->MainMemo->ReplaceSelection("new ");
+  form->ShowPage(2, false);
+  form->TitleEdit->setText("C");
+  form->TitleEdit->SetModified(true);
+  form->MainMemo->ReplaceSelection("new ");
   OnListWindow([&](TfrmList& list) {
     // The edits were written back before the list was filled.
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "C", "d"}));
     list.TitleList->setCurrentRow(2);
     list.BtnUp->click();
     list.BtnUp->click();
-    EXPECT_EQ(main_->CurrentIndex, 0);
+    EXPECT_EQ(form->CurrentIndex, 0);
     list.BtnDown->click();
     list.TitleList->setCurrentRow(0);  // the page above it moves down across it
     list.BtnDown->click();
-    EXPECT_EQ(main_->CurrentIndex, 0);
+    EXPECT_EQ(form->CurrentIndex, 0);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{3, 1, 2, 4}));
     list.TitleList->setCurrentRow(0);
     list.BtnDown->click();
   });
-  main_->mnuPageEditClick();
+  form->mnuPageEditClick();
   ASSERT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2, 4}));
-  EXPECT_EQ(main_->CurrentIndex, 1);
-  EXPECT_EQ(main_->StatusPanels[0]->text(), "2 : 4");
-  EXPECT_EQ(main_->TitleEdit->Text(), "C");
-  EXPECT_EQ(main_->MainMemo->Text(), "new text 3");
-  EXPECT_EQ(main_->MainMemo->SelStart(), 4);
-  EXPECT_EQ(main_->focusWidget(), main_->MainMemo);
+  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(form->StatusPanels[0]->text(), "2 : 4");
+  EXPECT_EQ(form->TitleEdit->Text(), "C");
+  EXPECT_EQ(form->MainMemo->Text(), "new text 3");
+  EXPECT_EQ(form->MainMemo->SelStart(), 4);
+  EXPECT_EQ(form->focusWidget(), form->MainMemo);
 
-  main_->MainMemo->ReplaceSelection("more ");
-  main_->BtnForwardClick();
-  EXPECT_EQ(main_->TitleEdit->Text(), "b");
-  EXPECT_EQ(main_->ReturnHistory->Items(main_->ReturnHistory->Count() - 1).PageID, 3);
-  EXPECT_EQ(main_->CardList->Items(1).Title, "C");
-  EXPECT_EQ(main_->CardList->Items(1).Text, "new more text 3");
-  EXPECT_TRUE(main_->NotebookModified);
+  form->MainMemo->ReplaceSelection("more ");
+  form->BtnForwardClick();
+  EXPECT_EQ(form->TitleEdit->Text(), "b");
+  EXPECT_EQ(form->ReturnHistory->Items(form->ReturnHistory->Count() - 1).PageID, 3);
+  EXPECT_EQ(form->CardList->Items(1).Title, "C");
+  EXPECT_EQ(form->CardList->Items(1).Text, "new more text 3");
+  EXPECT_TRUE(form->NotebookModified);
 
   TempDir dir;
-  ASSERT_TRUE(main_->SaveFile(dir.File("moved.qel")));
+  ASSERT_TRUE(form->SaveFile(dir.File("moved.qel")));
   CardList saved;
   ASSERT_EQ(saved.LoadFromFile(dir.File("moved.qel")), 0);
   std::vector<int32_t> savedIDs;
@@ -396,29 +396,29 @@ TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
 // that page with its caret, and its edits went into it, not into the page now at its old place.
 TEST_F(TitleListTest, JumpAfterMovingTheShownPageRecordsThatPage) {
   SetPages({"a", "b", "c"});
-  main_->ShowPage(1, false);
-  main_->MainMemo->SetSelection(4, 0);
-  main_->MainMemo->ReplaceSelection("!");
+  form->ShowPage(1, false);
+  form->MainMemo->SetSelection(4, 0);
+  form->MainMemo->ReplaceSelection("!");
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(1);
     list.BtnDown->click();
     DoubleClickRow(list, 0);
     EXPECT_FALSE(list.isVisible());
   });
-  main_->mnuPageEditClick();
+  form->mnuPageEditClick();
   ASSERT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2}));
-  EXPECT_EQ(main_->CurrentIndex, 0);
-  EXPECT_EQ(main_->StatusPanels[0]->text(), "1 : 3");
-  ASSERT_EQ(main_->ReturnHistory->Count(), 1);
-  EXPECT_EQ(main_->ReturnHistory->Items(0).PageID, 2);
-  EXPECT_EQ(main_->ReturnHistory->Items(0).CaretPos, 5);
-  EXPECT_EQ(main_->CardList->Items(1).Text, "text 3");
-  EXPECT_EQ(main_->CardList->Items(2).Text, "text! 2");
+  EXPECT_EQ(form->CurrentIndex, 0);
+  EXPECT_EQ(form->StatusPanels[0]->text(), "1 : 3");
+  ASSERT_EQ(form->ReturnHistory->Count(), 1);
+  EXPECT_EQ(form->ReturnHistory->Items(0).PageID, 2);
+  EXPECT_EQ(form->ReturnHistory->Items(0).CaretPos, 5);
+  EXPECT_EQ(form->CardList->Items(1).Text, "text 3");
+  EXPECT_EQ(form->CardList->Items(2).Text, "text! 2");
 
-  main_->BtnReturnClick();
-  EXPECT_EQ(main_->CurrentIndex, 2);
-  EXPECT_EQ(main_->TitleEdit->Text(), "b");
-  EXPECT_EQ(main_->MainMemo->SelStart(), 5);
+  form->BtnReturnClick();
+  EXPECT_EQ(form->CurrentIndex, 2);
+  EXPECT_EQ(form->TitleEdit->Text(), "b");
+  EXPECT_EQ(form->MainMemo->SelStart(), 5);
 }
 
 }  // namespace

@@ -9,23 +9,10 @@
 
 namespace qel::test {
 
-TitleListTest::TitleListTest() : main_(std::make_unique<TfrmMain>()) {
-  main_->show();
-  QApplication::processEvents();
-}
-
-TitleListTest::~TitleListTest() { main_->NotebookModified = false; }
-
 void TitleListTest::SetPages(const std::vector<std::string>& titles) {
-  main_->CardList->Clear();
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    CardData& page = main_->CardList->Items(main_->CardList->InsertCard(static_cast<int>(i)));
-    page.Title = titles[i];
-    page.Text = "text " + std::to_string(i + 1);
-  }
-  main_->CurrentIndex = 0;
-  main_->ShowPage(0, false);
-  main_->NotebookModified = false;
+  std::vector<std::string> texts;
+  for (std::size_t i = 0; i < titles.size(); ++i) texts.push_back("text " + std::to_string(i + 1));
+  NotebookWindowTest::SetPages(titles, texts);
 }
 
 void TitleListTest::OnListWindow(std::function<void(TfrmList&)> act) {
@@ -45,7 +32,7 @@ void TitleListTest::OnListWindow(std::function<void(TfrmList&)> act) {
 
 std::vector<int32_t> TitleListTest::PageIDs() const {
   std::vector<int32_t> ids;
-  for (int i = 0; i < main_->CardList->Count(); ++i) ids.push_back(main_->CardList->Items(i).ID);
+  for (int i = 0; i < form->CardList->Count(); ++i) ids.push_back(form->CardList->Items(i).ID);
   return ids;
 }
 

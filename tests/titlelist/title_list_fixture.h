@@ -4,23 +4,19 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "main/frm_main.h"
-#include "support/scripted_prompts.h"
+#include "support/notebook_window.h"
 #include "titlelist/frm_list.h"
 
 namespace qel::test {
 
-// A shown main window with a notebook of the given pages, and a way to act on the title list
-// window that one of its commands opens modally.
-class TitleListTest : public testing::Test {
+// The main window, and a way to act on the title list window that one of its commands opens
+// modally.
+class TitleListTest : public NotebookWindowTest {
  protected:
-  TitleListTest();
-  ~TitleListTest() override;
-
   // Replaces the notebook by pages with these titles (CP932) and the texts "text 1", "text 2"...;
   // the page IDs are 1, 2, ... in this order; the first page is shown, nothing is modified.
   void SetPages(const std::vector<std::string>& titles);
@@ -35,9 +31,6 @@ class TitleListTest : public testing::Test {
   static std::vector<std::string> Rows(const TfrmList& list);
   // The first row showing this title (CP932), or -1.
   static int RowOf(const TfrmList& list, const std::string& title);
-
-  ScriptedPrompts prompts_;
-  std::unique_ptr<TfrmMain> main_;
 };
 
 }  // namespace qel::test

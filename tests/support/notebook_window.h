@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QTest>
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -84,17 +85,31 @@ class MainWindowTest : public testing::Test {
     return lines;
   }
 
-  // Replaces the notebook by pages with these titles ("" text each) and shows the first.
-  void SetPages(const std::vector<std::string>& cp932Titles) {
+  // Replaces the notebook by pages with these titles and texts (CP932; a missing text is ""), with
+  // the IDs 1, 2, ... in this order, and shows page current; nothing is modified.
+  TfrmMain& SetPages(const std::vector<std::string>& cp932Titles,
+                     const std::vector<std::string>& cp932Texts = {}, int current = 0) {
     TfrmMain& w = Window();
     w.CardList->Clear();
-    for (size_t i = 0; i < cp932Titles.size(); ++i) {
-      const int index = w.CardList->InsertCard(static_cast<int>(i));
-      w.CardList->Items(index).Title = cp932Titles[i];
+    const size_t count = std::max(cp932Titles.size(), cp932Texts.size());
+    for (size_t i = 0; i < count; ++i) {
+      CardData& page = w.CardList->Items(w.CardList->InsertCard(static_cast<int>(i)));
+      if (i < cp932Titles.size()) page.Title = cp932Titles[i];
+      if (i < cp932Texts.size()) page.Text = cp932Texts[i];
     }
     w.CurrentIndex = 0;
-    ASSERT_TRUE(w.ShowPage(0, false));
+    EXPECT_TRUE(w.ShowPage(current, false));
     w.NotebookModified = false;
+    return w;
+  }
+  // Untitled pages with these texts.
+  TfrmMain& ShowPages(const std::vector<std::string>& cp932Texts, int current = 0) {
+    return SetPages({}, cp932Texts, current);
+  }
+  // A fresh window, for a test that runs several cases each on a window of its own.
+  TfrmMain& NewWindow() {
+    form.reset();
+    return Window();
   }
 
   // Writes a notebook into the temporary folder; returns its CP932 name.
