@@ -4,7 +4,6 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
-#include <cstdio>
 #include <string>
 
 #include "platform/memo_text.h"
@@ -19,9 +18,8 @@ bool IsReserved(char32_t cp) { return cp >= 0xF780 && cp <= 0xF7FF; }
 
 std::string RefusalMessage(char32_t refused) {
   // The character itself has no CP932 form: the message names its code point.
-  char code[16];
-  std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(refused));
-  return QEL_SJIS("文字 ") + code + QEL_SJIS(" は Shift-JIS で表せないため入力できません");
+  return QEL_SJIS("文字 ") + CodePointName(refused) +
+         QEL_SJIS(" は Shift-JIS で表せないため入力できません");
 }
 
 void ShowRefusal(QWidget* owner, char32_t refused) {

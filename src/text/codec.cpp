@@ -258,12 +258,6 @@ int ReadUtf8(const unsigned char* p, const unsigned char* end, char32_t& cp) {
   return len;
 }
 
-std::string CodePointName(char32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
-}
-
 }  // namespace
 
 std::string DecodeCp932(std::string_view bytes) {
@@ -354,6 +348,12 @@ int Cp932Width(char32_t codePoint) {
   if (codePoint >= kReservedBase + 0x80 && codePoint <= kReservedBase + 0xFF) return 1;
   if (codePoint >= kSelectorFirst && codePoint <= kSelectorLast) return 0;
   return 2;
+}
+
+std::string CodePointName(char32_t cp) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
+  return buffer;
 }
 
 }  // namespace qel

@@ -61,4 +61,7 @@ std::string ToCp932(std::string_view utf8);
 // count byte offsets without converting.
 int Cp932Width(char32_t codePoint);
 
+// The U+XXXX name of a code point, for messages about a character that CP932 cannot hold.
+std::string CodePointName(char32_t codePoint);
+
 }  // namespace qel

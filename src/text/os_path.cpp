@@ -42,12 +42,6 @@ std::string HexBytes(std::string_view bytes) {
   throw ConvertError(EncodeCp932(before).bytes + cp932Name + EncodeCp932(after).bytes);
 }
 
-std::string CodePointName(char32_t cp) {
-  char buffer[16];
-  std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
-  return buffer;
-}
-
 }  // namespace
 
 std::string OsPath(const std::string& cp932Name) {
@@ -97,6 +91,32 @@ std::string NameFromOsPath(const std::string& osPath) {
     }
   }
   return std::move(encoded.bytes);
+}
+
+std::string PathForMessage(const std::string& osPath) {
+  try {
+    return NameFromOsPath(osPath);
+  } catch (const ConvertError&) {
+  }
+  std::string message;
+  std::string_view rest(osPath);
+  while (!rest.empty()) {
+    const EncodeResult result = EncodeCp932(rest);
+    if (result.ok()) {
+      message += result.bytes;
+      break;
+    }
+    message += EncodeCp932(rest.substr(0, result.badOffset)).bytes;
+    message += CodePointName(result.badChar);
+    // Past the character, or past one byte where the path is not UTF-8.
+    std::size_t next = result.badOffset + 1;
+    while (result.badChar != U'\uFFFD' && next < rest.size() &&
+           (static_cast<unsigned char>(rest[next]) & 0xC0) == 0x80) {
+      ++next;
+    }
+    rest.remove_prefix(next);
+  }
+  return message;
 }
 
 }  // namespace qel

@@ -19,4 +19,9 @@ std::string OsPath(const std::string& cp932Name);
 // variant such as U+301C, a reserved code point, a variation selector, NUL).
 std::string NameFromOsPath(const std::string& osPath);
 
+// The path as a CP932 text for a message about a file that the program did not name itself (its
+// settings file): the path as it is, with each character that CP932 cannot hold written as its
+// U+XXXX name. Never fails.
+std::string PathForMessage(const std::string& osPath);
+
 }  // namespace qel

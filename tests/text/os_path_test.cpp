@@ -86,5 +86,18 @@ TEST(NameFromOsPath, RefusesPathsTheNameCannotLeadBackTo) {
             "パスに UTF-8 として読めないバイト 0xFF があります");
 }
 
+TEST(OsPathTest, PathForMessageNeverFails) {
+  const struct {
+    std::string path;
+    std::string message;  // CP932
+  } kCases[] = {
+      {"/home/a/qel.ini", "/home/a/qel.ini"},
+      {"/home/\xE7\x94\xB0/x", "/home/\x93\x63/x"},  // 田 is a CP932 character
+      {"/home/jos\xC3\xA9/\xED\x95\x9C.ini", "/home/josU+00E9/U+D55C.ini"},
+      {"/a\xFF\xFE/b", "/aU+FFFDU+FFFD/b"},
+  };
+  for (const auto& c : kCases) EXPECT_EQ(PathForMessage(c.path), c.message) << c.path;
+}
+
 }  // namespace
 }  // namespace qel
