@@ -70,11 +70,7 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
 }
 
 void TfrmMain::ReadSettings() {
-  // A home folder that CP932 cannot name is reported; every setting then takes its default,
-  // as without a settings file, so the window never keeps the empty bounds it was created with.
-  std::string fileName;
-  Guarded([&] { fileName = SettingsFileName(); });
-  const IniFile ini(fileName);
+  const IniFile ini(SettingsFilePath());
   const std::string& settings = SectionSettings();
   const int32_t top = ini.ReadInteger(settings, "top", 120);
   const int32_t left = ini.ReadInteger(settings, "left", 50);
@@ -147,7 +143,7 @@ bool TfrmMain::FormCloseQuery() { return AskSave() != IdCancel; }
 void TfrmMain::FormClose() {
   if (HelpWindow) HelpWindow->close();
 
-  IniFile ini(SettingsFileName());
+  IniFile ini(SettingsFilePath());
   const std::string& settings = SectionSettings();
   const QRect outer = frameGeometry();
   ini.WriteInteger(settings, "top", outer.top());

@@ -123,16 +123,16 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-[[noreturn]] void FailToWrite(const std::string& fileName) {
+[[noreturn]] void FailToWrite(const std::string& path) {
   std::string message = QEL_SJIS("%s に書き込めません");
-  message.replace(message.find("%s"), 2, fileName);
+  message.replace(message.find("%s"), 2, PathForMessage(path));
   throw InOutError(message);
 }
 
 }  // namespace
 
-IniFile::IniFile(std::string fileName) : fileName_(std::move(fileName)) {
-  std::ifstream in(OsPath(fileName_), std::ios::binary);
+IniFile::IniFile(std::string osPath) : path_(std::move(osPath)) {
+  std::ifstream in(path_, std::ios::binary);
   if (!in) return;
   const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   lines_ = SplitLines(bytes);
@@ -220,10 +220,10 @@ void IniFile::WriteString(const std::string& section, const std::string& key,
 }
 
 void IniFile::UpdateFile() {
-  const std::filesystem::path path(OsPath(fileName_));
+  const std::filesystem::path path(path_);
   std::error_code error;
   if (path.has_parent_path()) std::filesystem::create_directories(path.parent_path(), error);
-  if (error) FailToWrite(fileName_);
+  if (error) FailToWrite(path_);
 
   std::string bytes;
   for (const std::string& line : lines_) bytes += line + "\r\n";
@@ -232,11 +232,11 @@ void IniFile::UpdateFile() {
       file.write(bytes.data(), static_cast<qint64>(bytes.size())) !=
           static_cast<qint64>(bytes.size()) ||
       !file.commit()) {
-    FailToWrite(fileName_);
+    FailToWrite(path_);
   }
 }
 
-std::string SettingsFileName() {
+std::string SettingsFilePath() {
   std::string base;
   const char* config = std::getenv("XDG_CONFIG_HOME");
   // The base directory rules ignore a relative XDG_CONFIG_HOME.
@@ -246,7 +246,7 @@ std::string SettingsFileName() {
     const char* home = std::getenv("HOME");
     base = std::string(home ? home : "") + "/.config";
   }
-  return NameFromOsPath(base + "/qel/qel.ini");
+  return base + "/qel/qel.ini";
 }
 
 }  // namespace qel

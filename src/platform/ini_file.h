@@ -19,8 +19,10 @@ namespace qel {
 // with.
 class IniFile {
  public:
-  // Reads the file when it exists (a missing or unreadable file reads as empty). CP932 name.
-  explicit IniFile(std::string fileName);
+  // Reads the file when it exists (a missing or unreadable file reads as empty). The path is the
+  // system's (OS bytes), not a CP932 name: the settings file lives where the system says, also in
+  // a folder whose name CP932 cannot hold.
+  explicit IniFile(std::string osPath);
 
   int32_t ReadInteger(const std::string& section, const std::string& key,
                       int32_t defaultValue) const;
@@ -33,10 +35,10 @@ class IniFile {
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
 
   // Writes the file (creating its folder when missing). Throws InOutError
-  // "%s に書き込めません" with the file's full name when it cannot be written.
+  // "%s に書き込めません" with the file's full path when it cannot be written.
   void UpdateFile();
 
-  const std::string& FileName() const { return fileName_; }
+  const std::string& Path() const { return path_; }
 
  private:
   // Index in lines_ of the section's header line, or npos.
@@ -45,12 +47,12 @@ class IniFile {
   std::size_t FindKey(std::size_t header, const std::string& key) const;
   const std::string* Value(const std::string& section, const std::string& key) const;
 
-  std::string fileName_;
+  std::string path_;
   std::vector<std::string> lines_;  // the file as read and edited, without line ends
 };
 
-// The settings file: $XDG_CONFIG_HOME/qel/qel.ini (default ~/.config/qel/qel.ini), as a CP932
-// name. The folder is created when the file is written.
-std::string SettingsFileName();
+// The settings file: $XDG_CONFIG_HOME/qel/qel.ini (default ~/.config/qel/qel.ini), OS path. The
+// folder is created when the file is written.
+std::string SettingsFilePath();
 
 }  // namespace qel

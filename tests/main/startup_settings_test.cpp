@@ -2,6 +2,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTest>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -77,23 +78,23 @@ TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {
   }
 }
 
-TEST_F(StartUp, SettingsFolderThatCp932CannotNameIsReportedAndGivesTheDefaults) {
+// A home folder such as /home/josé: the settings file there is read at start-up and written at
+// close like any other, and nothing keeps the window from closing.
+TEST_F(StartUp, SettingsFolderThatCp932CannotNameStillHoldsTheSettings) {
   const std::string saved = std::getenv("XDG_CONFIG_HOME");
   setenv("XDG_CONFIG_HOME", (saved + "/caf\u00e9").c_str(), 1);
-  prompts.AnswerMessage(IdOk);
+  WriteSettings("[設定]\nleft=77\n[ListWindow]\nwidth=333\n");
   form = std::make_unique<TfrmMain>();
-  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   form->show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   QApplication::processEvents();
-  TfrmMain& w = *form;
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
-  EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
-  EXPECT_EQ(QRect(w.ListWindowLeft, w.ListWindowTop, w.ListWindowWidth, w.ListWindowHeight),
-            QRect(50, 120, 300, 400));
-  EXPECT_EQ(w.TitleEdit->font().pointSize(), 12);
-  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
+  EXPECT_EQ(form->frameGeometry().left(), 77);
+  EXPECT_EQ(form->ListWindowWidth, 333);
+  EXPECT_TRUE(form->close());
+  const std::vector<std::string> lines = SettingsLines();
+  setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Version=27"), lines.end());
 }
 
 TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {

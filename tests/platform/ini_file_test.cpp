@@ -18,7 +18,6 @@ using test::WriteFile;
 
 class IniFileTest : public testing::Test {
  protected:
-  // The temporary folder's name is ASCII, so the OS path is also the CP932 name.
   std::string Write(const std::string& bytes) {
     WriteFile(dir.File("qel.ini"), bytes);
     return dir.File("qel.ini");
@@ -125,9 +124,29 @@ TEST_F(IniFileTest, WriteFailureNamesTheFile) {
   }
 }
 
-TEST(SettingsFileNameTest, LiesInTheUsersConfigFolder) {
+TEST(SettingsFilePathTest, LiesInTheUsersConfigFolder) {
   const std::string config = std::getenv("XDG_CONFIG_HOME");
-  EXPECT_EQ(SettingsFileName(), config + "/qel/qel.ini");
+  EXPECT_EQ(SettingsFilePath(), config + "/qel/qel.ini");
+}
+
+// A home folder such as /home/josé: the settings are read and written there all the same, and
+// a failure names the folder with the character CP932 cannot hold written as its code.
+TEST_F(IniFileTest, WorksInAFolderThatCp932CannotName) {
+  const std::string folder = dir.File("jos\xC3\xA9");
+  IniFile written(folder + "/qel.ini");
+  written.WriteInteger("s", "k", 7);
+  written.UpdateFile();
+  EXPECT_EQ(IniFile(folder + "/qel.ini").ReadInteger("s", "k", 0), 7);
+
+  WriteFile(folder + "/file", "");
+  IniFile failing(folder + "/file/qel.ini");
+  failing.WriteInteger("s", "k", 1);
+  try {
+    failing.UpdateFile();
+    FAIL() << "no error";
+  } catch (const InOutError& error) {
+    EXPECT_EQ(error.what(), dir.path() + "/josU+00E9/file/qel.ini" + QEL_SJIS(" に書き込めません"));
+  }
 }
 
 }  // namespace

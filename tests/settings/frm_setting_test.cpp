@@ -308,7 +308,7 @@ TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
 }
 
 TEST_F(SettingsDialog, TheSettingsFileReceivesTheChoicesOnlyAtShutdown) {
-  const std::string settingsFile = OsPath(SettingsFileName());
+  const std::string settingsFile = SettingsFilePath();
   prompts_.AnswerFont(QFont(QStringLiteral("IPAMincho"), 18));
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
     d.CheckPopup->click();
@@ -318,7 +318,7 @@ TEST_F(SettingsDialog, TheSettingsFileReceivesTheChoicesOnlyAtShutdown) {
   EXPECT_FALSE(Exists(settingsFile));
 
   ASSERT_TRUE(window_->close());
-  const IniFile ini(SettingsFileName());
+  const IniFile ini(SettingsFilePath());
   const std::string& section = QEL_SJIS("設定");
   EXPECT_TRUE(ini.ReadBool(section, "PopupMenu", false));
   EXPECT_TRUE(ini.ReadBool(section, "FileType", false));

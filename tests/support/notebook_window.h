@@ -64,7 +64,7 @@ class MainWindowTest : public testing::Test {
   }
 
   // The settings file, written and read as UTF-8 text (stored as CP932).
-  static std::string SettingsPath() { return OsPath(SettingsFileName()); }
+  static std::string SettingsPath() { return SettingsFilePath(); }
   static void WriteSettings(const std::string& utf8) {
     std::filesystem::create_directories(std::filesystem::path(SettingsPath()).parent_path());
     WriteFile(SettingsPath(), ToCp932(utf8));
