@@ -1,11 +1,14 @@
 #include "platform/application.h"
 
 #include "platform/error_guard.h"
+#include "platform/japanese_translations.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
 
-Application::Application(int& argc, char** argv) : QApplication(argc, argv) {}
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+  InstallJapaneseTranslations(*this);
+}
 
 bool Application::notify(QObject* receiver, QEvent* event) {
   try {
