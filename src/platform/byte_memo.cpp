@@ -156,8 +156,9 @@ bool ByteMemo::WordWrap() const { return lineWrapMode() == QPlainTextEdit::Widge
 
 void ByteMemo::SetWordWrap(bool wrap) {
   setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
-  setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // As designed the scroll bars stand there also when there is nothing to scroll.
+  setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   // Switching rebuilds the control in the design, which loses its undo history.
   document()->clearUndoRedoStacks();
 }

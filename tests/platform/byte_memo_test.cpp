@@ -189,7 +189,8 @@ TEST_F(ByteMemoTest, ModifyFlagIsSetByEveryChangeAndClearedOnlyByTheProgram) {
 
 TEST_F(ByteMemoTest, WordWrapKeepsTextAndFlagButNotUndo) {
   EXPECT_FALSE(memo.WordWrap());
-  EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+  EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+  EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   memo.SetText(QEL_SJIS("あいう"));
   for (bool edited : {false, true}) {
     if (edited) Type(&memo, QStringLiteral("x"));
@@ -197,11 +198,12 @@ TEST_F(ByteMemoTest, WordWrapKeepsTextAndFlagButNotUndo) {
     EXPECT_TRUE(memo.WordWrap());
     EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
     EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo.Modified(), edited);
     EXPECT_FALSE(memo.CanUndo());
     memo.SetWordWrap(false);
     EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
-    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
+    EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo.Modified(), edited);
   }
   EXPECT_EQ(memo.Text(), "x" + QEL_SJIS("あいう"));
