@@ -3,22 +3,10 @@
 #include <stdlib.h>
 
 #include <QApplication>
-#include <cstdlib>
-#include <filesystem>
 
 #include "text/sjis_literal.h"
 
 namespace qel::bench {
-
-TempDir::TempDir() {
-  path_ = (std::filesystem::temp_directory_path() / "qel-bench-XXXXXX").string();
-  if (::mkdtemp(path_.data()) == nullptr) std::abort();
-}
-
-TempDir::~TempDir() {
-  std::error_code ignored;
-  std::filesystem::remove_all(path_, ignored);
-}
 
 int RunBenchmarks(int& argc, char** argv) {
   benchmark::Initialize(&argc, argv);
@@ -37,7 +25,7 @@ int RunOffscreen(int argc, char** argv) {
 int RunOffscreen(int argc, char** argv, const OffscreenBody& body) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const TempDir dir;
-  ::setenv("XDG_CONFIG_HOME", dir.Path().c_str(), 1);
+  ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
   // QApplication keeps a reference to argc: it must outlive the application.
   QApplication app(argc, argv);
   return body(argc, argv, dir);

@@ -10,24 +10,12 @@
 #include <vector>
 
 #include "platform/prompts.h"
+#include "support/temp_dir.h"
 
 namespace qel::bench {
 
-// A fresh directory under the system's temporary directory, removed with everything in it when
-// this goes. Aborts when the directory cannot be made: no benchmark could run without it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-
-  const std::string& Path() const { return path_; }
-  std::string File(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
+// The tests' temporary directory: fresh, and removed with everything in it when it goes.
+using test::TempDir;
 
 // Runs the benchmarks that the command line selects; 1 on an argument Google Benchmark does not
 // know.
