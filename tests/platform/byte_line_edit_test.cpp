@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <string>
 
+#include "support/key_input.h"
 #include "support/scripted_prompts.h"
 #include "text/sjis_literal.h"
 
@@ -15,11 +16,7 @@ namespace qel {
 namespace {
 
 using test::ScriptedPrompts;
-
-void Type(QWidget* widget, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-  QApplication::sendEvent(widget, &press);
-}
+using test::Type;
 
 class ByteLineEditTest : public testing::Test {
  protected:

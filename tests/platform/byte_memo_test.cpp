@@ -14,23 +14,16 @@
 #include <climits>
 #include <string>
 
+#include "support/key_input.h"
 #include "support/scripted_prompts.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
 namespace {
 
+using test::PressKey;
 using test::ScriptedPrompts;
-
-void Type(QWidget* widget, const QString& text) {
-  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, text);
-  QApplication::sendEvent(widget, &press);
-}
-
-void PressKey(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-  QKeyEvent press(QEvent::KeyPress, key, modifiers);
-  QApplication::sendEvent(widget, &press);
-}
+using test::Type;
 
 class ByteMemoTest : public testing::Test {
  protected:
