@@ -10,14 +10,14 @@
 
 #include "navigation/history_list.h"
 #include "search/find_dialog.h"
-#include "search/notebook_window.h"
 #include "search/replace_dialog.h"
+#include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
 namespace {
 
-using test::NotebookWindow;
+using test::MainWindowTest;
 using test::ScriptedPrompts;
 
 struct Selection {
@@ -30,23 +30,33 @@ std::ostream& operator<<(std::ostream& out, const Selection& s) {
   return out << "(" << s.start << ", " << s.length << ")";
 }
 
-Selection SelectionOf(const NotebookWindow& w) {
-  return {w.memo().SelStart(), w.memo().SelLength()};
+// A case of a table gets a fresh window and prompts of its own.
+class FindCommands : public MainWindowTest {
+ protected:
+  TfrmMain& FreshWindow(const std::vector<std::string>& cp932Texts, int current = 0) {
+    NewWindow();
+    return ShowPages(cp932Texts, current);
+  }
+};
+class ReplaceCommands : public MainWindowTest {};
+
+Selection SelectionOf(const TfrmMain& w) {
+  return {w.MainMemo->SelStart(), w.MainMemo->SelLength()};
 }
 
-TFindDialog& OpenFind(NotebookWindow& w, const std::string& text, bool matchCase = false,
+TFindDialog& OpenFind(TfrmMain& w, const std::string& text, bool matchCase = false,
                       bool down = true) {
-  w->mnuFindClick();
-  TFindDialog& dialog = *w->FindDialog;
+  w.mnuFindClick();
+  TFindDialog& dialog = *w.FindDialog;
   dialog.SetFindText(text);
   dialog.MatchCaseBox->setChecked(matchCase);
   (down ? dialog.DownButton : dialog.UpButton)->setChecked(true);
   return dialog;
 }
 
-TReplaceDialog& OpenReplace(NotebookWindow& w, const std::string& find, const std::string& by) {
-  w->mnuReplaceClick();
-  TReplaceDialog& dialog = *w->ReplaceDialog;
+TReplaceDialog& OpenReplace(TfrmMain& w, const std::string& find, const std::string& by) {
+  w.mnuReplaceClick();
+  TReplaceDialog& dialog = *w.ReplaceDialog;
   dialog.FindEdit->setText(QString::fromStdString(find));
   dialog.ReplaceEdit->setText(QString::fromStdString(by));
   return dialog;
@@ -61,11 +71,10 @@ void ExpectNotFound(const ScriptedPrompts& prompts, Sound sound) {
   EXPECT_EQ(prompts.sounds[0], sound);
 }
 
-TEST(FindCommands, SelectedHitIsPassedOverInBothDirections) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"abc abc abc"});
+TEST_F(FindCommands, SelectedHitIsPassedOverInBothDirections) {
+  TfrmMain& w = ShowPages({"abc abc abc"});
   TFindDialog& dialog = OpenFind(w, "abc");
-  w.memo().SetSelection(0, 3);
+  w.MainMemo->SetSelection(0, 3);
   dialog.FindNextButton->click();
   EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
   dialog.FindNextButton->click();
@@ -88,7 +97,7 @@ struct PageCase {
   int hit;  // -1: the message
 };
 
-TEST(FindCommands, MatchesOnThePageShown) {
+TEST_F(FindCommands, MatchesOnThePageShown) {
   const std::string a = QEL_SJIS("亜");   // 0x88 0x9F
   const std::string ka = QEL_SJIS("ア");  // 0x83 0x41
   const std::string di = QEL_SJIS("ヂ");  // 0x83 0x61
@@ -108,107 +117,105 @@ TEST(FindCommands, MatchesOnThePageShown) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ScriptedPrompts prompts;
-    if (c.hit < 0) prompts.AnswerMessage(IdOk);
-    NotebookWindow w({c.text});
-    if (!c.down) w.memo().SetSelection(static_cast<int>(c.text.size()), 0);
+    ScriptedPrompts casePrompts;
+    if (c.hit < 0) casePrompts.AnswerMessage(IdOk);
+    TfrmMain& w = FreshWindow({c.text});
+    if (!c.down) w.MainMemo->SetSelection(static_cast<int>(c.text.size()), 0);
     OpenFind(w, c.pattern, c.matchCase, c.down).FindNextButton->click();
     if (c.hit < 0) {
-      ExpectNotFound(prompts, Sound::Default);
+      ExpectNotFound(casePrompts, Sound::Default);
     } else {
       EXPECT_EQ(SelectionOf(w), (Selection{c.hit, static_cast<int>(c.pattern.size())}));
     }
   }
 }
 
-TEST(FindCommands, HitOnUnsavedEditOfThePageShown) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"stored", "later needle"});
-  w.memo().SetSelection(6, 0);
-  QTest::keyClicks(&w.memo(), " needle");
-  w.memo().SetSelection(0, 0);
+TEST_F(FindCommands, HitOnUnsavedEditOfThePageShown) {
+  TfrmMain& w = ShowPages({"stored", "later needle"});
+  w.MainMemo->SetSelection(6, 0);
+  QTest::keyClicks(w.MainMemo, " needle");
+  w.MainMemo->SetSelection(0, 0);
   OpenFind(w, "needle").FindNextButton->click();
-  EXPECT_EQ(w->CurrentIndex, 0);
+  EXPECT_EQ(w.CurrentIndex, 0);
   EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
-  EXPECT_EQ(w.PageText(0), "stored");  // still only in the text area
+  EXPECT_EQ(w.CardList->Items(0).Text, "stored");  // still only in the text area
 }
 
-TEST(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"first", "second", "third NEEDLE", "fourth needle"});
-  QTest::keyClicks(&w.memo(), "edited ");
+TEST_F(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
+  TfrmMain& w = ShowPages({"first", "second", "third NEEDLE", "fourth needle"});
+  QTest::keyClicks(w.MainMemo, "edited ");
   TFindDialog& dialog = OpenFind(w, "needle");
+  // The offscreen platform does not move the activation from an active main window to a dialog
+  // by itself, as a window manager does.
+  QApplication::setActiveWindow(&dialog);
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   dialog.FindEdit->setFocus();
   dialog.FindNextButton->click();
-  EXPECT_EQ(w->CurrentIndex, 2);
+  EXPECT_EQ(w.CurrentIndex, 2);
   EXPECT_EQ(SelectionOf(w), (Selection{6, 6}));
-  EXPECT_EQ(w.PageText(0), "edited first");
-  EXPECT_EQ(w->ReturnHistory->Count(), 1);
+  EXPECT_EQ(w.CardList->Items(0).Text, "edited first");
+  EXPECT_EQ(w.ReturnHistory->Count(), 1);
   // The focus stays in the dialog, so the next step goes on from it.
   EXPECT_EQ(QApplication::focusWidget(), dialog.FindEdit);
   dialog.FindNextButton->click();
-  EXPECT_EQ(w->CurrentIndex, 3);
+  EXPECT_EQ(w.CurrentIndex, 3);
   EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
-  w->BtnReturnClick();
-  EXPECT_EQ(w->CurrentIndex, 2);
-  w->BtnReturnClick();
-  EXPECT_EQ(w->CurrentIndex, 0);
+  w.BtnReturnClick();
+  EXPECT_EQ(w.CurrentIndex, 2);
+  w.BtnReturnClick();
+  EXPECT_EQ(w.CurrentIndex, 0);
 }
 
-TEST(FindCommands, UpwardSearchGoesBackFromTheEndOfEarlierPages) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"x hit hit", "none", "here"}, 2);
+TEST_F(FindCommands, UpwardSearchGoesBackFromTheEndOfEarlierPages) {
+  TfrmMain& w = ShowPages({"x hit hit", "none", "here"}, 2);
   OpenFind(w, "hit", false, false).FindNextButton->click();
-  EXPECT_EQ(w->CurrentIndex, 0);
+  EXPECT_EQ(w.CurrentIndex, 0);
   EXPECT_EQ(SelectionOf(w), (Selection{6, 3}));
 }
 
-TEST(FindCommands, NoWrapAtTheLastOrFirstPage) {
+TEST_F(FindCommands, NoWrapAtTheLastOrFirstPage) {
   for (const bool down : {true, false}) {
     SCOPED_TRACE(down ? "down from the last page" : "up from the first page");
-    ScriptedPrompts prompts;
-    prompts.AnswerMessage(IdOk);
-    NotebookWindow w({"a hit", "hit", "hit a"}, down ? 2 : 0);
-    w.memo().SetSelection(down ? 5 : 0, 0);
+    ScriptedPrompts casePrompts;
+    casePrompts.AnswerMessage(IdOk);
+    TfrmMain& w = FreshWindow({"a hit", "hit", "hit a"}, down ? 2 : 0);
+    w.MainMemo->SetSelection(down ? 5 : 0, 0);
     OpenFind(w, "hit", false, down).FindNextButton->click();
-    ExpectNotFound(prompts, Sound::Default);
-    EXPECT_EQ(w->CurrentIndex, down ? 2 : 0);
+    ExpectNotFound(casePrompts, Sound::Default);
+    EXPECT_EQ(w.CurrentIndex, down ? 2 : 0);
     EXPECT_EQ(SelectionOf(w), (Selection{down ? 5 : 0, 0}));
-    EXPECT_EQ(w->ReturnHistory->Count(), 0);
+    EXPECT_EQ(w.ReturnHistory->Count(), 0);
   }
 }
 
-TEST(FindCommands, FindTakesTheSelectionAndReplaceDoesNot) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"one two"});
-  w.memo().SetSelection(4, 3);
-  w->BtnFindClick();
-  EXPECT_TRUE(w->FindDialog->isVisible());
-  EXPECT_EQ(w->FindDialog->FindText(), "two");
-  w->mnuReplaceClick();
-  EXPECT_TRUE(w->ReplaceDialog->isVisible());
-  EXPECT_EQ(w->ReplaceDialog->FindText(), "");
+TEST_F(FindCommands, FindTakesTheSelectionAndReplaceDoesNot) {
+  TfrmMain& w = ShowPages({"one two"});
+  w.MainMemo->SetSelection(4, 3);
+  w.BtnFindClick();
+  EXPECT_TRUE(w.FindDialog->isVisible());
+  EXPECT_EQ(w.FindDialog->FindText(), "two");
+  w.mnuReplaceClick();
+  EXPECT_TRUE(w.ReplaceDialog->isVisible());
+  EXPECT_EQ(w.ReplaceDialog->FindText(), "");
   // Both stay open together, each with its own text.
-  EXPECT_TRUE(w->FindDialog->isVisible());
-  w.memo().SetSelection(0, 0);
-  w->BtnFindClick();
-  EXPECT_EQ(w->FindDialog->FindText(), "two");
+  EXPECT_TRUE(w.FindDialog->isVisible());
+  w.MainMemo->SetSelection(0, 0);
+  w.BtnFindClick();
+  EXPECT_EQ(w.FindDialog->FindText(), "two");
 }
 
-TEST(FindCommands, FindTextHoldsAtMost255Bytes) {
-  ScriptedPrompts prompts;
+TEST_F(FindCommands, FindTextHoldsAtMost255Bytes) {
   std::string kanji;
   for (int i = 0; i < 130; ++i) kanji += QEL_SJIS("漢");
-  NotebookWindow w({std::string(300, 'a') + kanji});
-  w.memo().SetSelection(0, 300);
-  w->BtnFindClick();
-  EXPECT_EQ(w->FindDialog->FindText(), std::string(255, 'a'));
+  TfrmMain& w = ShowPages({std::string(300, 'a') + kanji});
+  w.MainMemo->SetSelection(0, 300);
+  w.BtnFindClick();
+  EXPECT_EQ(w.FindDialog->FindText(), std::string(255, 'a'));
   // Cut after a whole character: 127 double-byte characters and no stray lead byte.
-  w.memo().SetSelection(300, 260);
-  w->BtnFindClick();
-  EXPECT_EQ(w->FindDialog->FindText().size(), 254u);
-  QLineEdit* field = w->FindDialog->FindEdit;
+  w.MainMemo->SetSelection(300, 260);
+  w.BtnFindClick();
+  EXPECT_EQ(w.FindDialog->FindText().size(), 254u);
+  QLineEdit* field = w.FindDialog->FindEdit;
   field->setText(QString(254, QChar('b')));
   field->setCursorPosition(254);
   QTest::keyClicks(field, "cd");
@@ -217,61 +224,56 @@ TEST(FindCommands, FindTextHoldsAtMost255Bytes) {
   EXPECT_EQ(field->text().size(), 255);
 }
 
-TEST(FindCommands, FindNextRepeatsTheFindDialogAfterItIsClosed) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"abc ABC abc"});
+TEST_F(FindCommands, FindNextRepeatsTheFindDialogAfterItIsClosed) {
+  TfrmMain& w = ShowPages({"abc ABC abc"});
   TFindDialog& dialog = OpenFind(w, "abc", true);
   dialog.FindNextButton->click();
   dialog.CancelButton->click();
   EXPECT_FALSE(dialog.isVisible());
-  w->mnuFindNext->trigger();
+  w.mnuFindNext->trigger();
   EXPECT_EQ(SelectionOf(w), (Selection{8, 3}));
 }
 
-TEST(FindCommands, FindNextBeforeAnyFindGivesTheMessage) {
-  ScriptedPrompts prompts;
+TEST_F(FindCommands, FindNextBeforeAnyFindGivesTheMessage) {
   prompts.AnswerMessage(IdOk);
-  NotebookWindow w({"text"});
-  w->mnuFindNext->trigger();
+  TfrmMain& w = ShowPages({"text"});
+  w.mnuFindNext->trigger();
   ExpectNotFound(prompts, Sound::Default);
 }
 
-TEST(ReplaceCommands, ReplaceWithNothingSelectedInsertsAtTheCaret) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"xx abc"});
-  w.memo().SetSelection(1, 0);
+TEST_F(ReplaceCommands, ReplaceWithNothingSelectedInsertsAtTheCaret) {
+  TfrmMain& w = ShowPages({"xx abc"});
+  w.MainMemo->SetSelection(1, 0);
   OpenReplace(w, "abc", "R").ReplaceButton->click();
-  EXPECT_EQ(w.memo().Text(), "xRx abc");
+  EXPECT_EQ(w.MainMemo->Text(), "xRx abc");
   EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
-  EXPECT_TRUE(w.memo().Modified());
+  EXPECT_TRUE(w.MainMemo->Modified());
 }
 
-TEST(ReplaceCommands, ReplaceAllReplacesOneHitAndSelectsTheNext) {
-  ScriptedPrompts prompts;
-  NotebookWindow w({"a-A-a", "next a"});
+TEST_F(ReplaceCommands, ReplaceAllReplacesOneHitAndSelectsTheNext) {
+  TfrmMain& w = ShowPages({"a-A-a", "next a"});
   TReplaceDialog& dialog = OpenReplace(w, "a", "bb");
   dialog.FindNextButton->click();
   EXPECT_EQ(SelectionOf(w), (Selection{0, 1}));
   dialog.ReplaceAllButton->click();
-  EXPECT_EQ(w.memo().Text(), "bb-A-a");
+  EXPECT_EQ(w.MainMemo->Text(), "bb-A-a");
   EXPECT_EQ(SelectionOf(w), (Selection{3, 1}));
   dialog.ReplaceAllButton->click();
-  EXPECT_EQ(w.memo().Text(), "bb-bb-a");
+  EXPECT_EQ(w.MainMemo->Text(), "bb-bb-a");
   EXPECT_EQ(SelectionOf(w), (Selection{6, 1}));
   // The replace dialog searches down only, into the next page, which keeps the edits.
   dialog.ReplaceAllButton->click();
-  EXPECT_EQ(w->CurrentIndex, 1);
-  EXPECT_EQ(w.PageText(0), "bb-bb-bb");
+  EXPECT_EQ(w.CurrentIndex, 1);
+  EXPECT_EQ(w.CardList->Items(0).Text, "bb-bb-bb");
   EXPECT_EQ(SelectionOf(w), (Selection{5, 1}));
 }
 
-TEST(ReplaceCommands, NoFurtherHitSoundsTheAsterisk) {
-  ScriptedPrompts prompts;
+TEST_F(ReplaceCommands, NoFurtherHitSoundsTheAsterisk) {
   prompts.AnswerMessage(IdOk);
-  NotebookWindow w({"abc"});
-  w.memo().SetSelection(0, 3);
+  TfrmMain& w = ShowPages({"abc"});
+  w.MainMemo->SetSelection(0, 3);
   OpenReplace(w, "abc", "x").ReplaceButton->click();
-  EXPECT_EQ(w.memo().Text(), "x");
+  EXPECT_EQ(w.MainMemo->Text(), "x");
   ExpectNotFound(prompts, Sound::Asterisk);
 }
 

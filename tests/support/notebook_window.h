@@ -58,7 +58,9 @@ class MainWindowTest : public testing::Test {
       form = std::make_unique<TfrmMain>();
       form->show();
       form->activateWindow();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+      // Active, not only exposed: an activation still pending would later take the focus from a
+      // dialog that a test opens.
+      EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
     }
     return *form;
   }
