@@ -1,6 +1,7 @@
 #include "main/frm_main.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +15,7 @@
 #include "main/model_messages.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
+#include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -50,7 +52,11 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::CreateControls() {
   setWindowTitle(QStringLiteral("QEL"));
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("qel")));
+  // The desktop's theme knows the icon once QEL is installed; the build tree has its own copy.
+  const std::string icon =
+      ShippedPath("icons/hicolor/256x256/apps/qel.png", "icons/hicolor/256x256/apps/qel.png");
+  setWindowIcon(QIcon::fromTheme(QStringLiteral("qel"),
+                                 QIcon(QFile::decodeName(QByteArray::fromStdString(icon)))));
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
   ClientArea = new QWidget(this);

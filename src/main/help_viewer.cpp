@@ -3,7 +3,6 @@
 #include <QFileInfo>
 #include <QScrollBar>
 #include <QUrl>
-#include <filesystem>
 
 #include "main/frm_main.h"
 #include "main/japanese_font.h"
@@ -31,13 +30,7 @@ void HelpViewer::ShowContents(const std::string& osPath) {
 }
 
 std::string HelpFilePath(const std::string& folder) {
-  const std::string beside = folder + "/help/index.html";
-  const std::string installed = folder + "/../share/qel/help/index.html";
-  std::error_code ignored;
-  if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(installed, ignored)) {
-    return std::filesystem::path(installed).lexically_normal().string();
-  }
-  return beside;
+  return ShippedPath(folder, "help/index.html", "qel/help/index.html");
 }
 
 std::string HelpFilePath() { return HelpFilePath(ExecutableDirectory()); }

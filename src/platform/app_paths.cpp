@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
 #include <vector>
 
 namespace qel {
@@ -24,6 +26,21 @@ std::string ExecutableDirectory() {
   const std::size_t slash = path.rfind('/');
   if (slash == std::string::npos) return {};
   return path.substr(0, slash);
+}
+
+std::string ShippedPath(const std::string& programFolder, const std::string& inBuildTree,
+                        const std::string& installed) {
+  const std::string beside = programFolder + "/" + inBuildTree;
+  const std::string shared = programFolder + "/../share/" + installed;
+  std::error_code ignored;
+  if (!std::filesystem::exists(beside, ignored) && std::filesystem::exists(shared, ignored)) {
+    return std::filesystem::path(shared).lexically_normal().string();
+  }
+  return beside;
+}
+
+std::string ShippedPath(const std::string& inBuildTree, const std::string& installed) {
+  return ShippedPath(ExecutableDirectory(), inBuildTree, installed);
 }
 
 }  // namespace qel

@@ -79,12 +79,9 @@ void StartIfPresent(const QString& tool, const QString& folder) {
 }
 
 QString ProgramIconTheme() {
-  const QString folder = QFile::decodeName(QByteArray::fromStdString(ExecutableDirectory()));
-  for (const QString& candidate : {folder + QStringLiteral("/icons/hicolor"),
-                                   folder + QStringLiteral("/../share/icons/hicolor")}) {
-    if (QFileInfo(candidate).isDir()) return QDir::cleanPath(candidate);
-  }
-  return {};
+  const QString theme =
+      QFile::decodeName(QByteArray::fromStdString(ShippedPath("icons/hicolor", "icons/hicolor")));
+  return QFileInfo(theme).isDir() ? QDir::cleanPath(theme) : QString();
 }
 
 }  // namespace

@@ -59,6 +59,9 @@ QWidget* NextTabStop(QWidget* widget) {
   return next;
 }
 
+// Also when run from the build tree, where the desktop's icon theme does not know QEL yet.
+TEST_F(Layout, WindowHasTheProgramIcon) { EXPECT_FALSE(Window().windowIcon().isNull()); }
+
 TEST_F(Layout, TabOrderStartsWithTheTextArea) {
   TfrmMain& w = Window();
   const std::vector<QWidget*> order = {w.MainMemo, w.TitleEdit, w.BtnIndex, w.BtnFind,
