@@ -23,13 +23,16 @@ namespace qel {
 
 namespace {
 
-FileDialogOptions OpenDialogOptions() {
-  return {QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"), "qel", false};
+// The dialogs start in the folder of the open notebook, where its neighbours are.
+FileDialogOptions OpenDialogOptions(const std::string& currentFileName) {
+  return {QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"), "qel", false,
+          DirectoryOf(currentFileName)};
 }
 
 // "データファール" is the description as the dialog was designed.
-FileDialogOptions SaveDialogOptions() {
-  return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true};
+FileDialogOptions SaveDialogOptions(const std::string& currentFileName) {
+  return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true,
+          DirectoryOf(currentFileName)};
 }
 
 void ShowCaption(TfrmMain& form, const std::string& suffix) {
@@ -111,7 +114,7 @@ int TfrmMain::AskSave() {
   if (answer != IdYes) return answer == IdNo ? IdNo : IdCancel;
   std::string name = CurrentFileName;
   if (Untitled) {
-    const auto chosen = prompts().SaveFileName(this, SaveDialogOptions());
+    const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
     if (!chosen) return IdCancel;
     name = *chosen;
   }
@@ -135,7 +138,7 @@ void TfrmMain::mnuNewClick() {
 
 void TfrmMain::mnuOpenClick() {
   if (AskSave() == IdCancel) return;
-  const auto name = prompts().OpenFileName(this, OpenDialogOptions());
+  const auto name = prompts().OpenFileName(this, OpenDialogOptions(CurrentFileName));
   if (!name) return;
   OpenRecordingPlace(*this, *name);
 }
@@ -151,7 +154,7 @@ void TfrmMain::mnuSaveClick() {
 
 void TfrmMain::mnuSaveAsClick() {
   StorePage();
-  const auto name = prompts().SaveFileName(this, SaveDialogOptions());
+  const auto name = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
   if (name) SaveFile(*name);
 }
 

@@ -21,6 +21,8 @@ struct FileDialogOptions {
   std::string filter;      // CP932, "description|pattern|description|pattern"
   std::string defaultExt;  // without the dot; added to a name typed without an extension
   bool overwritePrompt = false;
+  // CP932 folder the dialog starts in; empty: where the last file dialog of the run was left.
+  std::string folder;
 };
 
 // Every modal prompt and file dialog of the program goes through the installed Prompts, so that

@@ -69,7 +69,14 @@ int Answer(int clicked, MsgButtons buttons) {
 
 std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogOptions& options,
                                          bool save) {
+  // The folder the user last chose a file in, as the system's own dialogs remember it.
+  static QString lastFolder;
   QFileDialog dialog(owner);
+  if (!options.folder.empty()) {
+    dialog.setDirectory(QFile::decodeName(QByteArray::fromStdString(OsPath(options.folder))));
+  } else if (!lastFolder.isEmpty()) {
+    dialog.setDirectory(lastFolder);
+  }
   dialog.setWindowTitle(ToQString(save ? QEL_SJIS("名前を付けて保存") : QEL_SJIS("開く")));
   dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
   dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
@@ -77,6 +84,7 @@ std::optional<std::string> RunFileDialog(QWidget* owner, const FileDialogOptions
   if (!options.defaultExt.empty()) dialog.setDefaultSuffix(ToQString(options.defaultExt));
   dialog.setOption(QFileDialog::DontConfirmOverwrite, !options.overwritePrompt);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  lastFolder = dialog.directory().absolutePath();
   return NameFromOsPath(QFile::encodeName(dialog.selectedFiles().first()).toStdString());
 }
 

@@ -119,6 +119,7 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   EXPECT_EQ(prompts.saveDialogs[0].filter, QEL_SJIS("データファール|*.qel|全てのファイル|*.*"));
   EXPECT_EQ(prompts.saveDialogs[0].defaultExt, "qel");
   EXPECT_TRUE(prompts.saveDialogs[0].overwritePrompt);
+  EXPECT_EQ(prompts.saveDialogs[0].folder, "");  // no notebook folder yet: the last one used
   EXPECT_EQ(form->MainMemo->Text(), "draft");
   EXPECT_TRUE(form->NotebookModified);
   EXPECT_TRUE(form->Untitled);
@@ -177,6 +178,7 @@ TEST_F(DocumentCommandsTest, OpenThenReturn) {
   form->mnuOpenClick();
   ASSERT_EQ(prompts.openDialogs.size(), 1u);
   EXPECT_EQ(prompts.openDialogs[0].filter, QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"));
+  EXPECT_EQ(prompts.openDialogs[0].folder, dir.path());  // the open notebook's folder
   EXPECT_EQ(Caption(), "QEL -[" + b + "]");
   EXPECT_EQ(ShownID(), 5);
   EXPECT_EQ(form->MainMemo->Text(), "bee\r\n");

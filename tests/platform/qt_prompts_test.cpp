@@ -89,5 +89,33 @@ TEST(QtPromptsTest, SaveDialogUsesFilterAndDefaultExtension) {
   EXPECT_EQ(name, dir.File("note.qel"));
 }
 
+TEST(QtPromptsTest, FileDialogStartsInTheGivenFolderOrWhereTheLastOneWasLeft) {
+  test::TempDir first;
+  test::TempDir second;
+  test::ScriptedPrompts restoresTheScriptedOnesAfterwards;
+  SetPrompts(nullptr);
+  QString seen;
+  const auto choose = [&](const std::string& file) {
+    QTimer::singleShot(0, [&seen, file] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      seen = dialog->directory().absolutePath();
+      dialog->selectFile(QString::fromStdString(file));
+      QMetaObject::invokeMethod(dialog, "accept");
+    });
+  };
+  FileDialogOptions options;
+  options.filter = "*.qel";
+  options.folder = first.path();
+  choose(second.File("a.qel"));
+  prompts().SaveFileName(nullptr, options);
+  EXPECT_EQ(seen, QString::fromStdString(first.path()));
+
+  options.folder.clear();
+  choose(second.File("b.qel"));
+  prompts().SaveFileName(nullptr, options);
+  EXPECT_EQ(seen, QString::fromStdString(second.path()));
+}
+
 }  // namespace
 }  // namespace qel
