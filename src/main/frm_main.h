@@ -194,6 +194,7 @@ class TfrmMain : public QMainWindow {
   void FindDialogFind();
   void ReplaceDialogFind();
   void ReplaceDialogReplace();
+  void ReplaceDialogReplaceAll();
 
   // --- Title list (titlelist/) -------------------------------------------------------------------
   void ButTitleClick();

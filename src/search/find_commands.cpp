@@ -1,4 +1,5 @@
 #include <QLineEdit>
+#include <cstdint>
 #include <string>
 
 #include "main/frm_main.h"
@@ -9,6 +10,7 @@
 #include "search/find_dialog.h"
 #include "search/find_text.h"
 #include "search/page_search.h"
+#include "search/replace_all.h"
 #include "search/replace_dialog.h"
 #include "text/sjis_case.h"
 #include "text/sjis_literal.h"
@@ -29,11 +31,12 @@ TFindDialog& FindDialogOf(TfrmMain& window) {
 TReplaceDialog& ReplaceDialogOf(TfrmMain& window) {
   if (window.ReplaceDialog == nullptr) {
     window.ReplaceDialog = new TReplaceDialog(&window);
-    const auto replace = GuardedSlot(&window, &TfrmMain::ReplaceDialogReplace);
     QObject::connect(window.ReplaceDialog, &TReplaceDialog::Find, &window,
                      GuardedSlot(&window, &TfrmMain::ReplaceDialogFind));
-    QObject::connect(window.ReplaceDialog, &TReplaceDialog::Replace, &window, replace);
-    QObject::connect(window.ReplaceDialog, &TReplaceDialog::ReplaceAll, &window, replace);
+    QObject::connect(window.ReplaceDialog, &TReplaceDialog::Replace, &window,
+                     GuardedSlot(&window, &TfrmMain::ReplaceDialogReplace));
+    QObject::connect(window.ReplaceDialog, &TReplaceDialog::ReplaceAll, &window,
+                     GuardedSlot(&window, &TfrmMain::ReplaceDialogReplaceAll));
   }
   return *window.ReplaceDialog;
 }
@@ -48,14 +51,19 @@ std::string Folded(const std::string& text, bool matchCase) {
   return matchCase ? text : UpperCaseSingleByte(text);
 }
 
+// Whether the selection is a hit of findText. Texts are compared with the same case folding as
+// the search itself, so a double-byte character never equals another one.
+bool SelectionIsHit(const ByteMemo& memo, const std::string& findText, bool matchCase) {
+  return !findText.empty() && Folded(memo.SelText(), matchCase) == Folded(findText, matchCase);
+}
+
 // One find step from the selection of the page shown; true when a hit is selected. A hit that
-// is still selected is passed over. Texts are compared with the same case folding as the
-// search itself, so a double-byte character never equals another one.
+// is still selected is passed over.
 bool FindStep(TfrmMain& window, const std::string& findText, bool matchCase, bool down) {
   ByteMemo& memo = *window.MainMemo;
   const std::string pattern = Folded(findText, matchCase);
   const std::string text = Folded(memo.Text(), matchCase);
-  const int skip = Folded(memo.SelText(), matchCase) == pattern ? 1 : 0;
+  const int skip = SelectionIsHit(memo, findText, matchCase) ? 1 : 0;
   int offset;
   if (down) {
     offset = FindForward(memo.SelStart() + skip, pattern, text);
@@ -109,10 +117,41 @@ void TfrmMain::ReplaceDialogFind() {
     ReportNotFound(*this, Sound::Asterisk);
 }
 
-// Replace All replaces only the selection, as Replace does, and then selects the next hit.
+// Only a hit is replaced: any other selection, or the bare caret, is where the search starts, so
+// the first press selects a hit and the next one replaces it.
 void TfrmMain::ReplaceDialogReplace() {
-  MainMemo->ReplaceSelection(ReplaceDialogOf(*this).ReplaceText());
+  const TReplaceDialog& dialog = ReplaceDialogOf(*this);
+  if (SelectionIsHit(*MainMemo, dialog.FindText(), dialog.MatchCase()))
+    MainMemo->ReplaceSelection(dialog.ReplaceText());
   ReplaceDialogFind();
+}
+
+// From the selection start of the page shown down to the end of the last page, without wrapping.
+void TfrmMain::ReplaceDialogReplaceAll() {
+  const TReplaceDialog& dialog = ReplaceDialogOf(*this);
+  const std::string findText = dialog.FindText();
+  const std::string replaceText = dialog.ReplaceText();
+  // The page shown is replaced in the page list, with its edits.
+  StorePage();
+  int64_t count = 0;
+  int lastChanged = -1;
+  for (int i = CurrentIndex; i < CardList->Count(); ++i) {
+    const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
+    const int replaced =
+        ReplaceAll(CardList->Items(i).Text, start, findText, replaceText, dialog.MatchCase());
+    if (replaced == 0) continue;
+    // Set at once, so that pages already changed are never taken for unchanged.
+    NotebookModified = true;
+    count += replaced;
+    lastChanged = i;
+  }
+  if (count == 0) {
+    ReportNotFound(*this, Sound::Asterisk);
+    return;
+  }
+  ShowPage(lastChanged, true);
+  prompts().ShowMessage(this, std::to_string(count) + QEL_SJIS(" 個の文字列を置換しました"),
+                        MsgIcon::Information, MsgButtons::Ok, IdOk);
 }
 
 }  // namespace qel

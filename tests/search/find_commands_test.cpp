@@ -241,31 +241,103 @@ TEST_F(FindCommands, FindNextBeforeAnyFindGivesTheMessage) {
   ExpectNotFound(prompts, Sound::Default);
 }
 
-TEST_F(ReplaceCommands, ReplaceWithNothingSelectedInsertsAtTheCaret) {
-  TfrmMain& w = ShowPages({"xx abc"});
-  w.MainMemo->SetSelection(1, 0);
-  OpenReplace(w, "abc", "R").ReplaceButton->click();
-  EXPECT_EQ(w.MainMemo->Text(), "xRx abc");
-  EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
-  EXPECT_TRUE(w.MainMemo->Modified());
+TEST_F(ReplaceCommands, ReplaceReplacesOnlyAHitAndFindsOtherwise) {
+  struct Case {
+    const char* name;
+    Selection before;
+    bool matchCase;
+    std::string text;     // after the press
+    Selection selection;  // after the press
+  };
+  const Case cases[] = {
+      {"caret: selects the next hit", {1, 0}, false, "xx abc ABC", {3, 3}},
+      {"other text selected: selects the next hit", {0, 2}, false, "xx abc ABC", {3, 3}},
+      {"hit selected: replaced, next selected", {3, 3}, false, "xx R ABC", {5, 3}},
+      {"hit in other case, case folded", {7, 3}, false, "xx abc R", {8, 0}},
+      {"other case with match case is no hit", {7, 3}, true, "xx abc ABC", {7, 3}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScriptedPrompts casePrompts;
+    const bool last = c.before.start == 7;
+    if (last) casePrompts.AnswerMessage(IdOk);
+    NewWindow();
+    TfrmMain& w = ShowPages({"xx abc ABC"});
+    w.MainMemo->SetSelection(c.before.start, c.before.length);
+    TReplaceDialog& dialog = OpenReplace(w, "abc", "R");
+    dialog.MatchCaseBox->setChecked(c.matchCase);
+    dialog.ReplaceButton->click();
+    EXPECT_EQ(w.MainMemo->Text(), c.text);
+    EXPECT_EQ(SelectionOf(w), c.selection);
+    EXPECT_EQ(w.MainMemo->Modified(), c.text != "xx abc ABC");
+    if (last) ExpectNotFound(casePrompts, Sound::Asterisk);
+  }
 }
 
-TEST_F(ReplaceCommands, ReplaceAllReplacesOneHitAndSelectsTheNext) {
-  TfrmMain& w = ShowPages({"a-A-a", "next a"});
+TEST_F(ReplaceCommands, FirstPressSelectsAndSecondReplaces) {
+  TfrmMain& w = ShowPages({"a-A", "next a"});
   TReplaceDialog& dialog = OpenReplace(w, "a", "bb");
-  dialog.FindNextButton->click();
+  dialog.ReplaceButton->click();
+  EXPECT_EQ(w.MainMemo->Text(), "a-A");
   EXPECT_EQ(SelectionOf(w), (Selection{0, 1}));
-  dialog.ReplaceAllButton->click();
-  EXPECT_EQ(w.MainMemo->Text(), "bb-A-a");
+  dialog.ReplaceButton->click();
+  EXPECT_EQ(w.MainMemo->Text(), "bb-A");
   EXPECT_EQ(SelectionOf(w), (Selection{3, 1}));
-  dialog.ReplaceAllButton->click();
-  EXPECT_EQ(w.MainMemo->Text(), "bb-bb-a");
-  EXPECT_EQ(SelectionOf(w), (Selection{6, 1}));
+  dialog.ReplaceButton->click();
   // The replace dialog searches down only, into the next page, which keeps the edits.
-  dialog.ReplaceAllButton->click();
   EXPECT_EQ(w.CurrentIndex, 1);
-  EXPECT_EQ(w.CardList->Items(0).Text, "bb-bb-bb");
+  EXPECT_EQ(w.CardList->Items(0).Text, "bb-bb");
   EXPECT_EQ(SelectionOf(w), (Selection{5, 1}));
+}
+
+TEST_F(ReplaceCommands, ReplaceAllFromTheSelectionToTheLastPage) {
+  prompts.AnswerMessage(IdOk);
+  TfrmMain& w = ShowPages({"a before", "a0 a1", "none", "A2 a3", "nothing"}, 1);
+  w.MainMemo->SetSelection(5, 0);
+  Type(" a4");  // not yet written back
+  w.MainMemo->SetSelection(1, 2);
+  OpenReplace(w, "a", "bb").ReplaceAllButton->click();
+  EXPECT_EQ(w.CardList->Items(0).Text, "a before");
+  EXPECT_EQ(w.CardList->Items(1).Text, "a0 bb1 bb4");
+  EXPECT_EQ(w.CardList->Items(2).Text, "none");
+  EXPECT_EQ(w.CardList->Items(3).Text, "bb2 bb3");
+  EXPECT_TRUE(w.NotebookModified);
+  // The last page changed is shown, and Return comes back.
+  EXPECT_EQ(w.CurrentIndex, 3);
+  EXPECT_EQ(w.MainMemo->Text(), "bb2 bb3");
+  EXPECT_FALSE(w.MainMemo->Modified());
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text, QEL_SJIS("4 個の文字列を置換しました"));
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
+  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
+  w.BtnReturnClick();
+  EXPECT_EQ(w.CurrentIndex, 1);
+  EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
+}
+
+TEST_F(ReplaceCommands, ReplaceAllWithMatchCaseAndWithoutAnyHit) {
+  {
+    prompts.AnswerMessage(IdOk);
+    TfrmMain& w = ShowPages({"Word word", "WORD"});
+    TReplaceDialog& dialog = OpenReplace(w, "word", "x");
+    dialog.MatchCaseBox->setChecked(true);
+    dialog.ReplaceAllButton->click();
+    EXPECT_EQ(w.CardList->Items(0).Text, "Word x");
+    EXPECT_EQ(w.CardList->Items(1).Text, "WORD");
+    EXPECT_EQ(w.CurrentIndex, 0);
+    EXPECT_EQ(w.ReturnHistory->Count(), 1);
+  }
+  ScriptedPrompts casePrompts;
+  casePrompts.AnswerMessage(IdOk);
+  TfrmMain& w = NewWindow();
+  ShowPages({"hit here", "none"});
+  w.MainMemo->SetSelection(1, 0);  // the hit before the caret is not replaced
+  OpenReplace(w, "hit", "x").ReplaceAllButton->click();
+  ExpectNotFound(casePrompts, Sound::Asterisk);
+  EXPECT_EQ(w.CardList->Items(0).Text, "hit here");
+  EXPECT_FALSE(w.NotebookModified);
+  EXPECT_EQ(w.ReturnHistory->Count(), 0);
+  EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
 }
 
 TEST_F(ReplaceCommands, NoFurtherHitSoundsTheAsterisk) {
