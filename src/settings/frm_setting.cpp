@@ -49,8 +49,13 @@ TfrmSetting::TfrmSetting(TfrmMain& owner)
   connect(BtnOk, &QPushButton::clicked, this, &QDialog::accept);
   connect(BtnFont, &QPushButton::clicked, this, GuardedSlot(this, &TfrmSetting::BtnFontClick));
   // toggled fires also when the program sets the box: that is when the association is renewed.
-  connect(CheckExtend, &QCheckBox::toggled, this,
-          [this] { checkExtendFailed_ = !Guarded([this] { CheckExtendClick(); }); });
+  // A box left ticked after a failed write would make FileType true, and every later opening of
+  // the dialog would fail the same way before the dialog shows; unticking also removes what
+  // was written before the failure.
+  connect(CheckExtend, &QCheckBox::toggled, this, [this](bool ticked) {
+    checkExtendFailed_ = !Guarded([this] { CheckExtendClick(); });
+    if (checkExtendFailed_ && ticked && isVisible()) CheckExtend->setChecked(false);
+  });
 }
 
 void TfrmSetting::BtnFontClick() {

@@ -233,7 +233,7 @@ TEST_F(SettingsDialog, AFailureWhenOpeningShowsOnlyTheErrorBox) {
   EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
 }
 
-TEST_F(SettingsDialog, AFailureWhileOpenKeepsTheDialogOpenAndTheBoxTicked) {
+TEST_F(SettingsDialog, AFailureWhileOpenUnticksTheBoxSoTheDialogStaysReachable) {
   std::filesystem::create_directories(temp_.File("data"));
   WriteFile(Data("applications"), "");
   prompts_.AnswerMessage(IdOk);
@@ -243,10 +243,15 @@ TEST_F(SettingsDialog, AFailureWhileOpenKeepsTheDialogOpenAndTheBoxTicked) {
     ASSERT_EQ(prompts_.messages.size(), 1u);
     EXPECT_EQ(prompts_.messages[0].text, QEL_SJIS("'' の設定に失敗しました."));
     EXPECT_TRUE(d.isVisible());
-    EXPECT_TRUE(d.CheckExtend->isChecked());
+    EXPECT_FALSE(d.CheckExtend->isChecked());
   }));
-  EXPECT_TRUE(Exists(Data(MimePackagePath))) << "the entries before the failure stay";
-  EXPECT_FALSE(Exists(Config(MimeAppsPath))) << "the entries after it are not written";
+  EXPECT_FALSE(Exists(Data(MimePackagePath))) << "what was written before the failure is removed";
+  EXPECT_FALSE(Exists(Config(MimeAppsPath)));
+  EXPECT_FALSE(window_->FileType);
+  // The dialog opens again, and ticking works once the obstacle is gone.
+  std::filesystem::remove(Data("applications"));
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) { d.CheckExtend->click(); }));
+  EXPECT_TRUE(Registered());
   EXPECT_TRUE(window_->FileType);
 }
 
