@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStringList>
+#include <optional>
 #include <utility>
 
 #include "main/frm_main.h"
@@ -14,6 +15,7 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/qt_text.h"
+#include "titlelist/link_text.h"
 #include "titlelist/title_order.h"
 
 namespace qel {
@@ -188,8 +190,9 @@ void TfrmList::BtnCopyClick() {
 void TfrmList::BtnJumpClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  const int position = main_.CardList->IndexOfTitle(FromQString(TitleList->item(row)->text()));
-  main_.ShowPage(position, true);
+  // The row's own page: titles need not be unique.
+  const std::optional<int32_t> id = LinkTextID(LinkList[static_cast<std::size_t>(row)]);
+  if (id) main_.ShowPage(main_.CardList->IndexOfID(*id), true);
   close();
 }
 

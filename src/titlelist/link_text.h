@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace qel {
@@ -14,5 +15,9 @@ std::string LinkFilePart(const std::string& fileName);
 
 // One page's link text: title, TAB, "<", filePart, "*", the ID in decimal, ">", CR LF.
 std::string LinkText(const std::string& title, const std::string& filePart, int32_t id);
+
+// The page ID of a link text as LinkText writes it, read from its end, since the title and the
+// file part may hold "<", "*" or a TAB themselves. Nothing when the text does not end that way.
+std::optional<int32_t> LinkTextID(const std::string& linkText);
 
 }  // namespace qel

@@ -43,5 +43,20 @@ TEST(LinkTextTest, JoinsTitleTabLinkAndLineEnd) {
   EXPECT_EQ(LinkText("a", "", INT32_MIN), "a\t<*-2147483648>\r\n");
 }
 
+TEST(LinkTextTest, IDIsReadBackFromTheEnd) {
+  for (const int32_t id : {0, 1, 42, -42, INT32_MAX, INT32_MIN}) {
+    SCOPED_TRACE(id);
+    EXPECT_EQ(LinkTextID(LinkText(QEL_SJIS("目次"), "NOTE.QEL", id)), id);
+  }
+  // Titles and file names may hold the link's own characters.
+  EXPECT_EQ(LinkTextID(LinkText("a<*7>\tb", "C*D.QEL", 3)), 3);
+  EXPECT_EQ(LinkTextID(LinkText(QEL_SJIS("院*"), "", 5)), 5);
+  for (const char* broken : {"", "a\t<*>\r\n", "a\t<*3>", "a\t<*3>\n", "a\t<3>\r\n", "a\t<*3x>\r\n",
+                             "a\t<*2147483648>\r\n", "a\t<* 3>\r\n"}) {
+    SCOPED_TRACE(broken);
+    EXPECT_EQ(LinkTextID(broken), std::nullopt);
+  }
+}
+
 }  // namespace
 }  // namespace qel

@@ -267,7 +267,7 @@ TEST_F(TitleListTest, EnterOnARowInsertsItsLinkInInsertMode) {
   EXPECT_EQ(form->focusWidget(), form->TitleEdit);
 }
 
-TEST_F(TitleListTest, SameTitleTwiceJumpsToTheFirstAndLinksEachRowsOwnPage) {
+TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
   SetPages({"x", QEL_SJIS("同じ"), "y", QEL_SJIS("同じ")});
   std::vector<std::string> links;
   OnListWindow([&](TfrmList& list) {
@@ -275,6 +275,13 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToTheFirstAndLinksEachRowsOwnPage) {
     links = list.LinkList;
     list.TitleList->setCurrentRow(3);
     list.BtnJump->click();
+  });
+  form->ButTitleClick();
+  EXPECT_EQ(form->CurrentIndex, 3);
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(2);
+    list.TitleList->setFocus();
+    QTest::keyClick(list.TitleList, Qt::Key_Return);
   });
   form->ButTitleClick();
   EXPECT_EQ(form->CurrentIndex, 1);
@@ -287,6 +294,17 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToTheFirstAndLinksEachRowsOwnPage) {
   EXPECT_EQ(form->MainMemo->Text(), QEL_SJIS("同じ") + "\t<*4>\r\ntext 2");
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[2], QEL_SJIS("同じ") + "\t<*2>\r\n");
+
+  // Page editing keeps each link text with its row when the pages move.
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(1);
+    list.BtnDown->click();
+    list.BtnDown->click();
+    DoubleClickRow(list, 3);
+  });
+  form->mnuPageEditClick();
+  EXPECT_EQ(form->CurrentIndex, 3);
+  EXPECT_EQ(ShownID(), 2);
 }
 
 TEST_F(TitleListTest, LinksCarryTheUpperCasedNameOnceTheNotebookIsSaved) {
