@@ -10,6 +10,7 @@
 #include "navigation/current_place.h"
 #include "navigation/history_list.h"
 #include "navigation/path_rules.h"
+#include "navigation/untitled_places.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -47,9 +48,7 @@ void WarnWithName(TfrmMain& form, const std::string& message, const std::string&
 // place left.
 void OpenRecordingPlace(TfrmMain& form, const std::string& fileName) {
   const History left = CurrentPlace(form);
-  if (form.OpenFile(fileName) && form.ShowPage(0, false)) {
-    form.ReturnHistory->Push(left.CaretPos, left.PageID, left.FileName);
-  }
+  if (form.OpenFile(fileName) && form.ShowPage(0, false)) RecordPlaceLeft(form, left);
 }
 
 // The first local file of a drag, as an OS path; empty when it carries none.
@@ -69,6 +68,7 @@ bool BelongsTo(QObject* target, const TfrmMain& form) {
 }  // namespace
 
 bool TfrmMain::OpenFile(const std::string& FileName) {
+  const bool replacesUntitled = Untitled;
   int result = 0;
   {
     HourGlass hourglass;
@@ -82,10 +82,12 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
+  if (replacesUntitled) ForgetUntitledPlaces(*this);
   return true;
 }
 
 bool TfrmMain::SaveFile(const std::string& FileName) {
+  const bool namesUntitled = Untitled;
   int result = 0;
   {
     HourGlass hourglass;
@@ -99,6 +101,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   Untitled = false;
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
+  if (namesUntitled) NameUntitledPlaces(*this, CurrentFileName);
   return true;
 }
 
@@ -123,6 +126,7 @@ int TfrmMain::AskSave() {
 
 void TfrmMain::mnuNewClick() {
   if (AskSave() == IdCancel) return;
+  if (Untitled) ForgetUntitledPlaces(*this);
   CardList->Clear();
   CardList->InsertCard(0);
   // The ShowPage below must not write the old page's edits into the new one.

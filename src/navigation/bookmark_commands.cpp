@@ -9,13 +9,14 @@
 
 namespace qel {
 
-// The item's data is its entry's position in BookmarkList; the caption keeps the title as it
+// The item's data is its entry's position in BookmarkList, read when it is chosen, since the
+// bookmarks of an untitled notebook go when it is replaced; the caption keeps the title as it
 // stood, edits not yet written back included.
 void TfrmMain::mnuAddMarkClick() {
-  const int tag = static_cast<int>(MarkItems.size());
   auto* item = new QAction(TitleEdit->text(), this);
-  item->setData(tag);
-  connect(item, &QAction::triggered, this, [this, tag] { Guarded([&] { MarkItemClick(tag); }); });
+  item->setData(static_cast<int>(MarkItems.size()));
+  connect(item, &QAction::triggered, this,
+          [this, item] { Guarded([&] { MarkItemClick(item->data().toInt()); }); });
   BookmarkList->Push(0, CardList->Items(CurrentIndex).ID, CurrentFileName);
   mnuMark->addAction(item);
   MarkItems.push_back(item);

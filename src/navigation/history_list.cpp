@@ -28,4 +28,24 @@ const History& HistoryList::Items(int index) const {
   return entries_[static_cast<size_t>(index)];
 }
 
+void HistoryList::NameUnnamed(const std::string& fileName) {
+  for (History& entry : entries_) {
+    if (entry.FileName.empty()) entry.FileName = fileName;
+  }
+}
+
+std::vector<int> HistoryList::RemoveUnnamed() {
+  std::vector<int> removed;
+  std::vector<History> kept;
+  for (size_t i = 0; i < entries_.size(); ++i) {
+    if (entries_[i].FileName.empty()) {
+      removed.push_back(static_cast<int>(i));
+    } else {
+      kept.push_back(std::move(entries_[i]));
+    }
+  }
+  entries_ = std::move(kept);
+  return removed;
+}
+
 }  // namespace qel

@@ -25,6 +25,10 @@ class HistoryList {
   /// Throws std::out_of_range outside 0..Count()-1.
   const History& Items(int index) const;
   void Clear() { entries_.clear(); }
+  /// Gives every entry with an empty file name this one.
+  void NameUnnamed(const std::string& fileName);
+  /// Removes every entry with an empty file name; returns their former positions, ascending.
+  std::vector<int> RemoveUnnamed();
 
  private:
   std::vector<History> entries_;

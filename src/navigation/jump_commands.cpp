@@ -10,19 +10,19 @@
 
 namespace qel {
 
+// The place left is noted after the save prompt, so that an untitled notebook saved there is
+// left under its new name.
 bool TfrmMain::JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory) {
+  const bool otherNotebook = !FileName.empty() && !SameNameIgnoringCase(FileName, CurrentFileName);
+  if (otherNotebook && AskSave() == IdCancel) return false;
   const History left = CurrentPlace(*this);
-  bool opened = false;
-  if (!FileName.empty() && !SameNameIgnoringCase(FileName, CurrentFileName)) {
-    if (AskSave() == IdCancel || !OpenFile(FileName)) return false;
-    opened = true;
-  }
+  if (otherNotebook && !OpenFile(FileName)) return false;
   if (!ShowPage(CardList->IndexOfID(PageID), false)) {
     // The controls still show a page of the notebook just replaced.
-    if (opened) ShowPage(0, false);
+    if (otherNotebook) ShowPage(0, false);
     return false;
   }
-  if (RecordHistory) ReturnHistory->Push(left.CaretPos, left.PageID, left.FileName);
+  if (RecordHistory) RecordPlaceLeft(*this, left);
   return true;
 }
 

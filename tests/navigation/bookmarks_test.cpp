@@ -78,16 +78,39 @@ TEST_F(Bookmarks, LeadAcrossNotebooks) {
   EXPECT_EQ(w.TitleEdit->Text(), "A3");
 }
 
-TEST_F(Bookmarks, UnsavedNotebookBookmarkNamesThePageIdInWhateverNotebookIsOpen) {
+// Left with an empty file name, a bookmark of a notebook never saved would lead into whatever
+// notebook is open later.
+TEST_F(Bookmarks, UntitledBookmarksTakeTheSavedNameOrGoWithTheNotebook) {
+  const std::string a = ThreePageNotebook("a.qel", "A");
   const std::string b = ThreePageNotebook("b.qel", "B");
-  TfrmMain& w = WindowOn("");
-  w.ShowPage(1, false);
+  TfrmMain& w = WindowOn(a);
+  w.mnuAddMark->trigger();
+  w.mnuNewClick();
   w.mnuAddMark->trigger();
   ASSERT_TRUE(w.OpenFile(b));
-  w.ShowPage(0, false);
+  ASSERT_EQ(w.BookmarkList->Count(), 1);
+  EXPECT_EQ(w.BookmarkList->Items(0).FileName, a);
+  ASSERT_EQ(w.MarkItems.size(), 1u);
+  EXPECT_EQ(w.mnuMark->actions().size(), 3);
   w.MarkItems[0]->trigger();
-  EXPECT_EQ(w.CurrentFileName, b);
-  EXPECT_EQ(w.TitleEdit->Text(), "B2");
+  EXPECT_EQ(w.CurrentFileName, a);
+  EXPECT_EQ(w.TitleEdit->Text(), "A1");
+
+  w.mnuNewClick();
+  w.TitleEdit->setText("new");
+  w.TitleEdit->SetModified(true);
+  w.mnuAddMark->trigger();
+  const std::string c = dir.File("c.qel");
+  prompts.AnswerSave(c);
+  w.mnuSaveClick();
+  ASSERT_EQ(w.BookmarkList->Count(), 2);
+  EXPECT_EQ(w.BookmarkList->Items(1).FileName, c);
+  ASSERT_TRUE(w.OpenFile(b));
+  ASSERT_EQ(w.MarkItems.size(), 2u);
+  EXPECT_EQ(w.MarkItems[1]->data().toInt(), 1);
+  w.MarkItems[1]->trigger();
+  EXPECT_EQ(w.CurrentFileName, c);
+  EXPECT_EQ(w.TitleEdit->Text(), "new");
 }
 
 }  // namespace

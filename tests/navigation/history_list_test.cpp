@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <vector>
 
 namespace qel {
 namespace {
@@ -51,6 +52,25 @@ TEST(HistoryList, IndexedReadInPushOrderAndOutOfRangeThrows) {
   EXPECT_THROW(list.Items(-1), std::out_of_range);
   list.Clear();
   EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(HistoryList, UnnamedEntriesAreNamedOrRemovedInPlace) {
+  HistoryList list;
+  list.Push(1, 1, "");
+  list.Push(2, 2, "a");
+  list.Push(3, 3, "");
+  HistoryList named = list;
+  named.NameUnnamed("c");
+  ASSERT_EQ(named.Count(), 3);
+  EXPECT_EQ(named.Items(0).FileName, "c");
+  EXPECT_EQ(named.Items(1).FileName, "a");
+  EXPECT_EQ(named.Items(2).FileName, "c");
+  EXPECT_EQ(named.Items(2).CaretPos, 3);
+
+  EXPECT_EQ(list.RemoveUnnamed(), (std::vector<int>{0, 2}));
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.Items(0).PageID, 2);
+  EXPECT_EQ(list.RemoveUnnamed(), std::vector<int>{});
 }
 
 }  // namespace

@@ -197,5 +197,58 @@ TEST_F(JumpCommandsTest, ReturnClampsTheCaretAndTakesAnUntitledPlaceInTheOpenNot
   EXPECT_EQ(form->CurrentFileName, a);
 }
 
+// Saved at the prompt of a jump out of it, an untitled notebook is left under its new name, and
+// the places recorded in it before take that name.
+TEST_F(JumpCommandsTest, ReturnComesBackToAnUntitledNotebookSavedOnTheWayOut) {
+  form->mnuNewClick();
+  const int32_t id = ShownID();
+  Type("new page");
+  form->MainMemo->SetSelection(2, 0);
+  form->BtnIndexClick();
+  form->MainMemo->SetSelection(5, 0);
+  const std::string c = dir.File("c.qel");
+  prompts.AnswerMessage(IdYes);
+  prompts.AnswerSave(c);
+  ASSERT_TRUE(form->JumpToPage(b, 8, true));
+  ASSERT_EQ(HistoryCount(), 2);
+  EXPECT_EQ(form->ReturnHistory->Items(0).FileName, c);
+  EXPECT_EQ(form->ReturnHistory->Items(1).FileName, c);
+
+  form->BtnReturnClick();
+  EXPECT_EQ(Caption(), "QEL -[" + c + "]");
+  ExpectPlace(id, 5);
+  form->BtnReturnClick();
+  ExpectPlace(id, 2);
+  EXPECT_EQ(form->MainMemo->Text().rfind("new page", 0), 0u);
+}
+
+// Replaced without a save, an untitled notebook takes its places along: with their empty file
+// name they would lead into the notebook open then.
+TEST_F(JumpCommandsTest, AnUntitledNotebookReplacedWithoutSavingTakesItsPlacesAlong) {
+  form->BtnForwardClick();  // a place in a, which stays
+  form->mnuNewClick();
+  Type("x");
+  form->BtnIndexClick();
+  ASSERT_EQ(HistoryCount(), 2);
+  prompts.AnswerMessage(IdNo);
+  ASSERT_TRUE(form->JumpToPage(b, 8, true));
+  ASSERT_EQ(HistoryCount(), 1);
+  EXPECT_EQ(form->ReturnHistory->Items(0).FileName, a);
+
+  form->mnuNewClick();
+  form->BtnIndexClick();
+  prompts.AnswerOpen(b);
+  form->mnuOpenClick();
+  EXPECT_EQ(HistoryCount(), 1);
+
+  form->mnuNewClick();
+  form->BtnIndexClick();
+  form->mnuNewClick();
+  EXPECT_EQ(HistoryCount(), 1);
+  form->BtnReturnClick();
+  EXPECT_EQ(Caption(), "QEL -[" + a + "]");
+  ExpectPlace(1, 0);
+}
+
 }  // namespace
 }  // namespace qel::test
