@@ -12,8 +12,12 @@ void TfrmMain::FollowLink(const std::string& text) {
   const auto link = ParseLink(text);
   if (!link) return;
   if (link->id.empty()) {
-    // An empty name would only make xdg-open print its usage.
-    if (!link->file.empty()) OpenWithDesktop(OsPath(link->file));
+    // An empty name would only make xdg-open print its usage. A relative path means the
+    // notebook's neighbour, not a file wherever the program was started; an untitled notebook
+    // leaves it to the current folder.
+    if (link->file.empty()) return;
+    const std::string folder = Untitled ? std::string() : DirectoryOf(CurrentFileName);
+    OpenWithDesktop(OsPath(ShellLinkTarget(folder, link->file)));
     return;
   }
   const int32_t pageID = StrToIntTrunc(link->id);

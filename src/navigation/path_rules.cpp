@@ -23,6 +23,19 @@ std::size_t FindLast(const std::string& s, char c) {
   return found;
 }
 
+// The scheme of a URL, which the desktop opens as a URL rather than as a file. Its characters
+// are ASCII, so the bytes can be taken one by one.
+bool HasUrlScheme(const std::string& s) {
+  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+  if (s.empty() || !isLetter(s[0])) return false;
+  for (std::size_t i = 1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (c == ':') return true;
+    if (!isLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') return false;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool HasDirectoryPart(const std::string& name) { return FindLast(name, '/') != std::string::npos; }
@@ -44,6 +57,11 @@ std::string CompleteName(const std::string& directory, const std::string& name) 
   if (directory.empty()) return name;
   if (directory.back() == '/') return directory + name;
   return directory + "/" + name;
+}
+
+std::string ShellLinkTarget(const std::string& directory, const std::string& target) {
+  if (target.empty() || target.front() == '/' || HasUrlScheme(target)) return target;
+  return CompleteName(directory, target);
 }
 
 std::string UpperExtension(const std::string& name) {

@@ -22,6 +22,12 @@ std::string NameWithoutDirectory(const std::string& name);
 /// empty, so that a notebook opened by a bare name completes a bare name to itself.
 std::string CompleteName(const std::string& directory, const std::string& name);
 
+/// A shell link's target completed as the desktop is to get it: a relative path is completed
+/// with directory (CompleteName). An absolute path, a URL (a letter, then letters, digits, "+",
+/// "-" or ".", then ":", as in "https:" or "mailto:") and any target when directory is empty stay
+/// as written.
+std::string ShellLinkTarget(const std::string& directory, const std::string& target);
+
 /// The text from the last "." after the last "/", with a-z of single-byte characters in upper
 /// case; empty when there is none.
 std::string UpperExtension(const std::string& name);

@@ -222,17 +222,19 @@ class ShellLinkTest : public LinkCommandsTest {
   QByteArray path;
 };
 
-TEST_F(ShellLinkTest, FilePartIsTheOneArgumentAsWritten) {
+TEST_F(ShellLinkTest, FilePartIsTheOneArgumentRelativeToTheNotebooksFolder) {
   struct Case {
     std::string link;
     std::string recorded;
   };
+  const std::string folder = dir.path();
   const Case cases[] = {
-      {"<memo.txt>", "1\nmemo.txt\n"},
-      {"<memo.txt*>", "1\nmemo.txt\n"},
-      {"<-memo.txt>", "1\n./-memo.txt\n"},
+      {"<memo.txt>", "1\n" + folder + "/memo.txt\n"},
+      {"<memo.txt*>", "1\n" + folder + "/memo.txt\n"},
+      {"<sub/memo.txt>", "1\n" + folder + "/sub/memo.txt\n"},
+      {"<-memo.txt>", "1\n" + folder + "/-memo.txt\n"},
       {"</d/a b;$(touch x)'\".txt>", "1\n/d/a b;$(touch x)'\".txt\n"},
-      {"<" + QEL_SJIS("メモ.txt") + ">", "1\nメモ.txt\n"},
+      {"<" + QEL_SJIS("メモ.txt") + ">", "1\n" + folder + "/メモ.txt\n"},
       {"<https://example.org/?a=1&b=2>", "1\nhttps://example.org/?a=1&b=2\n"},
   };
   for (const Case& c : cases) {
@@ -242,6 +244,19 @@ TEST_F(ShellLinkTest, FilePartIsTheOneArgumentAsWritten) {
     EXPECT_EQ(ShownID(), 1);
     EXPECT_EQ(HistoryCount(), 0);
   }
+}
+
+TEST_F(ShellLinkTest, UntitledOrBareNamedNotebookLeavesThePathToTheCurrentFolder) {
+  form->mnuNewClick();
+  form->FollowLink("<memo.txt>");
+  EXPECT_EQ(Recorded(), "1\nmemo.txt\n");
+  form->FollowLink("<-memo.txt>");
+  EXPECT_EQ(Recorded(), "1\n./-memo.txt\n");
+  // Opened by a bare name, the notebook's folder is the current folder.
+  const CurrentFolder inNotebookFolder(dir.path());
+  Open("a.qel");
+  form->FollowLink("<memo.txt>");
+  EXPECT_EQ(Recorded(), "1\nmemo.txt\n");
 }
 
 }  // namespace

@@ -43,6 +43,36 @@ TEST(PathRulesTest, CompleteNamePutsOneSlashBetween) {
   EXPECT_EQ(CompleteName(DirectoryOf("a.qel"), "B.QEL"), "B.QEL");
 }
 
+TEST(PathRulesTest, ShellLinkTargetCompletesRelativePathsOnly) {
+  struct Case {
+    std::string directory;
+    std::string target;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/notes", "memo.txt", "/notes/memo.txt"},
+      {"/notes", "sub/memo.txt", "/notes/sub/memo.txt"},
+      {"/notes", "../memo.txt", "/notes/../memo.txt"},
+      {"/notes", "-memo.txt", "/notes/-memo.txt"},
+      {"/", "memo.txt", "/memo.txt"},
+      {"notes", "memo.txt", "notes/memo.txt"},
+      {"/notes", kA + ".txt", "/notes/" + kA + ".txt"},
+      {"/notes", "/etc/memo.txt", "/etc/memo.txt"},
+      {"/notes", "https://example.org/a", "https://example.org/a"},
+      {"/notes", "mailto:a@example.org", "mailto:a@example.org"},
+      {"/notes", "svn+ssh://host/x", "svn+ssh://host/x"},
+      {"/notes", "file:///etc/memo.txt", "file:///etc/memo.txt"},
+      {"/notes", "1a:b", "/notes/1a:b"},
+      {"/notes", "a b:c", "/notes/a b:c"},
+      {"/notes", ":memo", "/notes/:memo"},
+      {"", "memo.txt", "memo.txt"},
+      {"/notes", "", ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ShellLinkTarget(c.directory, c.target), c.expected) << c.directory << " " << c.target;
+  }
+}
+
 TEST(PathRulesTest, UpperExtensionFoldsSingleByteLettersOnly) {
   struct Case {
     std::string name;
