@@ -4,7 +4,7 @@
 #include "model/card_list.h"
 #include "navigation/current_place.h"
 #include "navigation/history_list.h"
-#include "navigation/path_rules.h"
+#include "navigation/link_target.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 
@@ -13,7 +13,7 @@ namespace qel {
 bool TfrmMain::JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory) {
   const History left = CurrentPlace(*this);
   bool opened = false;
-  if (!FileName.empty() && !SameNameIgnoringCase(FileName, CurrentFileName)) {
+  if (!IsOpenNotebook(FileName, CurrentFileName)) {
     if (AskSave() == IdCancel || !OpenFile(FileName)) return false;
     opened = true;
   }
