@@ -62,7 +62,7 @@ std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
     const CardList* target = &pages;
     const PageIndex* index = &ownIndex;
     if (link.kind == LinkKind::OtherNotebook) {
-      const OtherNotebooks::Notebook& other = others.Find(link.notebook);
+      const OtherNotebooks::Notebook& other = others.Find(map.NotebookOf(link));
       if (!other.pages) {
         broken.push_back({&link, other.problem});
         continue;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 
 #include "model/card_list.h"
@@ -17,17 +18,21 @@ namespace {
 // once.
 class FileParts {
  public:
-  FileParts(const std::string& fileName, bool untitled)
-      : fileName_(fileName), untitled_(untitled) {}
+  FileParts(const std::string& fileName, bool untitled, std::vector<std::string>& notebooks)
+      : fileName_(fileName), untitled_(untitled), notebooks_(notebooks) {}
 
-  const std::pair<LinkKind, std::string>& Resolve(std::string_view file) {
+  // The kind, and for another notebook the position of its name in notebooks.
+  std::pair<LinkKind, int> Resolve(std::string_view file) {
     auto found = known_.find(file);
     if (found == known_.end()) {
       std::string notebook = LinkNotebook(file, fileName_, untitled_);
-      const LinkKind kind =
-          IsOpenNotebook(notebook, fileName_) ? LinkKind::ThisNotebook : LinkKind::OtherNotebook;
-      if (kind == LinkKind::ThisNotebook) notebook.clear();
-      found = known_.emplace(file, std::make_pair(kind, std::move(notebook))).first;
+      std::pair<LinkKind, int> target{LinkKind::ThisNotebook, -1};
+      if (!IsOpenNotebook(notebook, fileName_)) {
+        auto [name, added] = positions_.emplace(notebook, static_cast<int>(notebooks_.size()));
+        if (added) notebooks_.push_back(std::move(notebook));
+        target = {LinkKind::OtherNotebook, name->second};
+      }
+      found = known_.emplace(file, target).first;
     }
     return found->second;
   }
@@ -35,13 +40,20 @@ class FileParts {
  private:
   const std::string& fileName_;
   bool untitled_;
-  std::unordered_map<std::string_view, std::pair<LinkKind, std::string>> known_;
+  std::vector<std::string>& notebooks_;
+  std::unordered_map<std::string, int> positions_;
+  std::unordered_map<std::string_view, std::pair<LinkKind, int>> known_;
 };
+
+uint64_t TargetKey(int32_t id, std::size_t index) {
+  return static_cast<uint64_t>(static_cast<uint32_t>(id) ^ 0x80000000u) << 32 |
+         static_cast<uint32_t>(index);
+}
 
 }  // namespace
 
 LinkMap::LinkMap(const CardList& pages, const std::string& fileName, bool untitled) {
-  FileParts files(fileName, untitled);
+  FileParts files(fileName, untitled, notebooks_);
   pageStarts_.reserve(static_cast<std::size_t>(pages.Count()) + 1);
   for (int page = 0; page < pages.Count(); ++page) {
     pageStarts_.push_back(links_.size());
@@ -52,17 +64,18 @@ LinkMap::LinkMap(const CardList& pages, const std::string& fileName, bool untitl
       added.length = link.length;
       if (link.id.empty()) return;
       added.id = StrToIntTrunc(std::string(link.id));
-      const auto& [kind, notebook] = files.Resolve(link.file);
-      added.kind = kind;
-      if (kind == LinkKind::OtherNotebook) {
-        added.notebook = notebook;
-      } else {
-        byID_.emplace_back(added.id, links_.size() - 1);
+      std::tie(added.kind, added.notebook) = files.Resolve(link.file);
+      if (added.kind == LinkKind::ThisNotebook) {
+        byID_.push_back(TargetKey(added.id, links_.size() - 1));
       }
     });
   }
   pageStarts_.push_back(links_.size());
   std::sort(byID_.begin(), byID_.end());
+}
+
+const std::string& LinkMap::NotebookOf(const PageLink& link) const {
+  return notebooks_.at(static_cast<std::size_t>(link.notebook));
 }
 
 std::span<const PageLink> LinkMap::LinksFrom(int page) const {
@@ -72,10 +85,11 @@ std::span<const PageLink> LinkMap::LinksFrom(int page) const {
 }
 
 std::vector<const PageLink*> LinkMap::LinksTo(int32_t id) const {
-  auto first = std::lower_bound(byID_.begin(), byID_.end(), std::make_pair(id, std::size_t{0}));
   std::vector<const PageLink*> found;
-  for (; first != byID_.end() && first->first == id; ++first)
-    found.push_back(&links_[first->second]);
+  for (auto key = std::lower_bound(byID_.begin(), byID_.end(), TargetKey(id, 0));
+       key != byID_.end() && *key >> 32 == TargetKey(id, 0) >> 32; ++key) {
+    found.push_back(&links_[static_cast<uint32_t>(*key)]);
+  }
   return found;
 }
 
@@ -96,8 +110,9 @@ std::vector<PageLink> LinksInto(const CardList& other, const std::string& otherN
   std::vector<PageLink> found;
   for (const PageLink& link : map.Links()) {
     if (link.kind == LinkKind::OtherNotebook && link.id == id &&
-        IsOpenNotebook(link.notebook, target)) {
+        IsOpenNotebook(map.NotebookOf(link), target)) {
       found.push_back(link);
+      found.back().notebook = -1;
     }
   }
   return found;

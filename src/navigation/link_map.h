@@ -23,8 +23,8 @@ struct PageLink {
   std::size_t offset = 0;  // of its "<" in the page text
   std::size_t length = 0;  // "<" through ">"
   LinkKind kind = LinkKind::Desktop;
-  int32_t id = 0;        // the ID part read as a number (page links)
-  std::string notebook;  // OtherNotebook: the file name that following the link opens
+  int32_t id = 0;     // the ID part read as a number (page links)
+  int notebook = -1;  // OtherNotebook: the position of its file name in LinkMap::Notebooks()
 };
 
 // Every link of a notebook, found by the link scanner, and for each page ID the links that lead
@@ -39,6 +39,10 @@ class LinkMap {
 
   /// All links, by page position and then by offset.
   const std::vector<PageLink>& Links() const { return links_; }
+  /// The file names that following the links to other notebooks opens, each once.
+  const std::vector<std::string>& Notebooks() const { return notebooks_; }
+  /// The file name of a link to another notebook.
+  const std::string& NotebookOf(const PageLink& link) const;
   /// The links of the page at position page.
   std::span<const PageLink> LinksFrom(int page) const;
   /// The links inside the notebook that lead to page ID id, by page position and offset.
@@ -48,13 +52,16 @@ class LinkMap {
 
  private:
   std::vector<PageLink> links_;
+  std::vector<std::string> notebooks_;
   std::vector<std::size_t> pageStarts_;  // index of each page's first link, and the count
-  // (ID, index in links_) of the links inside the notebook, sorted.
-  std::vector<std::pair<int32_t, std::size_t>> byID_;
+  // The links inside the notebook by target: the ID (offset to sort as unsigned) in the high
+  // half, the index in links_ in the low half, sorted.
+  std::vector<uint64_t> byID_;
 };
 
 /// The links of notebook other (named otherName) that lead to page id of the notebook named
-/// target: page links whose file part, completed from other's folder, names target.
+/// target: page links whose file part, completed from other's folder, names target. Their
+/// notebook field is -1.
 std::vector<PageLink> LinksInto(const CardList& other, const std::string& otherName,
                                 const std::string& target, int32_t id);
 

@@ -40,7 +40,7 @@ TEST_F(LinkMapTest, LinksOutOfEachPage) {
   const std::span<const PageLink> out = map.LinksFrom(0);
   EXPECT_EQ(out[0].kind, LinkKind::ThisNotebook);  // A.QEL is this notebook in other letter case
   EXPECT_EQ(out[4].kind, LinkKind::OtherNotebook);
-  EXPECT_EQ(out[4].notebook, dir.File("B.QEL"));
+  EXPECT_EQ(map.NotebookOf(out[4]), dir.File("B.QEL"));
   EXPECT_EQ(out[4].id, 7);
   EXPECT_EQ(out[9].kind, LinkKind::Desktop);
   EXPECT_EQ(out[10].kind, LinkKind::Desktop);
@@ -60,7 +60,9 @@ TEST_F(LinkMapTest, LinksIntoAPage) {
 TEST_F(LinkMapTest, AnUntitledNotebookKeepsBareNamesForOtherFiles) {
   const LinkMap map(pages, "", true);
   EXPECT_EQ(map.LinksTo(2).size(), 3u);  // <A.QEL*2> now names a file of the current folder
-  EXPECT_EQ(map.LinksFrom(0)[0].notebook, "A.QEL");
+  EXPECT_EQ(map.NotebookOf(map.LinksFrom(0)[0]), "A.QEL");
+  EXPECT_EQ(map.Notebooks(),
+            (std::vector<std::string>{"A.QEL", "B.QEL", "MISSING.QEL", "BAD.QEL"}));
 }
 
 TEST_F(LinkMapTest, LinksFromTheOtherNotebooksOfTheFolder) {
