@@ -3,6 +3,8 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <algorithm>
 
@@ -86,9 +88,14 @@ void TfrmLinkList::resizeEvent(QResizeEvent* event) {
 
 void TfrmLinkList::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  for (int column = 0; column + 1 < LinkRows->columnCount(); ++column) {
+  int wanted = 2 * LinkRows->frameWidth() + LinkRows->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < LinkRows->columnCount(); ++column) {
     LinkRows->resizeColumnToContents(column);
+    wanted += LinkRows->columnWidth(column);
   }
+  // Every column in view, within the screen.
+  const int limit = screen()->availableGeometry().width() * 9 / 10;
+  if (wanted > width()) resize(std::min(wanted, limit), height());
 }
 
 }  // namespace qel
