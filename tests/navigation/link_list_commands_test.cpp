@@ -1,5 +1,7 @@
 #include <QAction>
 #include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTextBlock>
@@ -264,6 +266,15 @@ TEST_F(MemoLinksTest, ThePointerIsAHandOverALinkWhileCtrlIsHeld) {
   Move(onLink, Qt::ControlModifier);
   EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
   Move(PointAt(9), Qt::ControlModifier);
+  EXPECT_EQ(viewport->cursor().shape(), Qt::IBeamCursor);
+
+  // Pressing and releasing Ctrl with the pointer resting on the link.
+  Move(onLink, Qt::NoModifier);
+  QCursor::setPos(viewport->mapToGlobal(onLink));
+  PressKey(form->MainMemo, Qt::Key_Control, Qt::ControlModifier);
+  EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
+  QApplication::sendEvent(form->MainMemo, &release);
   EXPECT_EQ(viewport->cursor().shape(), Qt::IBeamCursor);
 }
 
