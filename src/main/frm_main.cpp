@@ -15,6 +15,7 @@
 #include "main/model_messages.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
+#include "navigation/memo_links.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -95,6 +96,7 @@ void TfrmMain::CreateControls() {
     memoPalette.setColor(QPalette::Inactive, role, memoPalette.color(QPalette::Active, role));
   }
   MainMemo->setPalette(memoPalette);
+  MainMemoLinks = new MemoLinks(MainMemo);
 
   StatusBar = new QStatusBar(ClientArea);
   StatusBar->setGeometry(0, 349, 672, StatusBarHeight);
@@ -166,6 +168,8 @@ void TfrmMain::CreateMenus() {
 
   K1 = MainMenu->addMenu(QStringLiteral("リンク(&L)"));
   mnuLinkInsert = AddItem(K1, QStringLiteral("リンク貼り付け..."));
+  mnuLinksHere = AddItem(K1, QStringLiteral("このページへのリンク..."));
+  mnuLinkCheck = AddItem(K1, QStringLiteral("リンクの確認..."));
 
   mnuMark = MainMenu->addMenu(QStringLiteral("しおり(&M)"));
   mnuAddMark = AddItem(mnuMark, QStringLiteral("しおりに追加"));
@@ -243,6 +247,8 @@ void TfrmMain::ConnectHandlers() {
       {mnuPageDel, &TfrmMain::mnuPageDelClick},
       {mnuPageEdit, &TfrmMain::mnuPageEditClick},
       {mnuLinkInsert, &TfrmMain::mnuLinkInsertClick},
+      {mnuLinksHere, &TfrmMain::mnuLinksHereClick},
+      {mnuLinkCheck, &TfrmMain::mnuLinkCheckClick},
       {mnuAddMark, &TfrmMain::mnuAddMarkClick},
       {mnuWordWrap, &TfrmMain::mnuWordWrapClick},
       {mnuSetGeneral, &TfrmMain::mnuSetGeneralClick},
@@ -262,6 +268,8 @@ void TfrmMain::ConnectHandlers() {
   connect(mnuEdit, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
   connect(MainMemo, &ByteMemo::MouseDown, this,
           [this](Qt::MouseButton button) { Guarded([&] { MainMemoMouseDown(button); }); });
+  connect(MainMemoLinks, &MemoLinks::LinkClicked, this,
+          [this](const std::string& link) { Guarded([&] { FollowLink(link); }); });
 }
 
 }  // namespace qel

@@ -21,6 +21,7 @@ class ByteMemo;
 class CardList;
 class HelpViewer;
 class HistoryList;
+class MemoLinks;
 class MessageSink;
 class TFindDialog;
 class TReplaceDialog;
@@ -89,6 +90,8 @@ class TfrmMain : public QMainWindow {
   QAction* mnuPageEdit = nullptr;
   QMenu* K1 = nullptr;
   QAction* mnuLinkInsert = nullptr;
+  QAction* mnuLinksHere = nullptr;
+  QAction* mnuLinkCheck = nullptr;
   QMenu* mnuMark = nullptr;
   QAction* mnuAddMark = nullptr;
   QAction* N4 = nullptr;
@@ -116,7 +119,8 @@ class TfrmMain : public QMainWindow {
   // The modeless find and replace dialogs, created when first needed.
   qel::TFindDialog* FindDialog = nullptr;
   qel::TReplaceDialog* ReplaceDialog = nullptr;
-  HelpViewer* HelpWindow = nullptr;  // the help viewer, owned by this window once opened
+  HelpViewer* HelpWindow = nullptr;    // the help viewer, owned by this window once opened
+  MemoLinks* MainMemoLinks = nullptr;  // the links of MainMemo drawn and followed by Ctrl + click
 
   // --- State ----------------------------------------------------------------------------------
   int32_t ListWindowTop = 0;
@@ -179,6 +183,8 @@ class TfrmMain : public QMainWindow {
   void MainMemoMouseDown(Qt::MouseButton button);
   void mnuLinkJumpClick();
   void mnuJumpLinkClick();
+  void mnuLinksHereClick();
+  void mnuLinkCheckClick();
 
   // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
   void mnuPageAddClick();

@@ -4,7 +4,7 @@
 #include "model/card_list.h"
 #include "navigation/current_place.h"
 #include "navigation/history_list.h"
-#include "navigation/path_rules.h"
+#include "navigation/link_target.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 
@@ -13,7 +13,7 @@ namespace qel {
 // The place left is noted after the save prompt, so that an untitled notebook saved there is
 // left under its new name.
 bool TfrmMain::JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory) {
-  const bool otherNotebook = !FileName.empty() && !SameNameIgnoringCase(FileName, CurrentFileName);
+  const bool otherNotebook = !IsOpenNotebook(FileName, CurrentFileName);
   if (otherNotebook && AskSave() == IdCancel) return false;
   const History left = CurrentPlace(*this);
   if (otherNotebook && !OpenFile(FileName)) return false;

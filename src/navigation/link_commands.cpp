@@ -1,15 +1,28 @@
 #include "main/frm_main.h"
 #include "navigation/desktop_open.h"
-#include "navigation/link_syntax.h"
+#include "navigation/link_line.h"
+#include "navigation/link_scan.h"
+#include "navigation/link_target.h"
 #include "navigation/path_rules.h"
 #include "platform/byte_memo.h"
 #include "text/mbstring.h"
 #include "text/os_path.h"
 
 namespace qel {
+namespace {
+
+// The selected text; with nothing selected, the link that the caret stands in.
+std::string LinkToFollow(const ByteMemo& memo) {
+  if (memo.SelLength() > 0) return memo.SelText();
+  const std::string text = memo.Text();
+  const auto link = LinkAtCaret(text, static_cast<std::size_t>(memo.SelStart()));
+  return link ? text.substr(link->offset, link->length) : std::string();
+}
+
+}  // namespace
 
 void TfrmMain::FollowLink(const std::string& text) {
-  const auto link = ParseLink(text);
+  const auto link = FirstLink(text);
   if (!link) return;
   if (link->id.empty()) {
     // An empty name would only make xdg-open print its usage. A relative path means the
@@ -17,25 +30,21 @@ void TfrmMain::FollowLink(const std::string& text) {
     // leaves it to the current folder.
     if (link->file.empty()) return;
     const std::string folder = Untitled ? std::string() : DirectoryOf(CurrentFileName);
-    OpenWithDesktop(OsPath(ShellLinkTarget(folder, link->file)));
+    OpenWithDesktop(OsPath(ShellLinkTarget(folder, std::string(link->file))));
     return;
   }
-  const int32_t pageID = StrToIntTrunc(link->id);
-  std::string fileName = link->file;
-  if (!fileName.empty() && !HasDirectoryPart(fileName) && !Untitled) {
-    fileName = CompleteName(DirectoryOf(CurrentFileName), fileName);
-  }
-  JumpToPage(fileName, pageID, true);
+  JumpToPage(LinkNotebook(link->file, CurrentFileName, Untitled),
+             StrToIntTrunc(std::string(link->id)), true);
 }
 
 void TfrmMain::MainMemoMouseDown(Qt::MouseButton button) {
   if (button == Qt::RightButton && !MainMemo->AutoPopup()) FollowLink(MainMemo->SelText());
 }
 
-void TfrmMain::mnuLinkJumpClick() { FollowLink(MainMemo->SelText()); }
+void TfrmMain::mnuLinkJumpClick() { FollowLink(LinkToFollow(*MainMemo)); }
 
 // Follows the selected link with either pop-up setting: with the pop-up menu on the right
 // button, Ctrl+E is the one quick way left.
-void TfrmMain::mnuJumpLinkClick() { FollowLink(MainMemo->SelText()); }
+void TfrmMain::mnuJumpLinkClick() { FollowLink(LinkToFollow(*MainMemo)); }
 
 }  // namespace qel

@@ -1,5 +1,8 @@
+#include <string>
+
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "navigation/link_map.h"
 #include "platform/prompts.h"
 #include "text/sjis_literal.h"
 
@@ -15,9 +18,16 @@ void TfrmMain::mnuPageAddClick() {
 void TfrmMain::mnuPageDelClick() {
   // Nothing of the page may stay pending in the controls once another page is shown.
   StorePage();
+  // A deleted page's ID goes to the next new page: the links to it would lead there.
+  const int linking = LinkMap(*CardList, CurrentFileName, Untitled)
+                          .PagesLinkingTo(CardList->Items(CurrentIndex).ID, CurrentIndex);
+  const std::string question = linking == 0
+                                   ? QEL_SJIS("このページを削除しますか?")
+                                   : QEL_SJIS("このページは ") + std::to_string(linking) +
+                                         QEL_SJIS(" ページからリンクされています。削除しますか?");
   prompts().PlaySound(Sound::Question);
-  if (prompts().ShowMessage(this, QEL_SJIS("このページを削除しますか?"), MsgIcon::Question,
-                            MsgButtons::YesNo, IdYes) != IdYes)
+  if (prompts().ShowMessage(this, question, MsgIcon::Question, MsgButtons::YesNo,
+                            linking == 0 ? IdYes : IdNo) != IdYes)
     return;
   NotebookModified = true;
   CardList->RemoveCard(CurrentIndex);

@@ -1,5 +1,6 @@
 #include "text/mbstring.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -29,6 +30,12 @@ int32_t HexToInt(std::string_view digits) {
 // Checks the whole decimal form before converting, so that from_chars (which is locale-free and
 // would stop early at anything it does not know) sees only a number.
 int32_t DecimalToInt(std::string_view s) {
+  // Digits alone, as links write their page IDs: nine of them always fit.
+  if (s.size() <= 9 && std::all_of(s.begin(), s.end(), IsDigit)) {
+    int32_t value = 0;
+    for (char c : s) value = value * 10 + (c - '0');
+    return value;
+  }
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;
   size_t end = s.size();

@@ -112,7 +112,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   EXPECT_EQ(Captions(w.KJ1),
             (QStringList{"目次", "戻る", "次のページ", "前のページ", "リンク先へ"}));
   EXPECT_EQ(Captions(w.KP1), (QStringList{"ページ追加", "ページ削除", "ページ編集"}));
-  EXPECT_EQ(Captions(w.K1), (QStringList{"リンク貼り付け..."}));
+  EXPECT_EQ(Captions(w.K1),
+            (QStringList{"リンク貼り付け...", "このページへのリンク...", "リンクの確認..."}));
   EXPECT_EQ(Captions(w.mnuMark), (QStringList{"しおりに追加", "-"}));
   EXPECT_EQ(Captions(w.KS1), (QStringList{"右端で折り返す", "-", "全般の設定..."}));
   EXPECT_TRUE(w.mnuWordWrap->isCheckable());

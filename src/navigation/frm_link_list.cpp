@@ -1,0 +1,101 @@
+#include "navigation/frm_link_list.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTreeWidget>
+#include <algorithm>
+
+#include "main/frm_main.h"
+#include "platform/byte_memo.h"
+#include "platform/error_guard.h"
+
+namespace qel {
+namespace {
+
+constexpr int kListTop = 24;
+
+QPushButton* CreateButton(QWidget* parent, const QString& caption, int left) {
+  auto* button = new QPushButton(caption, parent);
+  button->setGeometry(left, 0, 64, 25);
+  // Enter belongs to the list, as in the title list window.
+  button->setAutoDefault(false);
+  button->setDefault(false);
+  return button;
+}
+
+}  // namespace
+
+TfrmLinkList::TfrmLinkList(TfrmMain& main, const QString& caption, const QStringList& columns)
+    : QDialog(&main) {
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+  setWindowTitle(caption);
+  setFont(main.font());
+
+  LinkRows = new QTreeWidget(this);
+  LinkRows->setRootIsDecorated(false);
+  LinkRows->setUniformRowHeights(true);
+  LinkRows->setSelectionMode(QAbstractItemView::SingleSelection);
+  LinkRows->setHeaderLabels(columns);
+  LinkRows->setFont(main.MainMemo->font());
+  LinkRows->header()->setStretchLastSection(true);
+  LinkRows->installEventFilter(this);
+
+  btnExit = CreateButton(this, QStringLiteral("終了"), 0);
+  BtnJump = CreateButton(this, QStringLiteral("ジャンプ"), 64);
+  setTabOrder(LinkRows, btnExit);
+  setTabOrder(btnExit, BtnJump);
+
+  connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
+  connect(BtnJump, &QPushButton::clicked, this, GuardedSlot(this, &TfrmLinkList::BtnJumpClick));
+  connect(LinkRows, &QTreeWidget::itemDoubleClicked, this,
+          GuardedSlot(this, &TfrmLinkList::BtnJumpClick));
+
+  // Wide enough for a title and its line, over the main window.
+  resize(std::max(main.width() - 80, 480), 300);
+}
+
+void TfrmLinkList::AddRow(const QStringList& texts) {
+  auto* row = new QTreeWidgetItem(LinkRows, texts);
+  if (LinkRows->topLevelItemCount() == 1) LinkRows->setCurrentItem(row);
+}
+
+void TfrmLinkList::BtnJumpClick() {
+  QTreeWidgetItem* item = LinkRows->currentItem();
+  if (!item || !item->isSelected()) return;
+  ChosenRow = LinkRows->indexOfTopLevelItem(item);
+  close();
+}
+
+bool TfrmLinkList::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == LinkRows && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+      Guarded([this] { BtnJumpClick(); });
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
+}
+
+void TfrmLinkList::resizeEvent(QResizeEvent* event) {
+  QDialog::resizeEvent(event);
+  LinkRows->setGeometry(0, kListTop, width(), height() - kListTop);
+}
+
+void TfrmLinkList::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  int wanted = 2 * LinkRows->frameWidth() + LinkRows->verticalScrollBar()->sizeHint().width();
+  for (int column = 0; column < LinkRows->columnCount(); ++column) {
+    LinkRows->resizeColumnToContents(column);
+    wanted += LinkRows->columnWidth(column);
+  }
+  // Every column in view, within the screen.
+  const int limit = screen()->availableGeometry().width() * 9 / 10;
+  if (wanted > width()) resize(std::min(wanted, limit), height());
+}
+
+}  // namespace qel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace qel {
+
+// Where a page link leads, by the rules of following it.
+
+/// The notebook file name that following a page link with this file part opens: a bare name is
+/// completed with the folder of the notebook that holds the link, when that notebook has a name
+/// (untitled false); every other file part is used as written. Empty means that notebook itself.
+std::string LinkNotebook(std::string_view file, const std::string& notebook, bool untitled);
+
+/// Whether a jump to the notebook target stays in the notebook named openNotebook: target is
+/// empty or the same name with a-z equal to A-Z.
+bool IsOpenNotebook(const std::string& target, const std::string& openNotebook);
+
+}  // namespace qel

@@ -1,0 +1,145 @@
+#include "navigation/memo_links.h"
+
+#include <QCursor>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <vector>
+
+#include "navigation/link_scan.h"
+#include "platform/memo_text.h"
+#include "text/errors.h"
+
+namespace qel {
+namespace {
+
+// A link of one line of the text area: where it stands in the line's UTF-16 units, and its bytes.
+struct LineLink {
+  int start = 0;
+  int length = 0;
+  std::string bytes;
+};
+
+std::vector<LineLink> LinksOfLine(const QString& line) {
+  // A cheap test first: most lines hold no link.
+  if (!line.contains(u'<')) return {};
+  std::string bytes;
+  try {
+    bytes = DisplayToPage(line);
+  } catch (const ConvertError&) {
+    // Text that CP932 cannot hold is refused on entry; a line holding some shows no links.
+    return {};
+  }
+  std::vector<LineLink> links;
+  qsizetype unit = 0;
+  std::size_t byte = 0;
+  // From the last offset on, so that a long line is walked once.
+  auto unitAt = [&](std::size_t target) {
+    const QStringView rest = QStringView(line).mid(unit);
+    const qsizetype more = LineUnitsForBytes(rest, static_cast<int>(target - byte));
+    byte += static_cast<std::size_t>(LineBytes(rest, more));
+    unit += more;
+    return static_cast<int>(unit);
+  };
+  ForEachLink(bytes, [&](const Link& link) {
+    const int start = unitAt(link.offset);
+    const int end = unitAt(link.offset + link.length);
+    links.push_back({start, end - start, bytes.substr(link.offset, link.length)});
+  });
+  return links;
+}
+
+}  // namespace
+
+MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
+  linkFormat_.setForeground(memo->palette().color(QPalette::Link));
+  linkFormat_.setFontUnderline(true);
+  memo->viewport()->setMouseTracking(true);
+  memo->viewport()->installEventFilter(this);
+  memo->installEventFilter(this);
+}
+
+std::optional<std::string> MemoLinks::LinkAt(const QPoint& point) const {
+  const QTextCursor cursor = memo_->cursorForPosition(point);
+  const QRect caret = memo_->cursorRect(cursor);
+  if (point.y() < caret.top() || point.y() > caret.bottom()) return std::nullopt;
+  // The nearest caret position lies before or after the character under the point.
+  const int unit = cursor.positionInBlock() - (point.x() < caret.left() ? 1 : 0);
+  for (const LineLink& link : LinksOfLine(cursor.block().text())) {
+    if (unit >= link.start && unit < link.start + link.length) return link.bytes;
+  }
+  return std::nullopt;
+}
+
+bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == memo_) {
+    if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
+      if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
+        UpdatePointer(memo_->viewport()->mapFromGlobal(QCursor::pos()),
+                      event->type() == QEvent::KeyPress);
+      }
+    }
+    return false;
+  }
+  switch (event->type()) {
+    case QEvent::Paint:
+      FormatVisibleLines();
+      break;
+    case QEvent::MouseMove: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      UpdatePointer(mouse->position().toPoint(), mouse->modifiers().testFlag(Qt::ControlModifier));
+      break;
+    }
+    case QEvent::Leave:
+      UpdatePointer({}, false);
+      break;
+    case QEvent::MouseButtonPress: {
+      const auto* mouse = static_cast<QMouseEvent*>(event);
+      if (mouse->button() != Qt::LeftButton || !mouse->modifiers().testFlag(Qt::ControlModifier)) {
+        break;
+      }
+      if (const auto link = LinkAt(mouse->position().toPoint())) {
+        emit LinkClicked(*link);
+        return true;
+      }
+      break;
+    }
+    default:
+      break;
+  }
+  return false;
+}
+
+void MemoLinks::FormatVisibleLines() {
+  const int bottom = memo_->viewport()->height();
+  for (QTextBlock block = memo_->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
+       block = block.next()) {
+    if (memo_->cursorRect(QTextCursor(block)).top() > bottom) break;
+    FormatLine(block);
+  }
+}
+
+void MemoLinks::FormatLine(const QTextBlock& block) {
+  QTextLayout* layout = block.layout();
+  // The input method's composition carries formats of its own.
+  if (!layout || !layout->preeditAreaText().isEmpty()) return;
+  QList<QTextLayout::FormatRange> ranges;
+  for (const LineLink& link : LinksOfLine(block.text())) {
+    ranges.append({link.start, link.length, linkFormat_});
+  }
+  if (layout->formats() == ranges) return;
+  layout->setFormats(ranges);
+  // Laid out again before it is drawn, as a syntax highlighter has it.
+  memo_->document()->markContentsDirty(block.position(), block.length());
+}
+
+void MemoLinks::UpdatePointer(const QPoint& point, bool control) {
+  const bool hand = control && memo_->viewport()->rect().contains(point) && LinkAt(point);
+  if (hand == handShown_) return;
+  handShown_ = hand;
+  memo_->viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::IBeamCursor);
+}
+
+}  // namespace qel
