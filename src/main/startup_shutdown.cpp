@@ -10,7 +10,7 @@
 #include "main/model_messages.h"
 #include "main/version.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
