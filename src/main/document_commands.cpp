@@ -29,7 +29,7 @@ FileDialogOptions OpenDialogOptions(const std::string& currentFileName) {
           DirectoryOf(currentFileName)};
 }
 
-// "データファール" is the description as the dialog was designed.
+// The save dialog has always named the type "データファール", and users know it by that name.
 FileDialogOptions SaveDialogOptions(const std::string& currentFileName) {
   return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true,
           DirectoryOf(currentFileName)};

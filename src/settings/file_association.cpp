@@ -18,7 +18,7 @@ namespace qel {
 namespace {
 
 [[noreturn]] void SettingFailed() {
-  // The value written has no name, as the unnamed value of a registry key has none.
+  // The quotes stay empty: the message is the one users know, and it names no file.
   throw InOutError(QEL_SJIS("'' の設定に失敗しました"));
 }
 
@@ -155,7 +155,8 @@ void RemoveFileAssociation(const AssociationPlaces& places) {
   try {
     WriteAtomically(mimeApps, edited);
   } catch (const InOutError&) {
-    // Like a key that cannot be deleted: passed over without a message.
+    // Removing goes as far as it can: a list that cannot be written back is passed over
+    // without a message.
   }
 }
 

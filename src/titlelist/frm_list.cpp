@@ -23,7 +23,7 @@ constexpr int kListTop = 24;
 
 QFont DesignFont(int pixelSize) {
   QFont font;
-  // The design's face is rarely installed here; the Japanese faces after it keep the look.
+  // ＭＳ Ｐゴシック is rarely installed here; the Japanese faces after it keep the look.
   font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
                     QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   font.setPixelSize(pixelSize);
