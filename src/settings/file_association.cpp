@@ -123,7 +123,7 @@ QByteArray AssociationDesktopEntry(const QByteArray& program) {
          "Type=Application\n"
          "Name=QEL Hypertext\n"
          "Exec=" +
-         ExecOpeningFile(program) +
+         QByteArray::fromStdString(ExecOpeningFile(program.toStdString())) +
          "\n"
          "Icon=qel_auto_file\n"
          "MimeType=application/x-qel;\n"
