@@ -139,7 +139,8 @@ void WriteFileAssociation(const AssociationPlaces& places) {
   WriteIcons(places);
   WriteAtomically(InData(places, DesktopEntryPath), AssociationDesktopEntry(places.program));
   const QString mimeApps = MimeAppsFile(places);
-  WriteAtomically(mimeApps, SetDefaultApplication(ReadAll(mimeApps), MimeType, DesktopId));
+  WriteAtomically(mimeApps, QByteArray::fromStdString(SetDefaultApplication(
+                                ReadAll(mimeApps).toStdString(), MimeType, DesktopId)));
 }
 
 void RemoveFileAssociation(const AssociationPlaces& places) {
@@ -149,11 +150,11 @@ void RemoveFileAssociation(const AssociationPlaces& places) {
   }
   QFile::remove(InData(places, DesktopEntryPath));
   const QString mimeApps = MimeAppsFile(places);
-  const QByteArray list = ReadAll(mimeApps);
-  const QByteArray edited = RemoveDefaultApplication(list, MimeType, DesktopId);
+  const std::string list = ReadAll(mimeApps).toStdString();
+  const std::string edited = RemoveDefaultApplication(list, MimeType, DesktopId);
   if (edited == list) return;
   try {
-    WriteAtomically(mimeApps, edited);
+    WriteAtomically(mimeApps, QByteArray::fromStdString(edited));
   } catch (const InOutError&) {
     // Removing goes as far as it can: a list that cannot be written back is passed over
     // without a message.
