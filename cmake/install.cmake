@@ -2,6 +2,11 @@
 # under share; the help and the icons are also copied beside the program in the build tree, where
 # the program and the tests find them as they do when installed. The program looks for its data
 # relative to itself, so the destinations are fixed rather than taken from GNUInstallDirs.
+
+# Without Qt (-DQEL_CORE_ONLY=ON) there is no program and none of its data to install.
+if(NOT TARGET qel)
+  return()
+endif()
 install(TARGETS qel RUNTIME DESTINATION bin)
 
 file(GLOB help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/help/*)
