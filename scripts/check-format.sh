@@ -3,7 +3,10 @@
 # .clang-format) would write it, and names the files. `clang-format -i FILE` mends one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-command -v clang-format >/dev/null || { echo "check-format: clang-format is not installed" >&2; exit 1; }
+if ! command -v clang-format >/dev/null; then
+  echo "check-format: clang-format is not installed" >&2
+  exit 1
+fi
 mapfile -t files < <(git ls-files '*.cpp' '*.h')
 if ! clang-format --dry-run -Werror "${files[@]}"; then
   echo "check-format: run clang-format -i on the files above" >&2

@@ -55,6 +55,7 @@ env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
   XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen QEL_QUIT_AFTER_START=1 \
   timeout 30 /usr/bin/qel || status=$?
 [[ $status -eq 0 ]] || fail "qel exited with status $status"
-tr -d '\r' <"$home/config/qel/qel.ini" | grep -qx "Version=$((10#${version%%.*} * 100 + 10#${version#*.}))" ||
+recorded="Version=$((10#${version%%.*} * 100 + 10#${version#*.}))"
+tr -d '\r' <"$home/config/qel/qel.ini" | grep -qx "$recorded" ||
   fail "qel did not write its settings on close"
 echo "check-package: $(basename "$deb") installs, starts and closes cleanly"
