@@ -112,7 +112,7 @@ class SettingsDialog : public testing::Test {
   std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
-TEST_F(SettingsDialog, IsLaidOutAsDesignedWithoutDefaultOrCancel) {
+TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutDefaultOrCancel) {
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
     EXPECT_TRUE(d.isModal());
     EXPECT_EQ(d.windowTitle(), QStringLiteral("設定"));
