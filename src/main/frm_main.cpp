@@ -14,12 +14,12 @@
 #include "main/japanese_font.h"
 #include "main/model_messages.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
-#include "navigation/memo_links.h"
+#include "model/history_list.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
+#include "platform/memo_links.h"
 
 namespace qel {
 namespace {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "navigation/link_scan.h"
+#include "text/link_scan.h"
 
 namespace qel {
 

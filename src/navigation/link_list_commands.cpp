@@ -9,12 +9,12 @@
 #include "navigation/link_line.h"
 #include "navigation/link_map.h"
 #include "navigation/notebook_folder.h"
-#include "navigation/path_rules.h"
 #include "platform/byte_memo.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/errors.h"
+#include "text/path_rules.h"
 #include "text/sjis_literal.h"
 
 namespace qel {

@@ -1,6 +1,6 @@
 #include "navigation/link_target.h"
 
-#include "navigation/path_rules.h"
+#include "text/path_rules.h"
 
 namespace qel {
 

@@ -5,9 +5,9 @@
 #include <system_error>
 
 #include "navigation/link_target.h"
-#include "navigation/path_rules.h"
 #include "text/errors.h"
 #include "text/os_path.h"
+#include "text/path_rules.h"
 
 namespace qel {
 

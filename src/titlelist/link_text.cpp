@@ -3,7 +3,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "navigation/path_rules.h"
+#include "text/path_rules.h"
 #include "text/sjis_case.h"
 
 namespace qel {

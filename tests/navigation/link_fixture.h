@@ -3,7 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "support/notebook_window.h"
+#include "support/notebook_bytes.h"
+#include "support/temp_dir.h"
 
 namespace qel::test {
 

@@ -14,8 +14,9 @@
 
 #include "link_fixture.h"
 #include "navigation/frm_link_list.h"
-#include "navigation/memo_links.h"
+#include "platform/memo_links.h"
 #include "support/key_input.h"
+#include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
 namespace qel::test {

@@ -13,33 +13,18 @@
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
+#include "support/notebook_bytes.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "text/codec.h"
 #include "text/os_path.h"
 
 namespace qel::test {
-
-struct PageSpec {
-  int32_t id;
-  std::string title;  // CP932
-  std::string text;   // CP932, CR LF line ends
-};
-
-// A notebook file as the writer lays it out.
-inline std::string NotebookBytes(const std::vector<PageSpec>& pages) {
-  std::string bytes = "QEL@010\r\n";
-  for (const PageSpec& page : pages) {
-    bytes += "$Title@" + std::to_string(page.id) + "@" + page.title + "@" +
-             std::to_string(page.text.size()) + "\r\n" + page.text;
-  }
-  return bytes;
-}
 
 // The real main window, shown and active on the offscreen platform, every prompt scripted, over
 // the run's isolated settings folder, which every test starts without, and a temporary folder for

@@ -1,8 +1,8 @@
-#include "navigation/current_place.h"
+#include "main/current_place.h"
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/byte_memo.h"
 
 namespace qel {

@@ -1,11 +1,11 @@
-#include "navigation/untitled_places.h"
+#include "main/untitled_places.h"
 
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
 
 #include "main/frm_main.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 
 namespace qel {
 

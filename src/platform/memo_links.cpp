@@ -1,4 +1,4 @@
-#include "navigation/memo_links.h"
+#include "platform/memo_links.h"
 
 #include <QCursor>
 #include <QKeyEvent>
@@ -8,9 +8,9 @@
 #include <QTextLayout>
 #include <vector>
 
-#include "navigation/link_scan.h"
 #include "platform/memo_text.h"
 #include "text/errors.h"
+#include "text/link_scan.h"
 
 namespace qel {
 namespace {

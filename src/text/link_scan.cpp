@@ -1,4 +1,4 @@
-#include "navigation/link_scan.h"
+#include "text/link_scan.h"
 
 #include "text/mbstring.h"
 
