@@ -19,6 +19,8 @@
 #include "platform/prompts.h"
 #include "search/find_dialog.h"
 #include "search/find_text.h"
+#include "support/control.h"
+#include "support/main_window_state.h"
 #include "text/sjis_case.h"
 #include "text/sjis_literal.h"
 
@@ -48,7 +50,7 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   std::mt19937 random(1);
   const std::vector<std::string> words = FindWords();
   n.window = std::make_unique<TfrmMain>();
-  CardList& pages = *n.window->CardList;
+  CardList& pages = test::State(*n.window).CardList();
   n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);
   for (int i = 0; i < kPages; ++i) {
@@ -59,13 +61,13 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   }
   n.window->ShowPage(0, false);
   n.window->mnuFindClick();
-  n.window->FindDialog->SetFindText(kPattern);
-  n.window->FindDialog->hide();
+  test::Control<TFindDialog>(*n.window, "FindDialog")->SetFindText(kPattern);
+  test::Control<TFindDialog>(*n.window, "FindDialog")->hide();
 }
 
 void FindStep(benchmark::State& state, bool matchCase) {
   TfrmMain& window = *g_notebook->window;
-  window.FindDialog->MatchCaseBox->setChecked(matchCase);
+  test::Control<TFindDialog>(window, "FindDialog")->MatchCaseBox->setChecked(matchCase);
   bench::AnsweringPrompts prompts(IdOk);
   SetPrompts(&prompts);
   for (auto _ : state) window.FindDialogFind();
@@ -81,7 +83,7 @@ void BM_FindStepNoHitMatchCase(benchmark::State& state) { FindStep(state, true);
 BENCHMARK(BM_FindStepNoHitMatchCase)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_UpperCaseAllPages(benchmark::State& state) {
-  const CardList& pages = *g_notebook->window->CardList;
+  const CardList& pages = g_notebook->window->Pages();
   std::string buffer;
   for (auto _ : state) {
     for (int i = 0; i < pages.Count(); ++i) UpperCaseSingleByte(pages.Items(i).Text, buffer);

@@ -10,6 +10,8 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "platform/byte_memo.h"
+#include "support/control.h"
+#include "support/main_window_state.h"
 #include "text/codec.h"
 
 namespace qel {
@@ -26,12 +28,12 @@ std::string JapanesePage(char variant) {
 std::unique_ptr<TfrmMain> WindowWithTwoBigPages() {
   auto window = std::make_unique<TfrmMain>();
   window->show();
-  window->CardList->Clear();
+  test::State(*window).CardList().Clear();
   for (int i = 0; i < 2; ++i) {
-    window->CardList->InsertCard(i);
-    window->CardList->Items(i).Text = JapanesePage(static_cast<char>('a' + i));
+    test::State(*window).CardList().InsertCard(i);
+    test::State(*window).CardList().Items(i).Text = JapanesePage(static_cast<char>('a' + i));
   }
-  window->CurrentIndex = 0;
+  test::State(*window).CurrentIndex() = 0;
   window->ShowPage(0, false);
   QCoreApplication::processEvents();
   return window;
@@ -73,7 +75,7 @@ BENCHMARK(BM_StorePageUnedited1MB)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectionQueries1MB(benchmark::State& state) {
   auto window = WindowWithTwoBigPages();
-  ByteMemo* memo = window->MainMemo;
+  ByteMemo* memo = test::Control<ByteMemo>(*window, "MainMemo");
   const int end = static_cast<int>(memo->Text().size());
   for (auto _ : state) {
     memo->SetSelection(end - 1000, 200);

@@ -9,6 +9,8 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "platform/prompts.h"
+#include "support/control.h"
+#include "support/main_window_state.h"
 
 namespace qel {
 namespace {
@@ -17,7 +19,7 @@ constexpr int kPages = 100000;
 
 std::unique_ptr<TfrmMain> WindowWithPages() {
   auto window = std::make_unique<TfrmMain>();
-  CardList& pages = *window->CardList;
+  CardList& pages = test::State(*window).CardList();
   for (int i = 1; i < kPages; ++i) {
     pages.InsertCard(i);
     pages.Items(i).Text = "page " + std::to_string(i) + "\r\n";
@@ -48,7 +50,7 @@ void BM_PageDelete(benchmark::State& state) {
   for (auto _ : state) {
     window->mnuPageDelClick();
     state.PauseTiming();
-    window->CardList->InsertCard(kPages / 2);
+    test::State(*window).CardList().InsertCard(kPages / 2);
     window->ShowPage(kPages / 2, false);
     state.ResumeTiming();
   }

@@ -12,6 +12,8 @@
 #include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "support/control.h"
+#include "support/main_window_state.h"
 #include "text/sjis_literal.h"
 #include "titlelist/frm_list.h"
 
@@ -21,15 +23,16 @@ using qel::TfrmMain;
 
 std::unique_ptr<TfrmMain> MainWithPages(int count) {
   auto main = std::make_unique<TfrmMain>();
-  main->CardList->Clear();
+  qel::test::State(*main).CardList().Clear();
   std::mt19937 random(7);
   std::uniform_int_distribution<int> number(0, count);
   const std::string& stem = QEL_SJIS("ページの題名 ");
   for (int i = 0; i < count; ++i) {
-    qel::CardData& page = main->CardList->Items(main->CardList->InsertCard(i));
+    qel::CardData& page =
+        qel::test::State(*main).CardList().Items(qel::test::State(*main).CardList().InsertCard(i));
     page.Title = (i % 3 ? stem : std::string("Page ")) + std::to_string(number(random));
   }
-  main->CurrentIndex = 0;
+  qel::test::State(*main).CurrentIndex() = 0;
   main->ShowPage(0, false);
   main->show();
   QApplication::processEvents();
@@ -48,7 +51,7 @@ void BM_OpenTitleSearch(benchmark::State& state) {
     CloseListWhenShown();
     main->ButTitleClick();
   }
-  main->NotebookModified = false;
+  qel::test::State(*main).NotebookModified() = false;
 }
 BENCHMARK(BM_OpenTitleSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -58,7 +61,7 @@ void BM_OpenPageEditing(benchmark::State& state) {
     CloseListWhenShown();
     main->mnuPageEditClick();
   }
-  main->NotebookModified = false;
+  qel::test::State(*main).NotebookModified() = false;
 }
 BENCHMARK(BM_OpenPageEditing)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -69,8 +72,8 @@ void BM_DownThenUp(benchmark::State& state) {
   list.Sorted = false;
   std::vector<std::string> titles;
   std::vector<std::string> links;
-  for (int i = 0; i < main->CardList->Count(); ++i) {
-    titles.push_back(main->CardList->Items(i).Title);
+  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i) {
+    titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
     links.push_back(titles.back());
   }
   list.AddRows(titles, std::move(links));
@@ -84,7 +87,7 @@ void BM_DownThenUp(benchmark::State& state) {
     QApplication::processEvents();
   }
   list.close();
-  main->NotebookModified = false;
+  qel::test::State(*main).NotebookModified() = false;
 }
 BENCHMARK(BM_DownThenUp)->Unit(benchmark::kMicrosecond);
 

@@ -1,5 +1,3 @@
-#include "main/current_place.h"
-
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
@@ -7,18 +5,18 @@
 
 namespace qel {
 
-History CurrentPlace(const TfrmMain& form) {
+History TfrmMain::CurrentPlace() const {
   History place;
-  place.CaretPos = form.MainMemo->SelStart();
-  place.PageID = form.CardList->Items(form.CurrentIndex).ID;
-  place.FileName = form.CurrentFileName;
+  place.CaretPos = MainMemo->SelStart();
+  place.PageID = CardList->Items(CurrentIndex).ID;
+  place.FileName = CurrentFileName;
   return place;
 }
 
-void RecordPlaceLeft(TfrmMain& form, const History& left) {
+void TfrmMain::RecordPlaceLeft(const History& left) {
   // A notebook gets a name only by a save, and the place is noted after any save.
-  if (left.FileName.empty() && !form.Untitled) return;
-  form.ReturnHistory->Push(left.CaretPos, left.PageID, left.FileName);
+  if (left.FileName.empty() && !Untitled) return;
+  ReturnHistory->Push(left.CaretPos, left.PageID, left.FileName);
 }
 
 }  // namespace qel

@@ -4,10 +4,8 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "main/current_place.h"
 #include "main/file_name_case.h"
 #include "main/frm_main.h"
-#include "main/untitled_places.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
 #include "platform/byte_line_edit.h"
@@ -44,13 +42,6 @@ void WarnWithName(TfrmMain& form, const std::string& message, const std::string&
   prompts().ShowMessage(&form, message + "\r\n" + fileName, MsgIcon::Warning, MsgButtons::Ok, IdOk);
 }
 
-// Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
-// place left.
-void OpenRecordingPlace(TfrmMain& form, const std::string& fileName) {
-  const History left = CurrentPlace(form);
-  if (form.OpenFile(fileName) && form.ShowPage(0, false)) RecordPlaceLeft(form, left);
-}
-
 // The first local file of a drag, as an OS path; empty when it carries none.
 std::string FirstLocalFile(const QMimeData* mime) {
   if (mime == nullptr || !mime->hasUrls()) return {};
@@ -67,6 +58,11 @@ bool BelongsTo(QObject* target, const TfrmMain& form) {
 
 }  // namespace
 
+void TfrmMain::OpenRecordingPlace(const std::string& fileName) {
+  const History left = CurrentPlace();
+  if (OpenFile(fileName) && ShowPage(0, false)) RecordPlaceLeft(left);
+}
+
 bool TfrmMain::OpenFile(const std::string& FileName) {
   const bool replacesUntitled = Untitled;
   int result = 0;
@@ -82,7 +78,7 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
-  if (replacesUntitled) ForgetUntitledPlaces(*this);
+  if (replacesUntitled) ForgetUntitledPlaces();
   return true;
 }
 
@@ -101,7 +97,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   Untitled = false;
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
-  if (namesUntitled) NameUntitledPlaces(*this, CurrentFileName);
+  if (namesUntitled) NameUntitledPlaces(CurrentFileName);
   return true;
 }
 
@@ -126,7 +122,7 @@ int TfrmMain::AskSave() {
 
 void TfrmMain::mnuNewClick() {
   if (AskSave() == IdCancel) return;
-  if (Untitled) ForgetUntitledPlaces(*this);
+  if (Untitled) ForgetUntitledPlaces();
   CardList->Clear();
   CardList->InsertCard(0);
   // The ShowPage below must not write the old page's edits into the new one.
@@ -144,7 +140,7 @@ void TfrmMain::mnuOpenClick() {
   if (AskSave() == IdCancel) return;
   const auto name = prompts().OpenFileName(this, OpenDialogOptions(CurrentFileName));
   if (!name) return;
-  OpenRecordingPlace(*this, *name);
+  OpenRecordingPlace(*name);
 }
 
 void TfrmMain::mnuSaveClick() {
@@ -183,7 +179,7 @@ bool TfrmMain::AppMessage(QObject* target, QEvent* event) {
       return;
     }
     if (AskSave() == IdCancel) return;
-    OpenRecordingPlace(*this, path);
+    OpenRecordingPlace(path);
   });
   return true;
 }

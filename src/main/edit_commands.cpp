@@ -1,11 +1,22 @@
 #include <QAction>
 
 #include "main/frm_main.h"
+#include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 
 // Every edit command acts on the text area, whichever control has the focus: the title field
 // keeps only its own editing keys.
 namespace qel {
+
+// The modify flag is set, so that the page is written back when it is left.
+void TfrmMain::InsertAtCaret(const std::string& text) { MainMemo->ReplaceSelection(text); }
+
+QFont TfrmMain::EditorFont() const { return TitleEdit->font(); }
+
+void TfrmMain::SetEditorFont(const QFont& font) {
+  TitleEdit->setFont(font);
+  MainMemo->setFont(font);
+}
 
 void TfrmMain::mnuUndoClick() { MainMemo->undo(); }
 

@@ -9,6 +9,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
+#include <utility>
 
 #include "main/help_viewer.h"
 #include "main/japanese_font.h"
@@ -42,6 +43,7 @@ QAction* AddItem(QMenu* menu, const QString& caption, const char* shortcut = nul
 TfrmMain::TfrmMain(const std::string& commandLineFile, QWidget* parent) : QMainWindow(parent) {
   CreateControls();
   CreateMenus();
+  NameControls();
   ConnectHandlers();
   Guarded([&] { FormCreate(commandLineFile); });
 }
@@ -206,6 +208,81 @@ void TfrmMain::CreateMenus() {
   N10 = PopupMenuMemo->addSeparator();
   SelectAll1 = AddItem(PopupMenuMemo, QStringLiteral("すべて選択"));
   MainMemo->SetPopupMenu(PopupMenuMemo);
+}
+
+// Each control is known by its own name, to tests as to Qt's tools.
+void TfrmMain::NameControls() {
+  const std::pair<QObject*, const char*> controls[] = {
+      {ClientArea, "ClientArea"},
+      {BtnIndex, "BtnIndex"},
+      {BtnFind, "BtnFind"},
+      {ButTitle, "ButTitle"},
+      {BtnReturn, "BtnReturn"},
+      {BtnBack, "BtnBack"},
+      {BtnForward, "BtnForward"},
+      {TitleEdit, "TitleEdit"},
+      {MainMemo, "MainMemo"},
+      {StatusBar, "StatusBar"},
+      {MainMenu, "MainMenu"},
+      {mnuFile, "mnuFile"},
+      {mnuNew, "mnuNew"},
+      {mnuOpen, "mnuOpen"},
+      {mnuSave, "mnuSave"},
+      {mnuSaveAs, "mnuSaveAs"},
+      {N1, "N1"},
+      {mnuExit, "mnuExit"},
+      {mnuEdit, "mnuEdit"},
+      {mnuUndo, "mnuUndo"},
+      {N2, "N2"},
+      {mnuCopy, "mnuCopy"},
+      {mnuCut, "mnuCut"},
+      {mnuPaste, "mnuPaste"},
+      {N3, "N3"},
+      {mnuSelectAll, "mnuSelectAll"},
+      {N5, "N5"},
+      {mnuFind, "mnuFind"},
+      {mnuFindNext, "mnuFindNext"},
+      {N6, "N6"},
+      {mnuReplace, "mnuReplace"},
+      {KJ1, "KJ1"},
+      {Contents1, "Contents1"},
+      {K4, "K4"},
+      {K5, "K5"},
+      {K6, "K6"},
+      {mnuJumpLink, "mnuJumpLink"},
+      {KP1, "KP1"},
+      {mnuPageAdd, "mnuPageAdd"},
+      {mnuPageDel, "mnuPageDel"},
+      {mnuPageEdit, "mnuPageEdit"},
+      {K1, "K1"},
+      {mnuLinkInsert, "mnuLinkInsert"},
+      {mnuLinksHere, "mnuLinksHere"},
+      {mnuLinkCheck, "mnuLinkCheck"},
+      {mnuMark, "mnuMark"},
+      {mnuAddMark, "mnuAddMark"},
+      {N4, "N4"},
+      {KS1, "KS1"},
+      {mnuWordWrap, "mnuWordWrap"},
+      {N8, "N8"},
+      {mnuSetGeneral, "mnuSetGeneral"},
+      {mnuHelp, "mnuHelp"},
+      {mnuContents, "mnuContents"},
+      {N7, "N7"},
+      {mnuAbout, "mnuAbout"},
+      {PopupMenuMemo, "PopupMenuMemo"},
+      {mnuLinkJump, "mnuLinkJump"},
+      {N12, "N12"},
+      {Undo1, "Undo1"},
+      {N9, "N9"},
+      {K2, "K2"},
+      {Cut1, "Cut1"},
+      {K3, "K3"},
+      {N10, "N10"},
+      {SelectAll1, "SelectAll1"},
+  };
+  for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
+  for (size_t i = 0; i < StatusPanels.size(); ++i)
+    StatusPanels[i]->setObjectName(QStringLiteral("StatusPanels[%1]").arg(i));
 }
 
 void TfrmMain::ConnectHandlers() {

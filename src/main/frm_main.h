@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QFont>
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "model/history_list.h"
 
 class QAction;
 class QLabel;
@@ -20,15 +23,19 @@ class ByteLineEdit;
 class ByteMemo;
 class CardList;
 class HelpViewer;
-class HistoryList;
 class MemoLinks;
 class MessageSink;
 class TFindDialog;
 class TReplaceDialog;
 
+namespace test {
+class MainWindowState;
+}
+
 // The main window. It lives from start to end of the run and owns the open notebook, the two
-// history lists and the program's state. Its controls and fields are public: the title list
-// window, the settings dialog and the tests read and set them directly.
+// history lists and the program's state. Its controls and state are its own: the title list
+// window and the settings dialog work on it through a few operations, and tests find the controls
+// by their object names.
 //
 // The handlers are spread over the subsystems' folders: each folder implements the TfrmMain
 // members of its commands (main/ start-up, page view and document commands; navigation/ jumps,
@@ -42,6 +49,102 @@ class TfrmMain : public QMainWindow {
   // (empty when there is none).
   explicit TfrmMain(const std::string& commandLineFile = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
+
+  // --- What the other windows ask of it -----------------------------------------------------
+  // The pages of the open notebook, to read.
+  const qel::CardList& Pages() const;
+  // The place being left: the open notebook's name, the ID of the page shown and the caret.
+  History CurrentPlace() const;
+  // Exchanges two pages in the page list; the page shown stays the one shown, and the notebook
+  // counts as modified.
+  void MovePage(int32_t from, int32_t to);
+  // Puts text in place of the selection of the text area, or at its caret, as typing would.
+  void InsertAtCaret(const std::string& text);
+  // The font of the title field and the text area.
+  QFont EditorFont() const;
+  void SetEditorFont(const QFont& font);
+
+  // --- Start-up, shutdown, about and help (main/) ---------------------------------------------
+  void FormResize();
+  bool FormCloseQuery();  // false refuses the close
+  void FormClose();       // writes the settings (may raise), then releases the pages
+  void FormDestroy();
+  void mnuAboutClick();
+  void mnuContentsClick();
+
+  // --- Page view (main/) -------------------------------------------------------------------------
+  bool ShowPage(int32_t Index, bool RecordHistory);
+  void StorePage();
+  void DisplayPage();
+  void AppHint(const QString& hint);
+
+  // --- Document commands (main/document_commands.cpp) --------------------------------------------
+  bool OpenFile(const std::string& FileName);
+  bool SaveFile(const std::string& FileName);
+  int AskSave();  // IdCancel (2), IdYes (6) or IdNo (7)
+  void mnuNewClick();
+  void mnuOpenClick();
+  void mnuSaveClick();
+  void mnuSaveAsClick();
+  void mnuExitClick();
+  // The application-wide drop hook; true when the event was a drop of local files and was dealt
+  // with.
+  bool AppMessage(QObject* target, QEvent* event);
+
+  // --- Edit menu and word wrap (main/edit_commands.cpp) -----------------------------------------
+  void mnuUndoClick();
+  void mnuCopyClick();
+  void mnuCutClick();
+  void mnuPasteClick();
+  void mnuSelectAllClick();
+  void mnuEditClick();
+  void mnuWordWrapClick();
+
+  // --- Jumps and links (navigation/) -------------------------------------------------------------
+  bool JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory);
+  void BtnIndexClick();
+  void BtnForwardClick();
+  void BtnBackClick();
+  void BtnReturnClick();
+  void FollowLink(const std::string& text);
+  void MainMemoMouseDown(Qt::MouseButton button);
+  void mnuLinkJumpClick();
+  void mnuJumpLinkClick();
+  void mnuLinksHereClick();
+  void mnuLinkCheckClick();
+
+  // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
+  void mnuPageAddClick();
+  void mnuPageDelClick();
+  void mnuAddMarkClick();
+  void MarkItemClick(int tag);
+
+  // --- Find and replace (search/) ----------------------------------------------------------------
+  void BtnFindClick();
+  void mnuFindClick();
+  void mnuFindNextClick();
+  void mnuReplaceClick();
+  void FindDialogFind();
+  void ReplaceDialogFind();
+  void ReplaceDialogReplace();
+  void ReplaceDialogReplaceAll();
+
+  // --- Title list (titlelist/) -------------------------------------------------------------------
+  void ButTitleClick();
+  void mnuLinkInsertClick();
+  void mnuPageEditClick();
+
+  // --- Settings (settings/) ----------------------------------------------------------------------
+  void mnuSetGeneralClick();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Tests set up and check the state through it; other windows use the operations above.
+  friend class test::MainWindowState;
 
   // --- Controls ----------------------------------------------------------------------------------
   QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
@@ -136,88 +239,33 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<HistoryList> ReturnHistory;
   std::unique_ptr<HistoryList> BookmarkList;
 
-  // --- Start-up, shutdown, about and help (main/) ---------------------------------------------
-  void FormResize();
-  bool FormCloseQuery();  // false refuses the close
-  void FormClose();       // writes the settings (may raise), then releases the pages
-  void FormDestroy();
-  void mnuAboutClick();
-  void mnuContentsClick();
+  // --- Helpers of the handlers, each beside its handlers -----------------------------------------
+  // Pushes left onto ReturnHistory, unless it names an untitled notebook that has since been
+  // replaced: Return would take its empty file name for the notebook open now.
+  void RecordPlaceLeft(const History& left);
+  // Places and bookmarks recorded in a notebook never saved hold an empty file name, which a jump
+  // takes for whatever notebook is open then: they must follow that notebook or go with it.
+  // Gives them the name the notebook was saved under.
+  void NameUntitledPlaces(const std::string& fileName);
+  // Removes them, bookmark items included, when the untitled notebook is replaced without being
+  // saved. The items left are renumbered.
+  void ForgetUntitledPlaces();
+  // Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
+  // place left.
+  void OpenRecordingPlace(const std::string& fileName);
+  // The find and replace dialogs, created on first use.
+  TFindDialog& EnsureFindDialog();
+  TReplaceDialog& EnsureReplaceDialog();
+  // One find step from the selection of the page shown; true when a hit is selected.
+  bool FindStep(const std::string& findText, bool matchCase, bool down);
+  // How one of the three title list commands configures the title list window.
+  struct ListUse;
+  void OpenTitleList(const ListUse& use);
 
-  // --- Page view (main/) -------------------------------------------------------------------------
-  bool ShowPage(int32_t Index, bool RecordHistory);
-  void StorePage();
-  void DisplayPage();
-  void AppHint(const QString& hint);
-
-  // --- Document commands (main/document_commands.cpp) --------------------------------------------
-  bool OpenFile(const std::string& FileName);
-  bool SaveFile(const std::string& FileName);
-  int AskSave();  // IdCancel (2), IdYes (6) or IdNo (7)
-  void mnuNewClick();
-  void mnuOpenClick();
-  void mnuSaveClick();
-  void mnuSaveAsClick();
-  void mnuExitClick();
-  // The application-wide drop hook; true when the event was a drop of local files and was dealt
-  // with.
-  bool AppMessage(QObject* target, QEvent* event);
-
-  // --- Edit menu and word wrap (main/edit_commands.cpp) -----------------------------------------
-  void mnuUndoClick();
-  void mnuCopyClick();
-  void mnuCutClick();
-  void mnuPasteClick();
-  void mnuSelectAllClick();
-  void mnuEditClick();
-  void mnuWordWrapClick();
-
-  // --- Jumps and links (navigation/) -------------------------------------------------------------
-  bool JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory);
-  void BtnIndexClick();
-  void BtnForwardClick();
-  void BtnBackClick();
-  void BtnReturnClick();
-  void FollowLink(const std::string& text);
-  void MainMemoMouseDown(Qt::MouseButton button);
-  void mnuLinkJumpClick();
-  void mnuJumpLinkClick();
-  void mnuLinksHereClick();
-  void mnuLinkCheckClick();
-
-  // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
-  void mnuPageAddClick();
-  void mnuPageDelClick();
-  void mnuAddMarkClick();
-  void MarkItemClick(int tag);
-
-  // --- Find and replace (search/) ----------------------------------------------------------------
-  void BtnFindClick();
-  void mnuFindClick();
-  void mnuFindNextClick();
-  void mnuReplaceClick();
-  void FindDialogFind();
-  void ReplaceDialogFind();
-  void ReplaceDialogReplace();
-  void ReplaceDialogReplaceAll();
-
-  // --- Title list (titlelist/) -------------------------------------------------------------------
-  void ButTitleClick();
-  void mnuLinkInsertClick();
-  void mnuPageEditClick();
-
-  // --- Settings (settings/) ----------------------------------------------------------------------
-  void mnuSetGeneralClick();
-
- protected:
-  void closeEvent(QCloseEvent* event) override;
-  void resizeEvent(QResizeEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
-
- private:
   void FormCreate(const std::string& commandLineFile);
   void CreateControls();
   void CreateMenus();
+  void NameControls();
   void ConnectHandlers();
   void ReadSettings();
   void ApplyOuterGeometry();

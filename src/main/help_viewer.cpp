@@ -36,7 +36,10 @@ std::string HelpFilePath(const std::string& folder) {
 std::string HelpFilePath() { return HelpFilePath(ExecutableDirectory()); }
 
 void TfrmMain::mnuContentsClick() {
-  if (!HelpWindow) HelpWindow = new HelpViewer(this);
+  if (!HelpWindow) {
+    HelpWindow = new HelpViewer(this);
+    HelpWindow->setObjectName(QStringLiteral("HelpWindow"));
+  }
   HelpWindow->ShowContents(HelpFilePath());
   HelpWindow->show();
   HelpWindow->raise();

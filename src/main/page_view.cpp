@@ -44,6 +44,19 @@ void TfrmMain::DisplayPage() {
   TitleEdit->SetModified(false);
 }
 
+const qel::CardList& TfrmMain::Pages() const { return *CardList; }
+
+// The window knows the page it shows by position: the position moves with its page.
+void TfrmMain::MovePage(int32_t from, int32_t to) {
+  CardList->Exchange(from, to);
+  if (CurrentIndex == from) {
+    CurrentIndex = to;
+  } else if (CurrentIndex == to) {
+    CurrentIndex = from;
+  }
+  NotebookModified = true;
+}
+
 void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
 
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {

@@ -1,5 +1,3 @@
-#include "main/untitled_places.h"
-
 #include <QAction>
 #include <QMenu>
 #include <algorithm>
@@ -9,23 +7,22 @@
 
 namespace qel {
 
-void NameUntitledPlaces(TfrmMain& form, const std::string& fileName) {
-  form.ReturnHistory->NameUnnamed(fileName);
-  form.BookmarkList->NameUnnamed(fileName);
+void TfrmMain::NameUntitledPlaces(const std::string& fileName) {
+  ReturnHistory->NameUnnamed(fileName);
+  BookmarkList->NameUnnamed(fileName);
 }
 
-void ForgetUntitledPlaces(TfrmMain& form) {
-  form.ReturnHistory->RemoveUnnamed();
-  const std::vector<int> removed = form.BookmarkList->RemoveUnnamed();
+void TfrmMain::ForgetUntitledPlaces() {
+  ReturnHistory->RemoveUnnamed();
+  const std::vector<int> removed = BookmarkList->RemoveUnnamed();
   for (auto position = removed.rbegin(); position != removed.rend(); ++position) {
-    QAction* item = form.MarkItems[static_cast<size_t>(*position)];
-    form.mnuMark->removeAction(item);
+    QAction* item = MarkItems[static_cast<size_t>(*position)];
+    mnuMark->removeAction(item);
     delete item;
-    form.MarkItems.erase(form.MarkItems.begin() + *position);
+    MarkItems.erase(MarkItems.begin() + *position);
   }
   // An item's data is its entry's position in BookmarkList.
-  for (size_t k = 0; k < form.MarkItems.size(); ++k)
-    form.MarkItems[k]->setData(static_cast<int>(k));
+  for (size_t k = 0; k < MarkItems.size(); ++k) MarkItems[k]->setData(static_cast<int>(k));
 }
 
 }  // namespace qel

@@ -9,7 +9,6 @@
 #include <algorithm>
 
 #include "main/frm_main.h"
-#include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 
 namespace qel {
@@ -40,7 +39,7 @@ TfrmLinkList::TfrmLinkList(TfrmMain& main, const QString& caption, const QString
   LinkRows->setUniformRowHeights(true);
   LinkRows->setSelectionMode(QAbstractItemView::SingleSelection);
   LinkRows->setHeaderLabels(columns);
-  LinkRows->setFont(main.MainMemo->font());
+  LinkRows->setFont(main.EditorFont());
   LinkRows->header()->setStretchLastSection(true);
   LinkRows->installEventFilter(this);
 

@@ -1,6 +1,5 @@
 #include <algorithm>
 
-#include "main/current_place.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
@@ -16,14 +15,14 @@ namespace qel {
 bool TfrmMain::JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory) {
   const bool otherNotebook = !IsOpenNotebook(FileName, CurrentFileName);
   if (otherNotebook && AskSave() == IdCancel) return false;
-  const History left = CurrentPlace(*this);
+  const History left = CurrentPlace();
   if (otherNotebook && !OpenFile(FileName)) return false;
   if (!ShowPage(CardList->IndexOfID(PageID), false)) {
     // The controls still show a page of the notebook just replaced.
     if (otherNotebook) ShowPage(0, false);
     return false;
   }
-  if (RecordHistory) RecordPlaceLeft(*this, left);
+  if (RecordHistory) RecordPlaceLeft(left);
   return true;
 }
 

@@ -54,21 +54,23 @@ void ReportNone(TfrmMain& window, const std::string& message) {
 }
 
 // Shows the page that holds the link, recording the place left, and selects the link.
-void JumpToLink(TfrmMain& window, const LinkPlace& place) {
+void JumpToLink(TfrmMain& window, ByteMemo& memo, const LinkPlace& place) {
   const bool shown = place.notebook.empty() ? window.ShowPage(place.page, true)
                                             : window.JumpToPage(place.notebook, place.pageID, true);
   if (!shown) return;
-  window.MainMemo->SetSelection(static_cast<int>(place.offset), static_cast<int>(place.length));
-  window.MainMemo->ScrollCaretIntoView();
-  window.MainMemo->setFocus();
+  memo.SetSelection(static_cast<int>(place.offset), static_cast<int>(place.length));
+  memo.ScrollCaretIntoView();
+  memo.setFocus();
 }
 
-void ShowLinkList(TfrmMain& window, const QString& caption, const QStringList& columns,
-                  const std::vector<QStringList>& rows, const std::vector<LinkPlace>& places) {
+void ShowLinkList(TfrmMain& window, ByteMemo& memo, const QString& caption,
+                  const QStringList& columns, const std::vector<QStringList>& rows,
+                  const std::vector<LinkPlace>& places) {
   TfrmLinkList list(window, caption, columns);
   for (const QStringList& row : rows) list.AddRow(row);
   list.exec();
-  if (list.ChosenRow >= 0) JumpToLink(window, places.at(static_cast<std::size_t>(list.ChosenRow)));
+  if (list.ChosenRow >= 0)
+    JumpToLink(window, memo, places.at(static_cast<std::size_t>(list.ChosenRow)));
 }
 
 }  // namespace
@@ -109,7 +111,7 @@ void TfrmMain::mnuLinksHereClick() {
     ReportNone(*this, QEL_SJIS("このページへのリンクはありません"));
     return;
   }
-  ShowLinkList(*this, QStringLiteral("このページへのリンク"),
+  ShowLinkList(*this, *MainMemo, QStringLiteral("このページへのリンク"),
                {QStringLiteral("ページ"), QStringLiteral("行")}, rows, places);
 }
 
@@ -132,7 +134,7 @@ void TfrmMain::mnuLinkCheckClick() {
     ReportNone(*this, QEL_SJIS("リンク切れはありません"));
     return;
   }
-  ShowLinkList(*this, QStringLiteral("リンクの確認"),
+  ShowLinkList(*this, *MainMemo, QStringLiteral("リンクの確認"),
                {QStringLiteral("ページ"), QStringLiteral("行"), QStringLiteral("理由")}, rows,
                places);
 }

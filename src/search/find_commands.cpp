@@ -19,28 +19,6 @@ namespace qel {
 
 namespace {
 
-TFindDialog& FindDialogOf(TfrmMain& window) {
-  if (window.FindDialog == nullptr) {
-    window.FindDialog = new TFindDialog(&window);
-    QObject::connect(window.FindDialog, &TFindDialog::Find, &window,
-                     GuardedSlot(&window, &TfrmMain::FindDialogFind));
-  }
-  return *window.FindDialog;
-}
-
-TReplaceDialog& ReplaceDialogOf(TfrmMain& window) {
-  if (window.ReplaceDialog == nullptr) {
-    window.ReplaceDialog = new TReplaceDialog(&window);
-    QObject::connect(window.ReplaceDialog, &TReplaceDialog::Find, &window,
-                     GuardedSlot(&window, &TfrmMain::ReplaceDialogFind));
-    QObject::connect(window.ReplaceDialog, &TReplaceDialog::Replace, &window,
-                     GuardedSlot(&window, &TfrmMain::ReplaceDialogReplace));
-    QObject::connect(window.ReplaceDialog, &TReplaceDialog::ReplaceAll, &window,
-                     GuardedSlot(&window, &TfrmMain::ReplaceDialogReplaceAll));
-  }
-  return *window.ReplaceDialog;
-}
-
 void ShowDialog(QDialog& dialog) {
   dialog.show();
   dialog.raise();
@@ -57,10 +35,41 @@ bool SelectionIsHit(const ByteMemo& memo, const std::string& findText, bool matc
   return !findText.empty() && Folded(memo.SelText(), matchCase) == Folded(findText, matchCase);
 }
 
-// One find step from the selection of the page shown; true when a hit is selected. A hit that
-// is still selected is passed over.
-bool FindStep(TfrmMain& window, const std::string& findText, bool matchCase, bool down) {
-  ByteMemo& memo = *window.MainMemo;
+void ReportNotFound(TfrmMain& window, Sound sound) {
+  prompts().PlaySound(sound);
+  prompts().ShowMessage(&window, QEL_SJIS("検索文字列が見つかりません"), MsgIcon::Information,
+                        MsgButtons::Ok, IdOk);
+}
+
+}  // namespace
+
+TFindDialog& TfrmMain::EnsureFindDialog() {
+  if (FindDialog == nullptr) {
+    FindDialog = new TFindDialog(this);
+    FindDialog->setObjectName(QStringLiteral("FindDialog"));
+    QObject::connect(FindDialog, &TFindDialog::Find, this,
+                     GuardedSlot(this, &TfrmMain::FindDialogFind));
+  }
+  return *FindDialog;
+}
+
+TReplaceDialog& TfrmMain::EnsureReplaceDialog() {
+  if (ReplaceDialog == nullptr) {
+    ReplaceDialog = new TReplaceDialog(this);
+    ReplaceDialog->setObjectName(QStringLiteral("ReplaceDialog"));
+    QObject::connect(ReplaceDialog, &TReplaceDialog::Find, this,
+                     GuardedSlot(this, &TfrmMain::ReplaceDialogFind));
+    QObject::connect(ReplaceDialog, &TReplaceDialog::Replace, this,
+                     GuardedSlot(this, &TfrmMain::ReplaceDialogReplace));
+    QObject::connect(ReplaceDialog, &TReplaceDialog::ReplaceAll, this,
+                     GuardedSlot(this, &TfrmMain::ReplaceDialogReplaceAll));
+  }
+  return *ReplaceDialog;
+}
+
+// A hit that is still selected is passed over.
+bool TfrmMain::FindStep(const std::string& findText, bool matchCase, bool down) {
+  ByteMemo& memo = *MainMemo;
   const std::string pattern = Folded(findText, matchCase);
   const std::string text = Folded(memo.Text(), matchCase);
   const int skip = SelectionIsHit(memo, findText, matchCase) ? 1 : 0;
@@ -73,10 +82,9 @@ bool FindStep(TfrmMain& window, const std::string& findText, bool matchCase, boo
     offset = FindBackward(start, pattern, text);
   }
   if (offset < 0) {
-    const PageHit hit =
-        FindInOtherPages(*window.CardList, window.CurrentIndex, pattern, matchCase, down);
+    const PageHit hit = FindInOtherPages(*CardList, CurrentIndex, pattern, matchCase, down);
     if (hit.page < 0) return false;
-    window.ShowPage(hit.page, true);
+    ShowPage(hit.page, true);
     offset = hit.offset;
   }
   // The focus is left where it is: in the dialog, whose search goes on from there.
@@ -85,16 +93,8 @@ bool FindStep(TfrmMain& window, const std::string& findText, bool matchCase, boo
   return true;
 }
 
-void ReportNotFound(TfrmMain& window, Sound sound) {
-  prompts().PlaySound(sound);
-  prompts().ShowMessage(&window, QEL_SJIS("検索文字列が見つかりません"), MsgIcon::Information,
-                        MsgButtons::Ok, IdOk);
-}
-
-}  // namespace
-
 void TfrmMain::BtnFindClick() {
-  TFindDialog& dialog = FindDialogOf(*this);
+  TFindDialog& dialog = EnsureFindDialog();
   if (MainMemo->SelLength() > 0) dialog.SetFindText(MainMemo->SelText());
   ShowDialog(dialog);
 }
@@ -103,24 +103,24 @@ void TfrmMain::mnuFindClick() { BtnFindClick(); }
 
 void TfrmMain::mnuFindNextClick() { FindDialogFind(); }
 
-void TfrmMain::mnuReplaceClick() { ShowDialog(ReplaceDialogOf(*this)); }
+void TfrmMain::mnuReplaceClick() { ShowDialog(EnsureReplaceDialog()); }
 
 void TfrmMain::FindDialogFind() {
-  const TFindDialog& dialog = FindDialogOf(*this);
-  if (!FindStep(*this, dialog.FindText(), dialog.MatchCase(), dialog.SearchDown()))
+  const TFindDialog& dialog = EnsureFindDialog();
+  if (!FindStep(dialog.FindText(), dialog.MatchCase(), dialog.SearchDown()))
     ReportNotFound(*this, Sound::Default);
 }
 
 void TfrmMain::ReplaceDialogFind() {
-  const TReplaceDialog& dialog = ReplaceDialogOf(*this);
-  if (!FindStep(*this, dialog.FindText(), dialog.MatchCase(), true))
+  const TReplaceDialog& dialog = EnsureReplaceDialog();
+  if (!FindStep(dialog.FindText(), dialog.MatchCase(), true))
     ReportNotFound(*this, Sound::Asterisk);
 }
 
 // Only a hit is replaced: any other selection, or the bare caret, is where the search starts, so
 // the first press selects a hit and the next one replaces it.
 void TfrmMain::ReplaceDialogReplace() {
-  const TReplaceDialog& dialog = ReplaceDialogOf(*this);
+  const TReplaceDialog& dialog = EnsureReplaceDialog();
   if (SelectionIsHit(*MainMemo, dialog.FindText(), dialog.MatchCase()))
     MainMemo->ReplaceSelection(dialog.ReplaceText());
   ReplaceDialogFind();
@@ -128,7 +128,7 @@ void TfrmMain::ReplaceDialogReplace() {
 
 // From the selection start of the page shown down to the end of the last page, without wrapping.
 void TfrmMain::ReplaceDialogReplaceAll() {
-  const TReplaceDialog& dialog = ReplaceDialogOf(*this);
+  const TReplaceDialog& dialog = EnsureReplaceDialog();
   const std::string findText = dialog.FindText();
   const std::string replaceText = dialog.ReplaceText();
   // The page shown is replaced in the page list, with its edits.

@@ -8,8 +8,6 @@
 
 #include "main/frm_main.h"
 #include "main/japanese_font.h"
-#include "platform/byte_line_edit.h"
-#include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/prompts.h"
 #include "settings/file_association.h"
@@ -59,12 +57,11 @@ TfrmSetting::TfrmSetting(TfrmMain& owner)
 }
 
 void TfrmSetting::BtnFontClick() {
-  const std::optional<QFont> chosen = prompts().ChooseFont(this, owner_.TitleEdit->font());
+  const std::optional<QFont> chosen = prompts().ChooseFont(this, owner_.EditorFont());
   if (!chosen) return;
   QFont font = *chosen;
   SetJapaneseFamily(font, chosen->family());
-  owner_.TitleEdit->setFont(font);
-  owner_.MainMemo->setFont(font);
+  owner_.SetEditorFont(font);
 }
 
 void TfrmSetting::CheckExtendClick() {

@@ -12,7 +12,6 @@
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
-#include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/qt_text.h"
 #include "titlelist/link_text.h"
@@ -176,7 +175,7 @@ void TfrmList::btnExitClick() { close(); }
 void TfrmList::BtnInsertClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  main_.MainMemo->ReplaceSelection(LinkList.at(static_cast<std::size_t>(row)));
+  main_.InsertAtCaret(LinkList.at(static_cast<std::size_t>(row)));
   close();
 }
 
@@ -192,7 +191,7 @@ void TfrmList::BtnJumpClick() {
   if (row < 0) return;
   // The row's own page: titles need not be unique.
   const std::optional<int32_t> id = LinkTextID(LinkList[static_cast<std::size_t>(row)]);
-  if (id) main_.ShowPage(main_.CardList->IndexOfID(*id), true);
+  if (id) main_.ShowPage(main_.Pages().IndexOfID(*id), true);
   close();
 }
 
@@ -232,17 +231,10 @@ void TfrmList::MovePage(int from, int to) {
   toItem->setText(fromText);
   std::swap(LinkList.at(static_cast<std::size_t>(from)), LinkList.at(static_cast<std::size_t>(to)));
   TitleList->setCurrentRow(to);
-  main_.CardList->Exchange(from, to);
-  // The main window knows the page it shows by position: it moves with its page.
-  if (main_.CurrentIndex == from) {
-    main_.CurrentIndex = to;
-  } else if (main_.CurrentIndex == to) {
-    main_.CurrentIndex = from;
-  }
-  main_.NotebookModified = true;
+  main_.MovePage(from, to);
 }
 
-void TfrmList::FormShow() { TitleList->setFont(main_.MainMemo->font()); }
+void TfrmList::FormShow() { TitleList->setFont(main_.EditorFont()); }
 
 bool TfrmList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TitleList && event->type() == QEvent::KeyPress) {

@@ -16,14 +16,6 @@ namespace {
 
 using ListButton = QPushButton* TfrmList::*;
 
-// How one of the three commands configures the title list window.
-struct ListUse {
-  const char* caption;
-  int32_t listMode;
-  std::vector<ListButton> buttons;  // shown in the top row, the others hidden
-  bool sorted;
-};
-
 void ShowButtons(TfrmList& list, const std::vector<ListButton>& shown) {
   for (ListButton button : {&TfrmList::BtnJump, &TfrmList::BtnInsert, &TfrmList::BtnCopy,
                             &TfrmList::BtnUp, &TfrmList::BtnDown}) {
@@ -38,49 +30,54 @@ void ShowButtons(TfrmList& list, const std::vector<ListButton>& shown) {
   }
 }
 
-void FillRows(TfrmMain& main, TfrmList& list, bool sorted) {
+void FillRows(TfrmList& list, const CardList& pages, const std::string& fileName, bool sorted) {
   list.ClearRows();
   list.Sorted = sorted;
-  const std::string filePart = LinkFilePart(main.CurrentFileName);
-  const int count = main.CardList->Count();
+  const std::string filePart = LinkFilePart(fileName);
+  const int count = pages.Count();
   std::vector<std::string> titles;
   std::vector<std::string> links;
   titles.reserve(static_cast<std::size_t>(count));
   links.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    const CardData& page = main.CardList->Items(i);
+    const CardData& page = pages.Items(i);
     titles.push_back(page.Title);
     links.push_back(LinkText(page.Title, filePart, page.ID));
   }
   list.AddRows(titles, std::move(links));
 }
 
-void OpenTitleList(TfrmMain& main, const ListUse& use) {
-  TfrmList list(main);
-  list.SetBounds(
-      QRect(main.ListWindowLeft, main.ListWindowTop, main.ListWindowWidth, main.ListWindowHeight));
+}  // namespace
+
+struct TfrmMain::ListUse {
+  const char* caption;
+  int32_t listMode;
+  std::vector<ListButton> buttons;  // shown in the top row, the others hidden
+  bool sorted;
+};
+
+void TfrmMain::OpenTitleList(const ListUse& use) {
+  TfrmList list(*this);
+  list.SetBounds(QRect(ListWindowLeft, ListWindowTop, ListWindowWidth, ListWindowHeight));
   list.ListMode = use.listMode;
   list.setWindowTitle(QString::fromUtf8(use.caption));
   ShowButtons(list, use.buttons);
-  FillRows(main, list, use.sorted);
+  FillRows(list, *CardList, CurrentFileName, use.sorted);
   list.exec();
   const QRect bounds = list.Bounds();
-  main.ListWindowLeft = bounds.left();
-  main.ListWindowTop = bounds.top();
-  main.ListWindowWidth = bounds.width();
-  main.ListWindowHeight = bounds.height();
+  ListWindowLeft = bounds.left();
+  ListWindowTop = bounds.top();
+  ListWindowWidth = bounds.width();
+  ListWindowHeight = bounds.height();
 }
 
-}  // namespace
-
 void TfrmMain::ButTitleClick() {
-  OpenTitleList(*this, {"タイトル検索", TfrmList::JumpMode, {&TfrmList::BtnJump}, true});
+  OpenTitleList({"タイトル検索", TfrmList::JumpMode, {&TfrmList::BtnJump}, true});
   MainMemo->setFocus();
 }
 
 void TfrmMain::mnuLinkInsertClick() {
   OpenTitleList(
-      *this,
       {"リンク貼り付け", TfrmList::InsertMode, {&TfrmList::BtnInsert, &TfrmList::BtnCopy}, true});
 }
 
@@ -90,8 +87,7 @@ void TfrmMain::mnuLinkInsertClick() {
 // position and the undo history stay as the user left them.
 void TfrmMain::mnuPageEditClick() {
   StorePage();
-  OpenTitleList(*this,
-                {"ページ編集", TfrmList::JumpMode, {&TfrmList::BtnUp, &TfrmList::BtnDown}, false});
+  OpenTitleList({"ページ編集", TfrmList::JumpMode, {&TfrmList::BtnUp, &TfrmList::BtnDown}, false});
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
   MainMemo->setFocus();
 }

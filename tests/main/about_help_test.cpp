@@ -38,7 +38,7 @@ TEST_F(AboutAndHelp, AboutBoxShowsTheVersionModallyAndOpensAgain) {
         active->close();
       }
     });
-    w.mnuAbout->trigger();
+    Control<QAction>(w, "mnuAbout")->trigger();
     EXPECT_EQ(caption, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
     EXPECT_EQ(version, QStringLiteral("Version ") + QString::fromLatin1(VersionText));
     EXPECT_EQ(size, QSize(304, 150));
@@ -52,17 +52,17 @@ TEST_F(AboutAndHelp, AboutBoxShowsTheVersionModallyAndOpensAgain) {
 TEST_F(AboutAndHelp, HelpOpensAtItsContentsAndClosesWithTheWindow) {
   ASSERT_TRUE(std::filesystem::exists(HelpFilePath())) << HelpFilePath();
   TfrmMain& w = Window();
-  w.mnuContents->trigger();
-  ASSERT_NE(w.HelpWindow, nullptr);
-  HelpViewer* viewer = w.HelpWindow;
+  Control<QAction>(w, "mnuContents")->trigger();
+  ASSERT_NE(w.findChild<HelpViewer*>(QStringLiteral("HelpWindow")), nullptr);
+  HelpViewer* viewer = w.findChild<HelpViewer*>(QStringLiteral("HelpWindow"));
   EXPECT_TRUE(viewer->isVisible());
   EXPECT_TRUE(viewer->isWindow());
   EXPECT_EQ(viewer->source().fileName(), QStringLiteral("index.html"));
   EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("目次")));
   EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("戻る")));
 
-  w.mnuContents->trigger();
-  EXPECT_EQ(w.HelpWindow, viewer);
+  Control<QAction>(w, "mnuContents")->trigger();
+  EXPECT_EQ(w.findChild<HelpViewer*>(QStringLiteral("HelpWindow")), viewer);
 
   ASSERT_TRUE(w.close());
   EXPECT_FALSE(viewer->isVisible());

@@ -74,7 +74,7 @@ TEST_F(DocumentCommandsTest, AskSaveAnswers) {
     EXPECT_EQ(asked.defaultButton, IdYes);
     EXPECT_EQ(prompts.sounds.back(), Sound::Question);
     EXPECT_EQ(ReadFile(name).find("edit one") != std::string::npos, c.saved);
-    EXPECT_EQ(form->NotebookModified, !c.saved);
+    EXPECT_EQ(State(*form).NotebookModified(), !c.saved);
   }
 }
 
@@ -92,21 +92,21 @@ TEST_F(DocumentCommandsTest, NewAfterNoGivesOneEmptyUntitledPage) {
 
   prompts.AnswerMessage(IdCancel);
   form->mnuNewClick();
-  EXPECT_EQ(form->CardList->Count(), 2);
+  EXPECT_EQ(State(*form).CardList().Count(), 2);
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_TRUE(form->NotebookModified);
+  EXPECT_TRUE(State(*form).NotebookModified());
 
   prompts.AnswerMessage(IdNo);
   form->mnuNewClick();
-  ASSERT_EQ(form->CardList->Count(), 1);
+  ASSERT_EQ(State(*form).CardList().Count(), 1);
   EXPECT_EQ(ShownID(), 1);
-  EXPECT_EQ(form->MainMemo->Text(), "");
-  EXPECT_EQ(form->TitleEdit->Text(), "");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "");
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "");
   EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
-  EXPECT_TRUE(form->Untitled);
-  EXPECT_FALSE(form->NotebookModified);
-  EXPECT_EQ(form->CurrentFileName, "");
-  EXPECT_EQ(form->CardList->FileName, "");
+  EXPECT_TRUE(State(*form).Untitled());
+  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_EQ(State(*form).CurrentFileName(), "");
+  EXPECT_EQ(State(*form).CardList().FileName, "");
   EXPECT_EQ(HistoryCount(), 1);
 }
 
@@ -120,9 +120,9 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   EXPECT_EQ(prompts.saveDialogs[0].defaultExt, "qel");
   EXPECT_TRUE(prompts.saveDialogs[0].overwritePrompt);
   EXPECT_EQ(prompts.saveDialogs[0].folder, "");  // no notebook folder yet: the last one used
-  EXPECT_EQ(form->MainMemo->Text(), "draft");
-  EXPECT_TRUE(form->NotebookModified);
-  EXPECT_TRUE(form->Untitled);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "draft");
+  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Untitled());
 
   const std::string name = dir.File("draft.qel");
   prompts.AnswerMessage(IdYes);
@@ -131,8 +131,8 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   form->mnuOpenClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
   EXPECT_EQ(Caption(), "QEL -[" + name + "]");
-  EXPECT_FALSE(form->Untitled);
-  EXPECT_FALSE(form->NotebookModified);
+  EXPECT_FALSE(State(*form).Untitled());
+  EXPECT_FALSE(State(*form).NotebookModified());
 }
 
 TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
@@ -140,16 +140,16 @@ TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
   prompts.AnswerSave(std::nullopt);
   form->mnuSaveClick();
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  EXPECT_TRUE(form->Untitled);
+  EXPECT_TRUE(State(*form).Untitled());
 
   const std::string name = dir.File("new.qel");
   prompts.AnswerSave(name);
   form->mnuSaveClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
   EXPECT_EQ(Caption(), "QEL -[" + name + "]");
-  EXPECT_EQ(form->CurrentFileName, name);
-  EXPECT_FALSE(form->Untitled);
-  EXPECT_FALSE(form->NotebookModified);
+  EXPECT_EQ(State(*form).CurrentFileName(), name);
+  EXPECT_FALSE(State(*form).Untitled());
+  EXPECT_FALSE(State(*form).NotebookModified());
 }
 
 TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
@@ -163,8 +163,8 @@ TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
   prompts.AnswerSave(copy);
   form->mnuSaveAsClick();
   EXPECT_EQ(ReadFile(copy), NotebookBytes(kTwoPages));
-  EXPECT_EQ(form->CurrentFileName, copy);
-  EXPECT_EQ(form->CardList->FileName, copy);
+  EXPECT_EQ(State(*form).CurrentFileName(), copy);
+  EXPECT_EQ(State(*form).CardList().FileName, copy);
 }
 
 TEST_F(DocumentCommandsTest, OpenThenReturn) {
@@ -172,7 +172,7 @@ TEST_F(DocumentCommandsTest, OpenThenReturn) {
   const std::string b = WriteNotebook("b.qel", {{5, "B5", "bee\r\n"}});
   Open(a);
   form->BtnForwardClick();
-  form->MainMemo->SetSelection(2, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(2, 0);
 
   prompts.AnswerOpen(b);
   form->mnuOpenClick();
@@ -181,13 +181,13 @@ TEST_F(DocumentCommandsTest, OpenThenReturn) {
   EXPECT_EQ(prompts.openDialogs[0].folder, dir.path());  // the open notebook's folder
   EXPECT_EQ(Caption(), "QEL -[" + b + "]");
   EXPECT_EQ(ShownID(), 5);
-  EXPECT_EQ(form->MainMemo->Text(), "bee\r\n");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "bee\r\n");
   EXPECT_EQ(HistoryCount(), 2);
 
   form->BtnReturnClick();
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_EQ(form->MainMemo->SelStart(), 2);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 2);
   EXPECT_EQ(HistoryCount(), 1);
 }
 
@@ -197,8 +197,8 @@ TEST_F(DocumentCommandsTest, OpenWithNoThenCancelledDialogKeepsTheChanges) {
   prompts.AnswerMessage(IdNo);
   prompts.AnswerOpen(std::nullopt);
   form->mnuOpenClick();
-  EXPECT_TRUE(form->NotebookModified);
-  EXPECT_EQ(form->CardList->Items(0).Text, "edit one\r\n");
+  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_EQ(State(*form).CardList().Items(0).Text, "edit one\r\n");
 
   prompts.AnswerMessage(IdCancel);
   form->mnuNewClick();
@@ -223,15 +223,15 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeOpenedLeavesTheNotebook) {
     EXPECT_EQ(said.icon, MsgIcon::Warning);
     EXPECT_EQ(said.buttons, MsgButtons::Ok);
     EXPECT_EQ(Caption(), "QEL -[" + a + "]");
-    EXPECT_EQ(form->CardList->FileName, a);
-    EXPECT_EQ(form->CardList->Count(), 2);
+    EXPECT_EQ(State(*form).CardList().FileName, a);
+    EXPECT_EQ(State(*form).CardList().Count(), 2);
     EXPECT_EQ(ShownID(), 2);
     EXPECT_EQ(HistoryCount(), 1);
   }
-  EXPECT_FALSE(form->MainMemo->isReadOnly());
+  EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->isReadOnly());
   Type("still ");
   form->StorePage();
-  EXPECT_EQ(form->CardList->Items(1).Text, "still two\r\n");
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "still two\r\n");
 }
 
 TEST_F(DocumentCommandsTest, AnErrorPartWayThroughALoadChangesNothing) {
@@ -243,8 +243,8 @@ TEST_F(DocumentCommandsTest, AnErrorPartWayThroughALoadChangesNothing) {
   prompts.AnswerOpen(bad);
   EXPECT_THROW(form->mnuOpenClick(), ConvertError);
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
-  EXPECT_EQ(form->CurrentFileName, a);
-  EXPECT_EQ(form->CardList->Count(), 2);
+  EXPECT_EQ(State(*form).CurrentFileName(), a);
+  EXPECT_EQ(State(*form).CardList().Count(), 2);
   EXPECT_EQ(ShownID(), 2);
   EXPECT_EQ(HistoryCount(), 1);
 }
@@ -267,10 +267,10 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
     const RecordedMessage& said = prompts.messages.back();
     EXPECT_EQ(said.text, CannotSave(name));
     EXPECT_EQ(said.icon, MsgIcon::Warning);
-    EXPECT_TRUE(form->Untitled);
-    EXPECT_TRUE(form->NotebookModified);
+    EXPECT_TRUE(State(*form).Untitled());
+    EXPECT_TRUE(State(*form).NotebookModified());
     EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
-    EXPECT_NE(form->MainMemo->Text().find("draft "), std::string::npos);
+    EXPECT_NE(Control<ByteMemo>(*form, "MainMemo")->Text().find("draft "), std::string::npos);
   }
 }
 
@@ -280,17 +280,18 @@ TEST_F(DocumentCommandsTest, DroppedFileBecomesALinkAtTheCaret) {
   WriteFile(memo, "x");
   std::filesystem::create_directory(folder);
   Open(WriteNotebook("a.qel", kTwoPages));
-  form->MainMemo->SetSelection(0, 3);
-  form->TitleEdit->setFocus();
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(0, 3);
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
 
-  EXPECT_TRUE(Drop(form->MainMemo->viewport(), {memo}));
-  EXPECT_EQ(form->MainMemo->Text(), "<" + memo + ">\r\n\r\n");
-  EXPECT_TRUE(form->MainMemo->Modified());
-  EXPECT_TRUE(form->TitleEdit->hasFocus());
+  EXPECT_TRUE(Drop(Control<ByteMemo>(*form, "MainMemo")->viewport(), {memo}));
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "<" + memo + ">\r\n\r\n");
+  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+  EXPECT_TRUE(Control<ByteLineEdit>(*form, "TitleEdit")->hasFocus());
 
   // Of three files only the first counts, wherever in the window they land.
-  EXPECT_TRUE(Drop(form->BtnIndex, {folder, dir.File("a.qel"), memo}));
-  EXPECT_EQ(form->MainMemo->Text(), "<" + memo + ">\r\n<" + folder + ">\r\n\r\n");
+  EXPECT_TRUE(Drop(Control<QPushButton>(*form, "BtnIndex"), {folder, dir.File("a.qel"), memo}));
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(),
+            "<" + memo + ">\r\n<" + folder + ">\r\n\r\n");
   EXPECT_EQ(Caption(), "QEL -[" + dir.File("a.qel") + "]");
   EXPECT_EQ(HistoryCount(), 0);
 }
@@ -304,21 +305,21 @@ TEST_F(DocumentCommandsTest, DroppedNotebookOpensAfterThePrompt) {
   Type("edit ");
 
   prompts.AnswerMessage(IdCancel);
-  EXPECT_TRUE(Drop(form->TitleEdit, {memo}));
+  EXPECT_TRUE(Drop(Control<ByteLineEdit>(*form, "TitleEdit"), {memo}));
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
 
   prompts.AnswerMessage(IdNo);
-  EXPECT_TRUE(Drop(form->MainMemo->viewport(), {memo, a}));
+  EXPECT_TRUE(Drop(Control<ByteMemo>(*form, "MainMemo")->viewport(), {memo, a}));
   EXPECT_EQ(Caption(), "QEL -[" + memo + "]");
   EXPECT_EQ(ShownID(), 3);
   EXPECT_EQ(HistoryCount(), 1);
   EXPECT_EQ(prompts.messages.size(), 2u);
 
   prompts.AnswerMessage(IdOk);
-  EXPECT_TRUE(Drop(form->MainMemo->viewport(), {text}));
+  EXPECT_TRUE(Drop(Control<ByteMemo>(*form, "MainMemo")->viewport(), {text}));
   EXPECT_EQ(prompts.messages.back().text, CannotOpen(text));
   EXPECT_EQ(Caption(), "QEL -[" + memo + "]");
-  EXPECT_EQ(form->MainMemo->Text(), "memo\r\n");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "memo\r\n");
   EXPECT_EQ(HistoryCount(), 1);
 }
 
@@ -329,10 +330,10 @@ TEST_F(DocumentCommandsTest, DroppedPathThatCp932CannotHoldIsRefusedWithAMessage
     const std::string path = dir.File(name);
     WriteFile(path, "x");
     prompts.AnswerMessage(IdOk);
-    EXPECT_TRUE(Drop(form->MainMemo->viewport(), {path}));
+    EXPECT_TRUE(Drop(Control<ByteMemo>(*form, "MainMemo")->viewport(), {path}));
     EXPECT_EQ(prompts.messages.back().icon, MsgIcon::Error);
-    EXPECT_EQ(form->MainMemo->Text(), "one\r\n");
-    EXPECT_FALSE(form->MainMemo->Modified());
+    EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "one\r\n");
+    EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
     EXPECT_EQ(Caption(), "QEL -[" + dir.File("a.qel") + "]");
   }
 }
@@ -342,9 +343,9 @@ TEST_F(DocumentCommandsTest, DragsWithoutLocalFilesAreLeftToTheWidgets) {
   mime.setText(QStringLiteral("plain"));
   mime.setUrls({QUrl(QStringLiteral("https://example.org/a.qel"))});
   QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  EXPECT_FALSE(form->AppMessage(form->MainMemo->viewport(), &enter));
+  EXPECT_FALSE(form->AppMessage(Control<ByteMemo>(*form, "MainMemo")->viewport(), &enter));
   QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
-  EXPECT_FALSE(form->AppMessage(form->MainMemo->viewport(), &drop));
+  EXPECT_FALSE(form->AppMessage(Control<ByteMemo>(*form, "MainMemo")->viewport(), &drop));
   EXPECT_TRUE(prompts.messages.empty());
 }
 

@@ -17,7 +17,9 @@
 namespace qel {
 namespace {
 
+using test::Control;
 using test::MainWindowTest;
+using test::State;
 
 // A notebook of the pages "p0" and "p1", showing p0.
 class EditCommands : public MainWindowTest {
@@ -26,85 +28,87 @@ class EditCommands : public MainWindowTest {
 };
 
 bool UndoShownEnabled(TfrmMain& window) {
-  emit window.mnuEdit->aboutToShow();
-  return window.mnuUndo->isEnabled();
+  emit Control<QMenu>(window, "mnuEdit")->aboutToShow();
+  return Control<QAction>(window, "mnuUndo")->isEnabled();
 }
 
 TEST_F(EditCommands, UndoItemFollowsTheTextAreaAroundAPageChange) {
   TfrmMain& w = TwoPageWindow();
-  QTest::keyClicks(w.MainMemo, "x");
+  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), "x");
   EXPECT_TRUE(UndoShownEnabled(w));
-  w.BtnForward->click();
+  Control<QPushButton>(w, "BtnForward")->click();
   EXPECT_FALSE(UndoShownEnabled(w));
   // The pop-up item is never disabled; with nothing to undo it does nothing.
-  EXPECT_TRUE(w.Undo1->isEnabled());
-  w.Undo1->trigger();
-  EXPECT_EQ(w.MainMemo->Text(), "p1");
-  QTest::keyClicks(w.MainMemo, "y");
+  EXPECT_TRUE(Control<QAction>(w, "Undo1")->isEnabled());
+  Control<QAction>(w, "Undo1")->trigger();
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p1");
+  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), "y");
   EXPECT_TRUE(UndoShownEnabled(w));
-  w.mnuUndo->trigger();
-  EXPECT_EQ(w.MainMemo->Text(), "p1");
+  Control<QAction>(w, "mnuUndo")->trigger();
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p1");
 }
 
 TEST_F(EditCommands, ActOnTheTextAreaWhileTheTitleHasTheFocus) {
   TfrmMain& w = TwoPageWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  w.TitleEdit->setText("title");
-  w.TitleEdit->selectAll();
-  w.TitleEdit->setFocus();
-  w.MainMemo->SetText("hello world");
-  w.MainMemo->SetSelection(6, 5);
+  Control<ByteLineEdit>(w, "TitleEdit")->setText("title");
+  Control<ByteLineEdit>(w, "TitleEdit")->selectAll();
+  Control<ByteLineEdit>(w, "TitleEdit")->setFocus();
+  Control<ByteMemo>(w, "MainMemo")->SetText("hello world");
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(6, 5);
 
-  w.mnuCopy->trigger();
+  Control<QAction>(w, "mnuCopy")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("world"));
-  w.mnuSelectAll->trigger();
-  EXPECT_EQ(w.MainMemo->SelLength(), 11);
-  w.mnuCut->trigger();
+  Control<QAction>(w, "mnuSelectAll")->trigger();
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->SelLength(), 11);
+  Control<QAction>(w, "mnuCut")->trigger();
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("hello world"));
-  EXPECT_EQ(w.MainMemo->Text(), "");
-  w.K3->trigger();  // the pop-up's paste
-  w.mnuPaste->trigger();
-  EXPECT_EQ(w.MainMemo->Text(), "hello worldhello world");
-  EXPECT_EQ(w.TitleEdit->Text(), "title");
-  EXPECT_EQ(QApplication::focusWidget(), w.TitleEdit);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "");
+  Control<QAction>(w, "K3")->trigger();  // the pop-up's paste
+  Control<QAction>(w, "mnuPaste")->trigger();
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "hello worldhello world");
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "title");
+  EXPECT_EQ(QApplication::focusWidget(), Control<ByteLineEdit>(w, "TitleEdit"));
 
   // Cut and paste count as edits of the page.
-  w.BtnForward->click();
-  EXPECT_TRUE(w.NotebookModified);
-  EXPECT_EQ(w.CardList->Items(0).Text, "hello worldhello world");
+  Control<QPushButton>(w, "BtnForward")->click();
+  EXPECT_TRUE(State(w).NotebookModified());
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "hello worldhello world");
 }
 
 TEST_F(EditCommands, PasteRefusesWhatCp932CannotHold) {
   prompts.AnswerMessage(IdOk);
   TfrmMain& w = TwoPageWindow();
   QApplication::clipboard()->setText(QStringLiteral("a\U0001F600"));
-  w.mnuPaste->trigger();
-  EXPECT_EQ(w.MainMemo->Text(), "p0");
-  EXPECT_FALSE(w.MainMemo->Modified());
+  Control<QAction>(w, "mnuPaste")->trigger();
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p0");
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
 }
 
 TEST_F(EditCommands, WordWrapTwiceReturnsToNoWrapAndKeepsEdits) {
   TfrmMain& w = TwoPageWindow();
-  QTest::keyClicks(w.MainMemo, "edit ");
+  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), "edit ");
   for (const bool wrap : {true, false}) {
     SCOPED_TRACE(wrap);
-    w.mnuWordWrap->trigger();
-    EXPECT_EQ(w.mnuWordWrap->isChecked(), wrap);
-    EXPECT_EQ(w.MainMemo->WordWrap(), wrap);
-    EXPECT_EQ(w.MainMemo->lineWrapMode(),
+    Control<QAction>(w, "mnuWordWrap")->trigger();
+    EXPECT_EQ(Control<QAction>(w, "mnuWordWrap")->isChecked(), wrap);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->WordWrap(), wrap);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->lineWrapMode(),
               wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    EXPECT_EQ(w.MainMemo->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff, wrap);
-    EXPECT_EQ(w.MainMemo->Text(), "edit p0");
-    EXPECT_TRUE(w.MainMemo->Modified());
+    EXPECT_EQ(
+        Control<ByteMemo>(w, "MainMemo")->horizontalScrollBarPolicy() == Qt::ScrollBarAlwaysOff,
+        wrap);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "edit p0");
+    EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->Modified());
   }
   // Start-up switches it on by calling the handler itself.
   w.mnuWordWrapClick();
-  EXPECT_TRUE(w.mnuWordWrap->isChecked());
-  EXPECT_TRUE(w.MainMemo->WordWrap());
-  w.BtnForward->click();
-  EXPECT_EQ(w.CardList->Items(0).Text, "edit p0");
+  EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isChecked());
+  EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->WordWrap());
+  Control<QPushButton>(w, "BtnForward")->click();
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "edit p0");
 }
 
 }  // namespace

@@ -25,31 +25,31 @@ TEST_F(Layout, ButtonsAndStatusPanelsAtTheirPlaces) {
     const char* hint;
     bool tooltip;
   } buttons[] = {
-      {w.BtnIndex, 0, "目次", "ファイルの先頭ページへ", false},
-      {w.BtnFind, 64, "検索", "文字列検索", false},
-      {w.ButTitle, 128, "タイトル", "タイトル一覧", false},
-      {w.BtnReturn, 192, "戻る", "前に見たページへ", false},
-      {w.BtnBack, 256, "<<", "前のページ", true},
-      {w.BtnForward, 320, ">>", "次のページ", true},
+      {Control<QPushButton>(w, "BtnIndex"), 0, "目次", "ファイルの先頭ページへ", false},
+      {Control<QPushButton>(w, "BtnFind"), 64, "検索", "文字列検索", false},
+      {Control<QPushButton>(w, "ButTitle"), 128, "タイトル", "タイトル一覧", false},
+      {Control<QPushButton>(w, "BtnReturn"), 192, "戻る", "前に見たページへ", false},
+      {Control<QPushButton>(w, "BtnBack"), 256, "<<", "前のページ", true},
+      {Control<QPushButton>(w, "BtnForward"), 320, ">>", "次のページ", true},
   };
   for (const auto& b : buttons) {
     SCOPED_TRACE(b.caption);
-    EXPECT_EQ(b.button->parentWidget(), w.ClientArea);
+    EXPECT_EQ(b.button->parentWidget(), Control<QWidget>(w, "ClientArea"));
     EXPECT_EQ(b.button->geometry(), QRect(b.left, 0, 64, 25));
     EXPECT_EQ(b.button->text(), QString::fromUtf8(b.caption));
     EXPECT_EQ(b.button->statusTip(), QString::fromUtf8(b.hint));
     EXPECT_EQ(b.button->toolTip(), b.tooltip ? QString::fromUtf8(b.hint) : QString());
   }
-  EXPECT_EQ(w.TitleEdit->statusTip(), QStringLiteral("タイトル入力"));
-  EXPECT_TRUE(w.TitleEdit->toolTip().isEmpty());
-  EXPECT_EQ(w.StatusBar->parentWidget(), w.ClientArea);
-  EXPECT_EQ(w.StatusPanels[0]->width(), 70);
-  EXPECT_EQ(w.StatusPanels[1]->width(), 70);
-  EXPECT_EQ(w.StatusPanels[2]->width(), 50);
-  EXPECT_TRUE(w.StatusPanels[0]->alignment() & Qt::AlignRight);
-  EXPECT_TRUE(w.StatusPanels[1]->alignment() & Qt::AlignRight);
-  EXPECT_TRUE(w.StatusPanels[2]->alignment() & Qt::AlignLeft);
-  EXPECT_FALSE(w.MainMemo->tabChangesFocus());
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->statusTip(), QStringLiteral("タイトル入力"));
+  EXPECT_TRUE(Control<ByteLineEdit>(w, "TitleEdit")->toolTip().isEmpty());
+  EXPECT_EQ(Control<QStatusBar>(w, "StatusBar")->parentWidget(), Control<QWidget>(w, "ClientArea"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->width(), 70);
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->width(), 70);
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->width(), 50);
+  EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[0]")->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[1]")->alignment() & Qt::AlignRight);
+  EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[2]")->alignment() & Qt::AlignLeft);
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->tabChangesFocus());
 }
 
 // The next control that Tab reaches: the focus chain also holds the controls' inner parts.
@@ -64,8 +64,11 @@ TEST_F(Layout, WindowHasTheProgramIcon) { EXPECT_FALSE(Window().windowIcon().isN
 
 TEST_F(Layout, TabOrderStartsWithTheTextArea) {
   TfrmMain& w = Window();
-  const std::vector<QWidget*> order = {w.MainMemo, w.TitleEdit, w.BtnIndex, w.BtnFind,
-                                       w.ButTitle, w.BtnReturn, w.BtnBack,  w.BtnForward};
+  const std::vector<QWidget*> order = {
+      Control<ByteMemo>(w, "MainMemo"),    Control<ByteLineEdit>(w, "TitleEdit"),
+      Control<QPushButton>(w, "BtnIndex"), Control<QPushButton>(w, "BtnFind"),
+      Control<QPushButton>(w, "ButTitle"), Control<QPushButton>(w, "BtnReturn"),
+      Control<QPushButton>(w, "BtnBack"),  Control<QPushButton>(w, "BtnForward")};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
   }
@@ -73,18 +76,18 @@ TEST_F(Layout, TabOrderStartsWithTheTextArea) {
 
 TEST_F(Layout, ResizeFillsTheClientAreaAndClampsAtZero) {
   TfrmMain& w = Window();
-  const int menuHeight = w.MainMenu->height();
+  const int menuHeight = Control<QMenuBar>(w, "MainMenu")->height();
   for (const int clientHeight : {300, 100, 68, 50}) {
     SCOPED_TRACE(clientHeight);
     w.resize(420, menuHeight + clientHeight);
-    const int W = w.ClientArea->width();
-    const int H = w.ClientArea->height();
+    const int W = Control<QWidget>(w, "ClientArea")->width();
+    const int H = Control<QWidget>(w, "ClientArea")->height();
     ASSERT_EQ(H, clientHeight);
-    EXPECT_EQ(w.TitleEdit->geometry(), QRect(0, 24, W, 24));
-    EXPECT_EQ(w.MainMemo->geometry().topLeft(), QPoint(0, 48));
-    EXPECT_EQ(w.MainMemo->width(), W);
-    EXPECT_EQ(w.MainMemo->height(), std::max(0, H - 68));
-    EXPECT_EQ(w.StatusBar->geometry(), QRect(0, H - 20, W, 20));
+    EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->geometry(), QRect(0, 24, W, 24));
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->geometry().topLeft(), QPoint(0, 48));
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->width(), W);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->height(), std::max(0, H - 68));
+    EXPECT_EQ(Control<QStatusBar>(w, "StatusBar")->geometry(), QRect(0, H - 20, W, 20));
   }
 }
 
@@ -99,29 +102,34 @@ QStringList Captions(const QMenu* menu) {
 TEST_F(Layout, MenusHoldEveryItemInOrder) {
   TfrmMain& w = Window();
   QStringList bar;
-  for (const QAction* menu : w.MainMenu->actions()) bar << menu->text();
+  for (const QAction* menu : Control<QMenuBar>(w, "MainMenu")->actions()) bar << menu->text();
   EXPECT_EQ(bar, (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "ジャンプ(&J)", "ページ(&P)", "リンク(&L)",
                               "しおり(&M)", "設定(&S)", "ﾍﾙﾌﾟ(&H)"}));
-  EXPECT_EQ(Captions(w.mnuFile), (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)",
-                                              "名前を付けて保存(&A)...", "-", "終了(&X)"}));
-  EXPECT_EQ(Captions(w.mnuEdit),
+  EXPECT_EQ(Captions(Control<QMenu>(w, "mnuFile")),
+            (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
+                         "-", "終了(&X)"}));
+  EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
                          "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "-", "置換"}));
-  EXPECT_FALSE(w.N6->isVisible());
-  EXPECT_FALSE(w.N6->isEnabled());
-  EXPECT_EQ(Captions(w.KJ1),
+  EXPECT_FALSE(Control<QAction>(w, "N6")->isVisible());
+  EXPECT_FALSE(Control<QAction>(w, "N6")->isEnabled());
+  EXPECT_EQ(Captions(Control<QMenu>(w, "KJ1")),
             (QStringList{"目次", "戻る", "次のページ", "前のページ", "リンク先へ"}));
-  EXPECT_EQ(Captions(w.KP1), (QStringList{"ページ追加", "ページ削除", "ページ編集"}));
-  EXPECT_EQ(Captions(w.K1),
+  EXPECT_EQ(Captions(Control<QMenu>(w, "KP1")),
+            (QStringList{"ページ追加", "ページ削除", "ページ編集"}));
+  EXPECT_EQ(Captions(Control<QMenu>(w, "K1")),
             (QStringList{"リンク貼り付け...", "このページへのリンク...", "リンクの確認..."}));
-  EXPECT_EQ(Captions(w.mnuMark), (QStringList{"しおりに追加", "-"}));
-  EXPECT_EQ(Captions(w.KS1), (QStringList{"右端で折り返す", "-", "全般の設定..."}));
-  EXPECT_TRUE(w.mnuWordWrap->isCheckable());
-  EXPECT_EQ(Captions(w.mnuHelp), (QStringList{"目次(&C)", "-", "バージョン情報(&A)..."}));
-  EXPECT_EQ(Captions(w.PopupMenuMemo),
+  EXPECT_EQ(Captions(Control<QMenu>(w, "mnuMark")), (QStringList{"しおりに追加", "-"}));
+  EXPECT_EQ(Captions(Control<QMenu>(w, "KS1")),
+            (QStringList{"右端で折り返す", "-", "全般の設定..."}));
+  EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isCheckable());
+  EXPECT_EQ(Captions(Control<QMenu>(w, "mnuHelp")),
+            (QStringList{"目次(&C)", "-", "バージョン情報(&A)..."}));
+  EXPECT_EQ(Captions(Control<QMenu>(w, "PopupMenuMemo")),
             (QStringList{"リンク先へジャンプ", "-", "元に戻す", "-", "コピー", "切り取り",
                          "張り付け", "-", "すべて選択"}));
-  for (const QAction* item : w.PopupMenuMemo->actions()) EXPECT_TRUE(item->shortcut().isEmpty());
+  for (const QAction* item : Control<QMenu>(w, "PopupMenuMemo")->actions())
+    EXPECT_TRUE(item->shortcut().isEmpty());
 }
 
 TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
@@ -132,11 +140,15 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
     Qt::Key key;
     Qt::KeyboardModifiers modifiers;
   } cases[] = {
-      {w.mnuNew, Qt::Key_N, Qt::ControlModifier},      {w.mnuOpen, Qt::Key_O, Qt::ControlModifier},
-      {w.mnuSave, Qt::Key_S, Qt::ControlModifier},     {w.mnuFind, Qt::Key_F, Qt::ControlModifier},
-      {w.mnuFindNext, Qt::Key_F3, Qt::NoModifier},     {w.K4, Qt::Key_R, Qt::ControlModifier},
-      {w.K5, Qt::Key_G, Qt::ControlModifier},          {w.K6, Qt::Key_B, Qt::ControlModifier},
-      {w.mnuJumpLink, Qt::Key_E, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuNew"), Qt::Key_N, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuOpen"), Qt::Key_O, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuSave"), Qt::Key_S, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuFind"), Qt::Key_F, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuFindNext"), Qt::Key_F3, Qt::NoModifier},
+      {Control<QAction>(w, "K4"), Qt::Key_R, Qt::ControlModifier},
+      {Control<QAction>(w, "K5"), Qt::Key_G, Qt::ControlModifier},
+      {Control<QAction>(w, "K6"), Qt::Key_B, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuJumpLink"), Qt::Key_E, Qt::ControlModifier},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item->text().toStdString());
@@ -144,8 +156,9 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
     // Only the routing is under test here, not what the commands do.
     QObject::disconnect(c.item, &QAction::triggered, nullptr, nullptr);
     QSignalSpy triggered(c.item, &QAction::triggered);
-    for (QWidget* focus : {static_cast<QWidget*>(w.TitleEdit), static_cast<QWidget*>(w.MainMemo),
-                           static_cast<QWidget*>(w.BtnFind)}) {
+    for (QWidget* focus : {static_cast<QWidget*>(Control<ByteLineEdit>(w, "TitleEdit")),
+                           static_cast<QWidget*>(Control<ByteMemo>(w, "MainMemo")),
+                           static_cast<QWidget*>(Control<QPushButton>(w, "BtnFind"))}) {
       focus->setFocus();
       QTest::keyClick(focus, c.key, c.modifiers);
     }
@@ -155,11 +168,12 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
 
 TEST_F(Layout, OpeningTheEditMenuRunsItsHandler) {
   TfrmMain& w = Window();
-  w.mnuUndo->setEnabled(true);
-  w.mnuEdit->popup(w.mapToGlobal(QPoint(0, 0)));
-  EXPECT_FALSE(w.mnuUndo->isEnabled());  // nothing to undo on a page just shown
-  w.mnuEdit->hide();
-  EXPECT_TRUE(w.Undo1->isEnabled());
+  Control<QAction>(w, "mnuUndo")->setEnabled(true);
+  Control<QMenu>(w, "mnuEdit")->popup(w.mapToGlobal(QPoint(0, 0)));
+  EXPECT_FALSE(
+      Control<QAction>(w, "mnuUndo")->isEnabled());  // nothing to undo on a page just shown
+  Control<QMenu>(w, "mnuEdit")->hide();
+  EXPECT_TRUE(Control<QAction>(w, "Undo1")->isEnabled());
 }
 
 }  // namespace

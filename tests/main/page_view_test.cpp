@@ -23,7 +23,7 @@ class PageView : public MainWindowTest {
     SetPages({QEL_SJIS("一"), QEL_SJIS("二"), QEL_SJIS("三")});
     TfrmMain& w = Window();
     for (int i = 0; i < 3; ++i) {
-      w.CardList->Items(i).Text =
+      State(w).CardList().Items(i).Text =
           QEL_SJIS("本文") + std::to_string(i) + "\r\n" + QEL_SJIS("次の行");
     }
     w.ShowPage(0, false);
@@ -34,98 +34,99 @@ class PageView : public MainWindowTest {
 TEST_F(PageView, ShowPageDisplaysThePageAndTheStatusBar) {
   TfrmMain& w = ThreePages();
   ASSERT_TRUE(w.ShowPage(2, false));
-  EXPECT_EQ(w.CurrentIndex, 2);
-  EXPECT_EQ(w.TitleEdit->Text(), QEL_SJIS("三"));
-  EXPECT_EQ(w.MainMemo->Text(), QEL_SJIS("本文") + "2\r\n" + QEL_SJIS("次の行"));
-  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 : 3"));
-  EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 3"));
-  EXPECT_FALSE(w.MainMemo->Modified());
-  EXPECT_FALSE(w.TitleEdit->Modified());
-  EXPECT_EQ(w.MainMemo->SelStart(), 0);
-  EXPECT_FALSE(w.MainMemo->CanUndo());
-  EXPECT_EQ(w.ReturnHistory->Count(), 0);
-  EXPECT_FALSE(w.NotebookModified);
+  EXPECT_EQ(State(w).CurrentIndex(), 2);
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), QEL_SJIS("三"));
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(),
+            QEL_SJIS("本文") + "2\r\n" + QEL_SJIS("次の行"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("3 : 3"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->text(), QStringLiteral("ID: 3"));
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
+  EXPECT_FALSE(Control<ByteLineEdit>(w, "TitleEdit")->Modified());
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->SelStart(), 0);
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->CanUndo());
+  EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
+  EXPECT_FALSE(State(w).NotebookModified());
 }
 
 TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
   TfrmMain& w = ThreePages();
   w.ShowPage(2, false);
-  w.MainMemo->SetSelection(0, 0);
-  w.MainMemo->ReplaceSelection(QEL_SJIS("追記"));
-  const std::string edited = w.MainMemo->Text();
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 0);
+  Control<ByteMemo>(w, "MainMemo")->ReplaceSelection(QEL_SJIS("追記"));
+  const std::string edited = Control<ByteMemo>(w, "MainMemo")->Text();
   for (const int index : {3, -1}) {
     SCOPED_TRACE(index);
     EXPECT_FALSE(w.ShowPage(index, true));
-    EXPECT_EQ(w.CardList->Items(2).Text, edited);
-    EXPECT_TRUE(w.NotebookModified);
-    EXPECT_FALSE(w.MainMemo->Modified());
-    EXPECT_EQ(w.CurrentIndex, 2);
-    EXPECT_EQ(w.MainMemo->Text(), edited);
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 : 3"));
-    EXPECT_EQ(w.ReturnHistory->Count(), 0);
+    EXPECT_EQ(State(w).CardList().Items(2).Text, edited);
+    EXPECT_TRUE(State(w).NotebookModified());
+    EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
+    EXPECT_EQ(State(w).CurrentIndex(), 2);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), edited);
+    EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("3 : 3"));
+    EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   }
 }
 
 TEST_F(PageView, StorePageCopiesOnlyWhatWasEdited) {
   TfrmMain& w = ThreePages();
   // Changed behind the controls' back: a copy from the controls would undo this.
-  w.CardList->Items(0).Text = "behind";
+  State(w).CardList().Items(0).Text = "behind";
   w.StorePage();
-  EXPECT_EQ(w.CardList->Items(0).Text, "behind");
-  EXPECT_FALSE(w.NotebookModified);
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "behind");
+  EXPECT_FALSE(State(w).NotebookModified());
 
-  w.TitleEdit->setFocus();
-  QTest::keyClick(w.TitleEdit, Qt::Key_X);
+  Control<ByteLineEdit>(w, "TitleEdit")->setFocus();
+  QTest::keyClick(Control<ByteLineEdit>(w, "TitleEdit"), Qt::Key_X);
   ASSERT_TRUE(w.ShowPage(1, false));
-  EXPECT_EQ(w.CardList->Items(0).Title, "x" + QEL_SJIS("一"));
-  EXPECT_EQ(w.CardList->Items(0).Text, "behind");
-  EXPECT_TRUE(w.NotebookModified);
+  EXPECT_EQ(State(w).CardList().Items(0).Title, "x" + QEL_SJIS("一"));
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "behind");
+  EXPECT_TRUE(State(w).NotebookModified());
 }
 
 TEST_F(PageView, TypingAndDeletingStillCountsAsAnEdit) {
   TfrmMain& w = ThreePages();
-  w.MainMemo->setFocus();
-  QTest::keyClick(w.MainMemo, Qt::Key_A);
-  QTest::keyClick(w.MainMemo, Qt::Key_Backspace);
+  Control<ByteMemo>(w, "MainMemo")->setFocus();
+  QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_A);
+  QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_Backspace);
   ASSERT_TRUE(w.ShowPage(1, false));
-  EXPECT_TRUE(w.NotebookModified);
+  EXPECT_TRUE(State(w).NotebookModified());
 }
 
 TEST_F(PageView, RecordedMovesPushThePlaceLeft) {
   TfrmMain& w = ThreePages();
-  w.CurrentFileName = "A.QEL";
-  w.MainMemo->SetSelection(4, 2);  // after 本文, in bytes
+  State(w).CurrentFileName() = "A.QEL";
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(4, 2);  // after 本文, in bytes
   ASSERT_TRUE(w.ShowPage(2, true));
-  ASSERT_EQ(w.ReturnHistory->Count(), 1);
-  EXPECT_EQ(w.ReturnHistory->Items(0).CaretPos, 4);
-  EXPECT_EQ(w.ReturnHistory->Items(0).PageID, 1);
-  EXPECT_EQ(w.ReturnHistory->Items(0).FileName, "A.QEL");
+  ASSERT_EQ(State(w).ReturnHistory().Count(), 1);
+  EXPECT_EQ(State(w).ReturnHistory().Items(0).CaretPos, 4);
+  EXPECT_EQ(State(w).ReturnHistory().Items(0).PageID, 1);
+  EXPECT_EQ(State(w).ReturnHistory().Items(0).FileName, "A.QEL");
 
   // The contents page shown again records itself each time and puts the caret at the start.
-  w.CurrentFileName.clear();
+  State(w).CurrentFileName().clear();
   w.ShowPage(0, false);
   for (int i = 0; i < 3; ++i) {
-    w.MainMemo->SetSelection(7, 0);  // after the CR LF
+    Control<ByteMemo>(w, "MainMemo")->SetSelection(7, 0);  // after the CR LF
     ASSERT_TRUE(w.ShowPage(0, true));
-    EXPECT_EQ(w.MainMemo->SelStart(), 0);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->SelStart(), 0);
   }
-  ASSERT_EQ(w.ReturnHistory->Count(), 4);
+  ASSERT_EQ(State(w).ReturnHistory().Count(), 4);
   for (int i = 1; i < 4; ++i) {
-    EXPECT_EQ(w.ReturnHistory->Items(i).CaretPos, 7);
-    EXPECT_EQ(w.ReturnHistory->Items(i).PageID, 1);
-    EXPECT_EQ(w.ReturnHistory->Items(i).FileName, "");
+    EXPECT_EQ(State(w).ReturnHistory().Items(i).CaretPos, 7);
+    EXPECT_EQ(State(w).ReturnHistory().Items(i).PageID, 1);
+    EXPECT_EQ(State(w).ReturnHistory().Items(i).FileName, "");
   }
 }
 
 TEST_F(PageView, PanelsShowPositionCountAndId) {
   SetPages(std::vector<std::string>(12, "t"));
   TfrmMain& w = Window();
-  w.CardList->RemoveCard(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
-  w.CardList->InsertCard(11);
-  w.CurrentIndex = 0;
+  State(w).CardList().RemoveCard(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
+  State(w).CardList().InsertCard(11);
+  State(w).CurrentIndex() = 0;
   ASSERT_TRUE(w.ShowPage(2, false));
-  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("3 : 12"));
-  EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 4"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("3 : 12"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->text(), QStringLiteral("ID: 4"));
 }
 
 TEST_F(PageView, HintsOfAnyWindowReachPanelTwo) {
@@ -138,25 +139,25 @@ TEST_F(PageView, HintsOfAnyWindowReachPanelTwo) {
     QEvent event(QEvent::Leave);
     QApplication::sendEvent(widget, &event);
   };
-  hover(w.BtnFind);
-  EXPECT_EQ(w.StatusPanels[2]->text(), QStringLiteral("文字列検索"));
-  leave(w.BtnFind);
-  EXPECT_EQ(w.StatusPanels[2]->text(), QString());
+  hover(Control<QPushButton>(w, "BtnFind"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->text(), QStringLiteral("文字列検索"));
+  leave(Control<QPushButton>(w, "BtnFind"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->text(), QString());
 
   QWidget other;
   QPushButton button(&other);
   button.setStatusTip(QStringLiteral("タイトル一覧の移動"));
   hover(&button);
-  EXPECT_EQ(w.StatusPanels[2]->text(), QStringLiteral("タイトル一覧の移動"));
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->text(), QStringLiteral("タイトル一覧の移動"));
   QStatusTipEvent tip(QStringLiteral("直接"));
-  QApplication::sendEvent(w.TitleEdit, &tip);
-  EXPECT_EQ(w.StatusPanels[2]->text(), QStringLiteral("直接"));
+  QApplication::sendEvent(Control<ByteLineEdit>(w, "TitleEdit"), &tip);
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->text(), QStringLiteral("直接"));
 }
 
 TEST_F(PageView, ModelMessagesBecomeWarningBoxesWithTheBeep) {
   TfrmMain& w = Window();
   prompts.AnswerMessage(IdOk);
-  EXPECT_FALSE(w.CardList->RemoveCard(99));
+  EXPECT_FALSE(State(w).CardList().RemoveCard(99));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);

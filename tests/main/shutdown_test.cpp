@@ -19,10 +19,10 @@ using Shutdown = MainWindowTest;
 
 TEST_F(Shutdown, CloseWritesTheFourteenKeysInOrderThenReleasesThePages) {
   TfrmMain& w = Window();
-  w.ListWindowTop = 7;
-  w.ListWindowLeft = 8;
-  w.ListWindowHeight = 9;
-  w.ListWindowWidth = 10;
+  State(w).ListWindowTop() = 7;
+  State(w).ListWindowLeft() = 8;
+  State(w).ListWindowHeight() = 9;
+  State(w).ListWindowWidth() = 10;
   ASSERT_TRUE(w.close());
 
   const std::string version = "Version=" + std::to_string(VersionNumber);
@@ -33,7 +33,7 @@ TEST_F(Shutdown, CloseWritesTheFourteenKeysInOrderThenReleasesThePages) {
                                              "top=7",       "left=8",     "height=9",
                                              "width=10"};
   EXPECT_EQ(SettingsLines(), expected);
-  EXPECT_EQ(w.CardList->Count(), 0);
+  EXPECT_EQ(State(w).CardList().Count(), 0);
 }
 
 TEST_F(Shutdown, WritesWhatTheWindowHoldsNow) {
@@ -41,10 +41,11 @@ TEST_F(Shutdown, WritesWhatTheWindowHoldsNow) {
   TfrmMain& w = Window();
   w.move(70, 80);
   w.resize(500, 300);
-  QFont font = w.TitleEdit->font();
+  QFont font = Control<ByteLineEdit>(w, "TitleEdit")->font();
   font.setFamilies({QStringLiteral("IPAゴシック")});
   font.setPointSize(20);
-  w.TitleEdit->setFont(font);  // the title field's font is what counts, as after the settings
+  Control<ByteLineEdit>(w, "TitleEdit")
+      ->setFont(font);  // the title field's font is what counts, as after the settings
   const QRect outer = w.frameGeometry();
   ASSERT_EQ(outer.topLeft(), QPoint(70, 80));
   ASSERT_TRUE(w.close());
@@ -91,7 +92,7 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_NE(message.find(SettingsPath()), std::string::npos) << message;
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.CardList->Count(), 2);
+  EXPECT_EQ(State(w).CardList().Count(), 2);
 
   std::filesystem::remove(folder);
   EXPECT_TRUE(w.close());
@@ -100,15 +101,15 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
 TEST_F(Shutdown, CancelInTheSavePromptKeepsEverythingAndWritesNothing) {
   TfrmMain& w = Window();
   SetPages({"a", "b"});
-  w.MainMemo->ReplaceSelection("edit");
+  Control<ByteMemo>(w, "MainMemo")->ReplaceSelection("edit");
   prompts.AnswerMessage(IdCancel);
 
   EXPECT_FALSE(w.close());
 
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(w.CardList->Count(), 2);
-  EXPECT_EQ(w.MainMemo->Text(), "edit");
+  EXPECT_EQ(State(w).CardList().Count(), 2);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "edit");
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }
 

@@ -26,23 +26,24 @@ using StartUp = MainWindowTest;
 TEST_F(StartUp, WithoutSettingsFileUsesTheDefaults) {
   TfrmMain& w = Window();
   EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
-  EXPECT_EQ(w.ListWindowLeft, 50);
-  EXPECT_EQ(w.ListWindowTop, 120);
-  EXPECT_EQ(w.ListWindowWidth, 300);
-  EXPECT_EQ(w.ListWindowHeight, 400);
-  for (QWidget* edit : {static_cast<QWidget*>(w.TitleEdit), static_cast<QWidget*>(w.MainMemo)}) {
+  EXPECT_EQ(State(w).ListWindowLeft(), 50);
+  EXPECT_EQ(State(w).ListWindowTop(), 120);
+  EXPECT_EQ(State(w).ListWindowWidth(), 300);
+  EXPECT_EQ(State(w).ListWindowHeight(), 400);
+  for (QWidget* edit : {static_cast<QWidget*>(Control<ByteLineEdit>(w, "TitleEdit")),
+                        static_cast<QWidget*>(Control<ByteMemo>(w, "MainMemo"))}) {
     EXPECT_EQ(edit->font().family(), QStringLiteral("ＭＳ ゴシック"));
     EXPECT_EQ(edit->font().pointSize(), 12);
   }
-  EXPECT_FALSE(w.MainMemo->WordWrap());
-  EXPECT_FALSE(w.mnuWordWrap->isChecked());
-  EXPECT_FALSE(w.MainMemo->AutoPopup());
-  EXPECT_FALSE(w.FileType);
-  EXPECT_FALSE(w.mnuMark->menuAction()->isVisible());
-  EXPECT_FALSE(w.mnuMark->menuAction()->isEnabled());
-  EXPECT_FALSE(w.NotebookModified);
-  EXPECT_EQ(w.ReturnHistory->Count(), 0);
-  EXPECT_EQ(w.BookmarkList->Count(), 0);
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->WordWrap());
+  EXPECT_FALSE(Control<QAction>(w, "mnuWordWrap")->isChecked());
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->AutoPopup());
+  EXPECT_FALSE(State(w).FileType());
+  EXPECT_FALSE(Control<QMenu>(w, "mnuMark")->menuAction()->isVisible());
+  EXPECT_FALSE(Control<QMenu>(w, "mnuMark")->menuAction()->isEnabled());
+  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
+  EXPECT_EQ(State(w).BookmarkList().Count(), 0);
 }
 
 TEST_F(StartUp, ReadsEveryValueOfTheSettingsFile) {
@@ -52,18 +53,19 @@ TEST_F(StartUp, ReadsEveryValueOfTheSettingsFile) {
       "[ListWindow]\r\nleft=1\r\ntop=2\r\nwidth=303\r\nheight=404\r\n");
   TfrmMain& w = Window();
   EXPECT_EQ(w.frameGeometry(), QRect(44, 33, 520, 350));
-  EXPECT_EQ(w.ListWindowLeft, 1);
-  EXPECT_EQ(w.ListWindowTop, 2);
-  EXPECT_EQ(w.ListWindowWidth, 303);
-  EXPECT_EQ(w.ListWindowHeight, 404);
-  for (QWidget* edit : {static_cast<QWidget*>(w.TitleEdit), static_cast<QWidget*>(w.MainMemo)}) {
+  EXPECT_EQ(State(w).ListWindowLeft(), 1);
+  EXPECT_EQ(State(w).ListWindowTop(), 2);
+  EXPECT_EQ(State(w).ListWindowWidth(), 303);
+  EXPECT_EQ(State(w).ListWindowHeight(), 404);
+  for (QWidget* edit : {static_cast<QWidget*>(Control<ByteLineEdit>(w, "TitleEdit")),
+                        static_cast<QWidget*>(Control<ByteMemo>(w, "MainMemo"))}) {
     EXPECT_EQ(edit->font().family(), QStringLiteral("ＭＳ 明朝"));
     EXPECT_EQ(edit->font().pointSize(), 14);
   }
-  EXPECT_TRUE(w.MainMemo->AutoPopup());
-  EXPECT_TRUE(w.FileType);
-  EXPECT_TRUE(w.MainMemo->WordWrap());
-  EXPECT_TRUE(w.mnuWordWrap->isChecked());
+  EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->AutoPopup());
+  EXPECT_TRUE(State(w).FileType());
+  EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->WordWrap());
+  EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isChecked());
 }
 
 TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {
@@ -90,7 +92,7 @@ TEST_F(StartUp, SettingsFolderThatCp932CannotNameStillHoldsTheSettings) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
   QApplication::processEvents();
   EXPECT_EQ(form->frameGeometry().left(), 77);
-  EXPECT_EQ(form->ListWindowWidth, 333);
+  EXPECT_EQ(State(*form).ListWindowWidth(), 333);
   EXPECT_TRUE(form->close());
   const std::vector<std::string> lines = SettingsLines();
   setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
@@ -110,8 +112,8 @@ TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
     WriteSettings(std::string("[Developer]\nMode=") + c.mode + "\nMarkingMenu=" + c.marking + "\n");
     form.reset();
     TfrmMain& w = Window();
-    EXPECT_EQ(w.mnuMark->menuAction()->isVisible(), c.shown);
-    EXPECT_EQ(w.mnuMark->menuAction()->isEnabled(), c.shown);
+    EXPECT_EQ(Control<QMenu>(w, "mnuMark")->menuAction()->isVisible(), c.shown);
+    EXPECT_EQ(Control<QMenu>(w, "mnuMark")->menuAction()->isEnabled(), c.shown);
   }
 }
 
@@ -128,12 +130,12 @@ TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
                                    std::to_string(body.size()) + "\r\n" + body);
   form = std::make_unique<TfrmMain>(NameFromOsPath(dir.File("a.qel")));
   TfrmMain& w = *form;
-  EXPECT_EQ(w.TitleEdit->Text(), ToCp932("表紙"));
-  EXPECT_EQ(w.MainMemo->Text(), body);
-  EXPECT_EQ(w.StatusPanels[1]->text(), QStringLiteral("ID: 5"));
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), ToCp932("表紙"));
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), body);
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->text(), QStringLiteral("ID: 5"));
   EXPECT_TRUE(w.windowTitle().contains(QString::fromStdString(dir.File("a.qel"))));
-  EXPECT_EQ(w.ReturnHistory->Count(), 0);
-  EXPECT_FALSE(w.NotebookModified);
+  EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
+  EXPECT_FALSE(State(w).NotebookModified());
 }
 
 TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
@@ -141,10 +143,10 @@ TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
   form = std::make_unique<TfrmMain>("/nonexistent/none.qel");
   TfrmMain& w = *form;
   EXPECT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(w.CardList->Count(), 1);
-  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
-  EXPECT_TRUE(w.Untitled);
-  EXPECT_FALSE(w.NotebookModified);
+  EXPECT_EQ(State(w).CardList().Count(), 1);
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("1 : 1"));
+  EXPECT_TRUE(State(w).Untitled());
+  EXPECT_FALSE(State(w).NotebookModified());
 }
 
 TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
@@ -155,9 +157,9 @@ TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, ToCp932("'x' は整数ではありません."));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
-  EXPECT_EQ(w.CardList->Count(), 1);
-  EXPECT_TRUE(w.Untitled);
-  EXPECT_TRUE(w.CurrentFileName.empty());
+  EXPECT_EQ(State(w).CardList().Count(), 1);
+  EXPECT_TRUE(State(w).Untitled());
+  EXPECT_TRUE(State(w).CurrentFileName().empty());
 }
 
 }  // namespace

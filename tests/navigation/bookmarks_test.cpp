@@ -15,7 +15,9 @@
 namespace qel {
 namespace {
 
+using test::Control;
 using test::MainWindowTest;
+using test::State;
 
 class Bookmarks : public MainWindowTest {
  protected:
@@ -35,19 +37,19 @@ class Bookmarks : public MainWindowTest {
 TEST_F(Bookmarks, ItemsCarryTheTitleAsItStoodAndTheirPosition) {
   TfrmMain& w = WindowOn("");
   w.ShowPage(1, false);
-  w.TitleEdit->setText("marked");
-  w.TitleEdit->SetModified(true);
-  w.mnuAddMark->trigger();
-  w.mnuAddMark->trigger();
-  w.TitleEdit->setText("renamed");
-  ASSERT_EQ(w.MarkItems.size(), 2u);
+  Control<ByteLineEdit>(w, "TitleEdit")->setText("marked");
+  Control<ByteLineEdit>(w, "TitleEdit")->SetModified(true);
+  Control<QAction>(w, "mnuAddMark")->trigger();
+  Control<QAction>(w, "mnuAddMark")->trigger();
+  Control<ByteLineEdit>(w, "TitleEdit")->setText("renamed");
+  ASSERT_EQ(State(w).MarkItems().size(), 2u);
   for (int k = 0; k < 2; ++k) {
-    EXPECT_EQ(w.MarkItems[k]->text(), QStringLiteral("marked"));
-    EXPECT_EQ(w.MarkItems[k]->data().toInt(), k);
-    EXPECT_EQ(w.mnuMark->actions().at(2 + k), w.MarkItems[k]);
+    EXPECT_EQ(State(w).MarkItems()[k]->text(), QStringLiteral("marked"));
+    EXPECT_EQ(State(w).MarkItems()[k]->data().toInt(), k);
+    EXPECT_EQ(Control<QMenu>(w, "mnuMark")->actions().at(2 + k), State(w).MarkItems()[k]);
   }
-  ASSERT_EQ(w.BookmarkList->Count(), 2);
-  const History& entry = w.BookmarkList->Items(1);
+  ASSERT_EQ(State(w).BookmarkList().Count(), 2);
+  const History& entry = State(w).BookmarkList().Items(1);
   EXPECT_EQ(entry.CaretPos, 0);
   EXPECT_EQ(entry.PageID, 2);
   EXPECT_EQ(entry.FileName, "");  // never saved
@@ -56,13 +58,13 @@ TEST_F(Bookmarks, ItemsCarryTheTitleAsItStoodAndTheirPosition) {
 TEST_F(Bookmarks, ChoosingOneJumpsAndRecordsThePlaceLeft) {
   TfrmMain& w = WindowOn("");
   w.ShowPage(2, false);
-  w.mnuAddMark->trigger();
+  Control<QAction>(w, "mnuAddMark")->trigger();
   w.ShowPage(0, false);
-  w.MainMemo->SetSelection(0, 0);
-  w.MarkItems[0]->trigger();
-  EXPECT_EQ(w.CurrentIndex, 2);
-  ASSERT_EQ(w.ReturnHistory->Count(), 1);
-  EXPECT_EQ(w.ReturnHistory->Items(0).PageID, 1);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 0);
+  State(w).MarkItems()[0]->trigger();
+  EXPECT_EQ(State(w).CurrentIndex(), 2);
+  ASSERT_EQ(State(w).ReturnHistory().Count(), 1);
+  EXPECT_EQ(State(w).ReturnHistory().Items(0).PageID, 1);
 }
 
 TEST_F(Bookmarks, LeadAcrossNotebooks) {
@@ -70,12 +72,12 @@ TEST_F(Bookmarks, LeadAcrossNotebooks) {
   const std::string b = ThreePageNotebook("b.qel", "B");
   TfrmMain& w = WindowOn(a);
   w.ShowPage(2, false);
-  w.mnuAddMark->trigger();
+  Control<QAction>(w, "mnuAddMark")->trigger();
   ASSERT_TRUE(w.OpenFile(b));
   w.ShowPage(0, false);
-  w.MarkItems[0]->trigger();
-  EXPECT_EQ(w.CurrentFileName, a);
-  EXPECT_EQ(w.TitleEdit->Text(), "A3");
+  State(w).MarkItems()[0]->trigger();
+  EXPECT_EQ(State(w).CurrentFileName(), a);
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "A3");
 }
 
 // Left with an empty file name, a bookmark of a notebook never saved would lead into whatever
@@ -84,33 +86,33 @@ TEST_F(Bookmarks, UntitledBookmarksTakeTheSavedNameOrGoWithTheNotebook) {
   const std::string a = ThreePageNotebook("a.qel", "A");
   const std::string b = ThreePageNotebook("b.qel", "B");
   TfrmMain& w = WindowOn(a);
-  w.mnuAddMark->trigger();
+  Control<QAction>(w, "mnuAddMark")->trigger();
   w.mnuNewClick();
-  w.mnuAddMark->trigger();
+  Control<QAction>(w, "mnuAddMark")->trigger();
   ASSERT_TRUE(w.OpenFile(b));
-  ASSERT_EQ(w.BookmarkList->Count(), 1);
-  EXPECT_EQ(w.BookmarkList->Items(0).FileName, a);
-  ASSERT_EQ(w.MarkItems.size(), 1u);
-  EXPECT_EQ(w.mnuMark->actions().size(), 3);
-  w.MarkItems[0]->trigger();
-  EXPECT_EQ(w.CurrentFileName, a);
-  EXPECT_EQ(w.TitleEdit->Text(), "A1");
+  ASSERT_EQ(State(w).BookmarkList().Count(), 1);
+  EXPECT_EQ(State(w).BookmarkList().Items(0).FileName, a);
+  ASSERT_EQ(State(w).MarkItems().size(), 1u);
+  EXPECT_EQ(Control<QMenu>(w, "mnuMark")->actions().size(), 3);
+  State(w).MarkItems()[0]->trigger();
+  EXPECT_EQ(State(w).CurrentFileName(), a);
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "A1");
 
   w.mnuNewClick();
-  w.TitleEdit->setText("new");
-  w.TitleEdit->SetModified(true);
-  w.mnuAddMark->trigger();
+  Control<ByteLineEdit>(w, "TitleEdit")->setText("new");
+  Control<ByteLineEdit>(w, "TitleEdit")->SetModified(true);
+  Control<QAction>(w, "mnuAddMark")->trigger();
   const std::string c = dir.File("c.qel");
   prompts.AnswerSave(c);
   w.mnuSaveClick();
-  ASSERT_EQ(w.BookmarkList->Count(), 2);
-  EXPECT_EQ(w.BookmarkList->Items(1).FileName, c);
+  ASSERT_EQ(State(w).BookmarkList().Count(), 2);
+  EXPECT_EQ(State(w).BookmarkList().Items(1).FileName, c);
   ASSERT_TRUE(w.OpenFile(b));
-  ASSERT_EQ(w.MarkItems.size(), 2u);
-  EXPECT_EQ(w.MarkItems[1]->data().toInt(), 1);
-  w.MarkItems[1]->trigger();
-  EXPECT_EQ(w.CurrentFileName, c);
-  EXPECT_EQ(w.TitleEdit->Text(), "new");
+  ASSERT_EQ(State(w).MarkItems().size(), 2u);
+  EXPECT_EQ(State(w).MarkItems()[1]->data().toInt(), 1);
+  State(w).MarkItems()[1]->trigger();
+  EXPECT_EQ(State(w).CurrentFileName(), c);
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "new");
 }
 
 }  // namespace

@@ -23,8 +23,8 @@ class JumpCommandsTest : public NotebookWindowTest {
 
   void ExpectPlace(int32_t id, int caret) {
     EXPECT_EQ(ShownID(), id);
-    EXPECT_EQ(form->MainMemo->SelStart(), caret);
-    EXPECT_EQ(form->MainMemo->SelLength(), 0);
+    EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), caret);
+    EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelLength(), 0);
   }
 
   std::string a;
@@ -32,29 +32,29 @@ class JumpCommandsTest : public NotebookWindowTest {
 };
 
 TEST_F(JumpCommandsTest, ChainOfJumpsThenReturnsRestoreTheCarets) {
-  form->MainMemo->SetSelection(3, 2);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(3, 2);
   ASSERT_TRUE(form->JumpToPage("", 2, true));
-  form->MainMemo->SetSelection(5, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(5, 0);
   ASSERT_TRUE(form->JumpToPage("", 4, true));
   ExpectPlace(4, 0);
   EXPECT_EQ(HistoryCount(), 2);
 
-  form->TitleEdit->setFocus();
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   form->BtnReturnClick();
   ExpectPlace(2, 5);
-  EXPECT_TRUE(form->MainMemo->hasFocus());
+  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->hasFocus());
   form->BtnReturnClick();
   ExpectPlace(1, 3);
   EXPECT_EQ(HistoryCount(), 0);
 
-  form->TitleEdit->setFocus();
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   form->BtnReturnClick();
   ExpectPlace(1, 3);
-  EXPECT_TRUE(form->TitleEdit->hasFocus());
+  EXPECT_TRUE(Control<ByteLineEdit>(*form, "TitleEdit")->hasFocus());
 }
 
 TEST_F(JumpCommandsTest, JumpIntoAnotherNotebookAndReturnWithThePrompt) {
-  form->MainMemo->SetSelection(4, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(4, 0);
   ASSERT_TRUE(form->JumpToPage(b, 8, true));
   EXPECT_EQ(Caption(), "QEL -[" + b + "]");
   EXPECT_EQ(ShownID(), 8);
@@ -78,7 +78,7 @@ TEST_F(JumpCommandsTest, JumpIntoAnotherNotebookAndReturnWithThePrompt) {
 
 TEST_F(JumpCommandsTest, ContentsThreeTimesNeedsThreeReturns) {
   for (int caret : {1, 2, 3}) {
-    form->MainMemo->SetSelection(caret, 0);
+    Control<ByteMemo>(*form, "MainMemo")->SetSelection(caret, 0);
     form->BtnIndexClick();
     ExpectPlace(1, 0);
   }
@@ -94,9 +94,9 @@ TEST_F(JumpCommandsTest, ReturnToADeletedPageDropsTheEntry) {
   form->BtnForwardClick();
   form->BtnForwardClick();
   ASSERT_EQ(HistoryCount(), 2);
-  form->CardList->RemoveCard(1);
+  State(*form).CardList().RemoveCard(1);
   ASSERT_TRUE(form->ShowPage(1, false));
-  form->MainMemo->SetSelection(6, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(6, 0);
 
   form->BtnReturnClick();
   ExpectPlace(4, 6);
@@ -109,14 +109,14 @@ TEST_F(JumpCommandsTest, MissingPageIdStaysOrShowsTheFirstPageOfTheNewNotebook) 
   Type("x");
   EXPECT_FALSE(form->JumpToPage("", 99, true));
   EXPECT_EQ(ShownID(), 1);
-  EXPECT_EQ(form->CardList->Items(0).Text, "x0123456789\r\n");
-  EXPECT_TRUE(form->NotebookModified);
+  EXPECT_EQ(State(*form).CardList().Items(0).Text, "x0123456789\r\n");
+  EXPECT_TRUE(State(*form).NotebookModified());
 
   prompts.AnswerMessage(IdNo);
   EXPECT_FALSE(form->JumpToPage(b, 99, true));
   EXPECT_EQ(Caption(), "QEL -[" + b + "]");
   EXPECT_EQ(ShownID(), 7);
-  EXPECT_EQ(form->MainMemo->Text(), "seven\r\n");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "seven\r\n");
   EXPECT_EQ(HistoryCount(), 0);
 }
 
@@ -124,9 +124,9 @@ TEST_F(JumpCommandsTest, NotebookWithoutPagesShowsItsOneEmptyPage) {
   const std::string empty = WriteNotebook("empty.qel", {});
   EXPECT_FALSE(form->JumpToPage(empty, 2, true));
   EXPECT_EQ(Caption(), "QEL -[" + empty + "]");
-  EXPECT_EQ(form->CardList->Count(), 1);
-  EXPECT_EQ(form->MainMemo->Text(), "");
-  EXPECT_EQ(form->TitleEdit->Text(), "");
+  EXPECT_EQ(State(*form).CardList().Count(), 1);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "");
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "");
 }
 
 TEST_F(JumpCommandsTest, MissingNotebookLeavesTheOpenOne) {
@@ -141,7 +141,7 @@ TEST_F(JumpCommandsTest, MissingNotebookLeavesTheOpenOne) {
 TEST_F(JumpCommandsTest, OpenNotebookInOtherCaseNeverPrompts) {
   Type("x");
   ASSERT_TRUE(form->JumpToPage(dir.File("A.QEL"), 2, true));
-  EXPECT_EQ(form->CurrentFileName, a);
+  EXPECT_EQ(State(*form).CurrentFileName(), a);
   EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -160,20 +160,20 @@ TEST_F(JumpCommandsTest, DoubleByteCharactersAreNeverCaseFolded) {
 TEST_F(JumpCommandsTest, PlainMovesAtTheEndsOnlyStoreAndFocus) {
   Open(WriteNotebook("one.qel", {{1, "Only", "only\r\n"}}));
   Type("x");
-  form->TitleEdit->setFocus();
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   form->BtnForwardClick();
-  EXPECT_EQ(form->CardList->Items(0).Text, "xonly\r\n");
-  EXPECT_TRUE(form->NotebookModified);
-  EXPECT_TRUE(form->MainMemo->hasFocus());
-  form->TitleEdit->setFocus();
+  EXPECT_EQ(State(*form).CardList().Items(0).Text, "xonly\r\n");
+  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->hasFocus());
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   form->BtnBackClick();
-  EXPECT_TRUE(form->MainMemo->hasFocus());
+  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->hasFocus());
   EXPECT_EQ(HistoryCount(), 0);
-  EXPECT_EQ(form->MainMemo->SelStart(), 1);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 1);
 }
 
 TEST_F(JumpCommandsTest, NextAndPreviousRecordThePlaceLeft) {
-  form->MainMemo->SetSelection(7, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(7, 0);
   form->BtnForwardClick();
   form->BtnForwardClick();
   form->BtnBackClick();
@@ -187,14 +187,14 @@ TEST_F(JumpCommandsTest, NextAndPreviousRecordThePlaceLeft) {
 }
 
 TEST_F(JumpCommandsTest, ReturnClampsTheCaretAndTakesAnUntitledPlaceInTheOpenNotebook) {
-  form->ReturnHistory->Push(1000, 2, a);
+  State(*form).ReturnHistory().Push(1000, 2, a);
   form->BtnReturnClick();
-  ExpectPlace(2, static_cast<int>(form->MainMemo->Text().size()));
+  ExpectPlace(2, static_cast<int>(Control<ByteMemo>(*form, "MainMemo")->Text().size()));
 
-  form->ReturnHistory->Push(3, 4, "");
+  State(*form).ReturnHistory().Push(3, 4, "");
   form->BtnReturnClick();
   ExpectPlace(4, 3);
-  EXPECT_EQ(form->CurrentFileName, a);
+  EXPECT_EQ(State(*form).CurrentFileName(), a);
 }
 
 // Saved at the prompt of a jump out of it, an untitled notebook is left under its new name, and
@@ -203,23 +203,23 @@ TEST_F(JumpCommandsTest, ReturnComesBackToAnUntitledNotebookSavedOnTheWayOut) {
   form->mnuNewClick();
   const int32_t id = ShownID();
   Type("new page");
-  form->MainMemo->SetSelection(2, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(2, 0);
   form->BtnIndexClick();
-  form->MainMemo->SetSelection(5, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(5, 0);
   const std::string c = dir.File("c.qel");
   prompts.AnswerMessage(IdYes);
   prompts.AnswerSave(c);
   ASSERT_TRUE(form->JumpToPage(b, 8, true));
   ASSERT_EQ(HistoryCount(), 2);
-  EXPECT_EQ(form->ReturnHistory->Items(0).FileName, c);
-  EXPECT_EQ(form->ReturnHistory->Items(1).FileName, c);
+  EXPECT_EQ(State(*form).ReturnHistory().Items(0).FileName, c);
+  EXPECT_EQ(State(*form).ReturnHistory().Items(1).FileName, c);
 
   form->BtnReturnClick();
   EXPECT_EQ(Caption(), "QEL -[" + c + "]");
   ExpectPlace(id, 5);
   form->BtnReturnClick();
   ExpectPlace(id, 2);
-  EXPECT_EQ(form->MainMemo->Text().rfind("new page", 0), 0u);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text().rfind("new page", 0), 0u);
 }
 
 // Replaced without a save, an untitled notebook takes its places along: with their empty file
@@ -233,7 +233,7 @@ TEST_F(JumpCommandsTest, AnUntitledNotebookReplacedWithoutSavingTakesItsPlacesAl
   prompts.AnswerMessage(IdNo);
   ASSERT_TRUE(form->JumpToPage(b, 8, true));
   ASSERT_EQ(HistoryCount(), 1);
-  EXPECT_EQ(form->ReturnHistory->Items(0).FileName, a);
+  EXPECT_EQ(State(*form).ReturnHistory().Items(0).FileName, a);
 
   form->mnuNewClick();
   form->BtnIndexClick();

@@ -30,9 +30,10 @@ class LinkCommandsTest : public NotebookWindowTest {
 
   // Selects the first occurrence of text in the text area.
   void Select(const std::string& text) {
-    const std::size_t at = form->MainMemo->Text().find(text);
+    const std::size_t at = Control<ByteMemo>(*form, "MainMemo")->Text().find(text);
     ASSERT_NE(at, std::string::npos);
-    form->MainMemo->SetSelection(static_cast<int>(at), static_cast<int>(text.size()));
+    Control<ByteMemo>(*form, "MainMemo")
+        ->SetSelection(static_cast<int>(at), static_cast<int>(text.size()));
   }
 
   std::string a;
@@ -64,7 +65,7 @@ TEST_F(LinkCommandsTest, TheFirstLinkIsFollowedUpToASecondStar) {
     form->FollowLink(c.text);
     EXPECT_EQ(ShownID(), c.id);
     EXPECT_EQ(HistoryCount(), c.jumped ? 1 : 0);
-    form->ReturnHistory->Clear();
+    State(*form).ReturnHistory().Clear();
     ASSERT_TRUE(form->ShowPage(0, false));
   }
   EXPECT_TRUE(prompts.messages.empty());
@@ -82,7 +83,7 @@ TEST_F(LinkCommandsTest, BareNameIsCompletedWithTheNotebooksFolder) {
   EXPECT_EQ(prompts.messages.back().text, CannotOpen(dir.File("NONE.QEL")));
 
   // A notebook at the root: one slash between folder and name.
-  form->CurrentFileName = "/a.qel";
+  State(*form).CurrentFileName() = "/a.qel";
   prompts.AnswerMessage(IdOk);
   form->FollowLink("<QEL-NO-SUCH-NOTEBOOK.QEL*1>");
   EXPECT_EQ(prompts.messages.back().text, CannotOpen("/QEL-NO-SUCH-NOTEBOOK.QEL"));
@@ -115,7 +116,7 @@ TEST_F(LinkCommandsTest, OpenNotebookByItsBareNameInOtherCaseStaysWithoutAPrompt
   Type("x");
   form->FollowLink("<A.QEL*2>");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_EQ(form->CurrentFileName, a);
+  EXPECT_EQ(State(*form).CurrentFileName(), a);
   EXPECT_EQ(HistoryCount(), 1);
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -126,8 +127,8 @@ TEST_F(LinkCommandsTest, UpperCaseLinkFindsTheFileInItsOwnCase) {
   form->FollowLink("<NOTE.QEL*3>");
   EXPECT_EQ(ShownID(), 3);
   EXPECT_EQ(Caption(), "QEL -[" + note + "]");
-  EXPECT_EQ(form->CurrentFileName, note);
-  EXPECT_EQ(form->CardList->FileName, note);
+  EXPECT_EQ(State(*form).CurrentFileName(), note);
+  EXPECT_EQ(State(*form).CardList().FileName, note);
 
   Type("x");
   form->FollowLink("<NOTE.QEL*1>");
@@ -162,14 +163,15 @@ TEST_F(LinkCommandsTest, EntryPoints) {
 
   // A real press of the right button, with the pop-up menu off.
   Select("<*2>");
-  const QPoint at = form->MainMemo->viewport()->rect().center();
-  QMouseEvent press(QEvent::MouseButtonPress, at, form->MainMemo->viewport()->mapToGlobal(at),
+  const QPoint at = Control<ByteMemo>(*form, "MainMemo")->viewport()->rect().center();
+  QMouseEvent press(QEvent::MouseButtonPress, at,
+                    Control<ByteMemo>(*form, "MainMemo")->viewport()->mapToGlobal(at),
                     Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-  QApplication::sendEvent(form->MainMemo->viewport(), &press);
+  QApplication::sendEvent(Control<ByteMemo>(*form, "MainMemo")->viewport(), &press);
   EXPECT_EQ(ShownID(), 2);
   form->BtnReturnClick();
 
-  form->MainMemo->SetAutoPopup(true);
+  Control<ByteMemo>(*form, "MainMemo")->SetAutoPopup(true);
   Select("<*2>");
   form->MainMemoMouseDown(Qt::RightButton);
   EXPECT_EQ(ShownID(), 1);
@@ -181,7 +183,7 @@ TEST_F(LinkCommandsTest, EntryPoints) {
   EXPECT_EQ(ShownID(), 2);
   form->BtnReturnClick();
 
-  form->MainMemo->SetAutoPopup(false);
+  Control<ByteMemo>(*form, "MainMemo")->SetAutoPopup(false);
   Select("<*2>");
   form->mnuLinkJumpClick();
   EXPECT_EQ(ShownID(), 2);

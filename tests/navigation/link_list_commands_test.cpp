@@ -76,7 +76,7 @@ class LinkListTest : public NotebookWindowTest {
     }
   }
 
-  std::string SelectedText() const { return form->MainMemo->SelText(); }
+  std::string SelectedText() const { return Control<ByteMemo>(*form, "MainMemo")->SelText(); }
 
   std::string a;
 };
@@ -91,7 +91,7 @@ TEST_F(LinkListTest, LinksHereListsThisNotebooksLinksThenTheFoldersOthers) {
     pages = Column(list, 0);
     lines = Column(list, 1);
   });
-  form->mnuLinksHere->trigger();
+  Control<QAction>(*form, "mnuLinksHere")->trigger();
   EXPECT_EQ(caption, QStringLiteral("このページへのリンク"));
   EXPECT_EQ(pages, (std::vector<std::string>{"Contents", "Contents", "Target", "Other",
                                              "[B.QEL] Seven", "[c.qel] C one"}));
@@ -101,34 +101,34 @@ TEST_F(LinkListTest, LinksHereListsThisNotebooksLinksThenTheFoldersOthers) {
 
 TEST_F(LinkListTest, AJumpFromLinksHereSelectsTheLinkAndReturnComesBack) {
   ASSERT_TRUE(form->ShowPage(1, false));
-  form->MainMemo->SetSelection(3, 0);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(3, 0);
   for (const bool byEnter : {true, false}) {
     SCOPED_TRACE(byEnter);
     OnLinkList([&](TfrmLinkList& list) { Choose(list, 3, byEnter); });
-    form->mnuLinksHere->trigger();
+    Control<QAction>(*form, "mnuLinksHere")->trigger();
     EXPECT_EQ(ShownID(), 4);
     EXPECT_EQ(SelectedText(), "<*2>");
     form->BtnReturnClick();
     EXPECT_EQ(ShownID(), 2);
-    EXPECT_EQ(form->MainMemo->SelStart(), 3);
+    EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 3);
   }
 
   // Into the other notebook, and back.
   OnLinkList([&](TfrmLinkList& list) { Choose(list, 4, true); });
-  form->mnuLinksHere->trigger();
+  Control<QAction>(*form, "mnuLinksHere")->trigger();
   EXPECT_EQ(Caption(), "QEL -[" + dir.File("B.QEL") + "]");
   EXPECT_EQ(ShownID(), 7);
   EXPECT_EQ(SelectedText(), "<A.QEL*2>");
   form->BtnReturnClick();
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_EQ(form->MainMemo->SelStart(), 3);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 3);
 }
 
 TEST_F(LinkListTest, NoLinksHereIsSaid) {
   ASSERT_TRUE(form->ShowPage(3, false));
   prompts.AnswerMessage(IdOk);
-  form->mnuLinksHere->trigger();
+  Control<QAction>(*form, "mnuLinksHere")->trigger();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, QEL_SJIS("このページへのリンクはありません"));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
@@ -143,7 +143,7 @@ TEST_F(LinkListTest, LinkCheckListsTheBrokenAndRetargetedLinks) {
     lines = Column(list, 1);
     reasons = Column(list, 2);
   });
-  form->mnuLinkCheck->trigger();
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
   EXPECT_EQ(pages, std::vector<std::string>(6, "Contents"));
   EXPECT_EQ(lines, kBrokenLines);
   const std::string changed = QEL_SJIS("タイトルが変わったか、ページが入れ替わっています");
@@ -156,7 +156,7 @@ TEST_F(LinkListTest, LinkCheckListsTheBrokenAndRetargetedLinks) {
 TEST_F(LinkListTest, AJumpFromTheLinkCheckSelectsTheLinkAndReturnComesBack) {
   ASSERT_TRUE(form->ShowPage(2, false));
   OnLinkList([&](TfrmLinkList& list) { Choose(list, 1, false); });
-  form->mnuLinkCheck->trigger();
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
   EXPECT_EQ(ShownID(), 1);
   EXPECT_EQ(SelectedText(), "<*9>");
   form->BtnReturnClick();
@@ -167,18 +167,18 @@ TEST_F(LinkListTest, AJumpFromTheLinkCheckSelectsTheLinkAndReturnComesBack) {
 TEST_F(LinkListTest, ARenamedTitleAndAnEditNotYetStoredCount) {
   // The check reads the page shown as edited; renaming page 3 back mends the retargeted link.
   ASSERT_TRUE(form->ShowPage(2, false));
-  form->TitleEdit->SetText("Old title");
-  form->TitleEdit->SetModified(true);
+  Control<ByteLineEdit>(*form, "TitleEdit")->SetText("Old title");
+  Control<ByteLineEdit>(*form, "TitleEdit")->SetModified(true);
   std::vector<std::string> lines;
   OnLinkList([&](TfrmLinkList& list) { lines = Column(list, 1); });
-  form->mnuLinkCheck->trigger();
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
   EXPECT_EQ(lines, std::vector<std::string>(kBrokenLines.begin() + 1, kBrokenLines.end()));
 }
 
 TEST_F(LinkListTest, ANotebookWithoutBrokenLinksIsSaid) {
   ShowPages({"<*1>\r\n"});
   prompts.AnswerMessage(IdOk);
-  form->mnuLinkCheck->trigger();
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, QEL_SJIS("リンク切れはありません"));
 }
@@ -186,47 +186,49 @@ TEST_F(LinkListTest, ANotebookWithoutBrokenLinksIsSaid) {
 TEST_F(LinkListTest, DeletingALinkedPageAsksWithNoAsTheDefault) {
   ASSERT_TRUE(form->ShowPage(1, false));
   prompts.AnswerMessage(IdNo);
-  form->mnuPageDel->trigger();
+  Control<QAction>(*form, "mnuPageDel")->trigger();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text,
             QEL_SJIS("このページは 2 ページからリンクされています。削除しますか?"));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Question);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
-  EXPECT_EQ(form->CardList->Count(), 4);
+  EXPECT_EQ(State(*form).CardList().Count(), 4);
 
   // The page that only links to itself and others keeps the plain question.
   ASSERT_TRUE(form->ShowPage(3, false));
   prompts.AnswerMessage(IdYes);
-  form->mnuPageDel->trigger();
+  Control<QAction>(*form, "mnuPageDel")->trigger();
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1].text, QEL_SJIS("このページを削除しますか?"));
   EXPECT_EQ(prompts.messages[1].defaultButton, IdYes);
-  EXPECT_EQ(form->CardList->Count(), 3);
+  EXPECT_EQ(State(*form).CardList().Count(), 3);
 }
 
 class MemoLinksTest : public NotebookWindowTest {
  protected:
   // The point of the viewport over the character at byte offset of the text shown.
   QPoint PointAt(int offset) {
-    form->MainMemo->SetSelection(offset, 0);
-    const QRect caret = form->MainMemo->cursorRect();
+    Control<ByteMemo>(*form, "MainMemo")->SetSelection(offset, 0);
+    const QRect caret = Control<ByteMemo>(*form, "MainMemo")->cursorRect();
     return {caret.left() + 3, caret.center().y()};
   }
   void Click(const QPoint& at, Qt::KeyboardModifiers modifiers) {
-    QTest::mouseClick(form->MainMemo->viewport(), Qt::LeftButton, modifiers, at);
+    QTest::mouseClick(Control<ByteMemo>(*form, "MainMemo")->viewport(), Qt::LeftButton, modifiers,
+                      at);
   }
   void Move(const QPoint& at, Qt::KeyboardModifiers modifiers) {
-    QMouseEvent move(QEvent::MouseMove, at, form->MainMemo->viewport()->mapToGlobal(at),
+    QMouseEvent move(QEvent::MouseMove, at,
+                     Control<ByteMemo>(*form, "MainMemo")->viewport()->mapToGlobal(at),
                      Qt::NoButton, Qt::NoButton, modifiers);
-    QApplication::sendEvent(form->MainMemo->viewport(), &move);
+    QApplication::sendEvent(Control<ByteMemo>(*form, "MainMemo")->viewport(), &move);
   }
 };
 
 TEST_F(MemoLinksTest, LinksAreDrawnInTheLinkColourAndUnderlined) {
   ShowPages({QEL_SJIS("目次は") + "<*2>" + QEL_SJIS("と") + "<B.QEL*3>\r\nno link\r\n", "two"});
-  form->MainMemo->viewport()->repaint();
-  const QTextBlock first = form->MainMemo->document()->firstBlock();
+  Control<ByteMemo>(*form, "MainMemo")->viewport()->repaint();
+  const QTextBlock first = Control<ByteMemo>(*form, "MainMemo")->document()->firstBlock();
   const QList<QTextLayout::FormatRange> ranges = first.layout()->formats();
   ASSERT_EQ(ranges.size(), 2);
   EXPECT_EQ(ranges[0].start, 3);
@@ -234,16 +236,18 @@ TEST_F(MemoLinksTest, LinksAreDrawnInTheLinkColourAndUnderlined) {
   EXPECT_EQ(ranges[1].start, 8);
   EXPECT_EQ(ranges[1].length, 9);
   EXPECT_TRUE(ranges[0].format.fontUnderline());
-  EXPECT_EQ(ranges[0].format.foreground().color(), form->MainMemo->palette().color(QPalette::Link));
+  EXPECT_EQ(ranges[0].format.foreground().color(),
+            Control<ByteMemo>(*form, "MainMemo")->palette().color(QPalette::Link));
   EXPECT_TRUE(first.next().layout()->formats().isEmpty());
   // Drawing the links is no edit.
-  EXPECT_FALSE(form->MainMemo->Modified());
+  EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
 
   // An edit that breaks the link takes its colour away.
-  form->MainMemo->SetSelection(6, 1);
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(6, 1);
   Type("x");
-  form->MainMemo->viewport()->repaint();
-  EXPECT_EQ(form->MainMemo->document()->firstBlock().layout()->formats().size(), 1);
+  Control<ByteMemo>(*form, "MainMemo")->viewport()->repaint();
+  EXPECT_EQ(
+      Control<ByteMemo>(*form, "MainMemo")->document()->firstBlock().layout()->formats().size(), 1);
 }
 
 TEST_F(MemoLinksTest, CtrlClickFollowsTheLinkAndAPlainClickPlacesTheCaret) {
@@ -260,7 +264,7 @@ TEST_F(MemoLinksTest, CtrlClickFollowsTheLinkAndAPlainClickPlacesTheCaret) {
 
 TEST_F(MemoLinksTest, ThePointerIsAHandOverALinkWhileCtrlIsHeld) {
   ShowPages({"go <*2> now\r\n"});
-  QWidget* viewport = form->MainMemo->viewport();
+  QWidget* viewport = Control<ByteMemo>(*form, "MainMemo")->viewport();
   const QPoint onLink = PointAt(5);
   Move(onLink, Qt::NoModifier);
   EXPECT_EQ(viewport->cursor().shape(), Qt::IBeamCursor);
@@ -272,27 +276,28 @@ TEST_F(MemoLinksTest, ThePointerIsAHandOverALinkWhileCtrlIsHeld) {
   // Pressing and releasing Ctrl with the pointer resting on the link.
   Move(onLink, Qt::NoModifier);
   QCursor::setPos(viewport->mapToGlobal(onLink));
-  PressKey(form->MainMemo, Qt::Key_Control, Qt::ControlModifier);
+  PressKey(Control<ByteMemo>(*form, "MainMemo"), Qt::Key_Control, Qt::ControlModifier);
   EXPECT_EQ(viewport->cursor().shape(), Qt::PointingHandCursor);
   QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier);
-  QApplication::sendEvent(form->MainMemo, &release);
+  QApplication::sendEvent(Control<ByteMemo>(*form, "MainMemo"), &release);
   EXPECT_EQ(viewport->cursor().shape(), Qt::IBeamCursor);
 }
 
 TEST_F(MemoLinksTest, CtrlEAndThePopUpItemFollowTheLinkAtTheCaret) {
   ShowPages({"go <*2> now <*3>\r\n", "two", "three"});
-  for (QAction* item : {form->mnuJumpLink, form->mnuLinkJump}) {
+  for (QAction* item :
+       {Control<QAction>(*form, "mnuJumpLink"), Control<QAction>(*form, "mnuLinkJump")}) {
     SCOPED_TRACE(item->text().toStdString());
-    form->MainMemo->SetSelection(5, 0);
+    Control<ByteMemo>(*form, "MainMemo")->SetSelection(5, 0);
     item->trigger();
     EXPECT_EQ(ShownID(), 2);
     form->BtnReturnClick();
     // With the caret outside every link nothing happens.
-    form->MainMemo->SetSelection(9, 0);
+    Control<ByteMemo>(*form, "MainMemo")->SetSelection(9, 0);
     item->trigger();
     EXPECT_EQ(ShownID(), 1);
     // A selection is the link, as before.
-    form->MainMemo->SetSelection(12, 4);
+    Control<ByteMemo>(*form, "MainMemo")->SetSelection(12, 4);
     item->trigger();
     EXPECT_EQ(ShownID(), 3);
     form->BtnReturnClick();

@@ -19,8 +19,10 @@
 namespace qel {
 namespace {
 
+using test::Control;
 using test::MainWindowTest;
 using test::ScriptedPrompts;
+using test::State;
 
 // A fresh window on a notebook of pages "p0", "p1", ..., showing page current: a case of a
 // table gets a window of its own.
@@ -34,7 +36,8 @@ class PageCommands : public MainWindowTest {
   }
   std::vector<int32_t> PageIDs() const {
     std::vector<int32_t> ids;
-    for (int i = 0; i < form->CardList->Count(); ++i) ids.push_back(form->CardList->Items(i).ID);
+    for (int i = 0; i < State(*form).CardList().Count(); ++i)
+      ids.push_back(State(*form).CardList().Items(i).ID);
     return ids;
   }
 };
@@ -53,27 +56,28 @@ TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOne) {
     SCOPED_TRACE(current);
     ScriptedPrompts casePrompts;
     TfrmMain& w = WindowWithPages(3, current);
-    w.MainMemo->ReplaceSelection("edit ");
-    w.mnuPageAdd->trigger();
-    EXPECT_EQ(w.CurrentIndex, current + 1);
-    ASSERT_EQ(w.CardList->Count(), 4);
-    const CardData& added = w.CardList->Items(current + 1);
+    Control<ByteMemo>(w, "MainMemo")->ReplaceSelection("edit ");
+    Control<QAction>(w, "mnuPageAdd")->trigger();
+    EXPECT_EQ(State(w).CurrentIndex(), current + 1);
+    ASSERT_EQ(State(w).CardList().Count(), 4);
+    const CardData& added = State(w).CardList().Items(current + 1);
     EXPECT_EQ(added.ID, 4);
     EXPECT_EQ(added.Title, "");
     EXPECT_EQ(added.Text, "");
-    EXPECT_EQ(w.MainMemo->Text(), "");
-    EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("%1 : 4").arg(current + 2));
-    EXPECT_EQ(w.CardList->Items(current).Text, "edit p" + std::to_string(current));
-    EXPECT_TRUE(w.NotebookModified);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "");
+    EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(),
+              QStringLiteral("%1 : 4").arg(current + 2));
+    EXPECT_EQ(State(w).CardList().Items(current).Text, "edit p" + std::to_string(current));
+    EXPECT_TRUE(State(w).NotebookModified());
   }
 }
 
 TEST_F(PageCommands, ReturnAfterAddGoesBackToThePageLeft) {
   TfrmMain& w = WindowWithPages(2, 0);
-  w.mnuPageAdd->trigger();
-  w.BtnReturn->click();
-  EXPECT_EQ(w.CurrentIndex, 0);
-  EXPECT_EQ(w.MainMemo->Text(), "p0");
+  Control<QAction>(w, "mnuPageAdd")->trigger();
+  Control<QPushButton>(w, "BtnReturn")->click();
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p0");
 }
 
 TEST_F(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
@@ -92,27 +96,27 @@ TEST_F(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
     ScriptedPrompts casePrompts;
     casePrompts.AnswerMessage(IdYes);
     TfrmMain& w = WindowWithPages(3, c.current);
-    w.mnuPageDel->trigger();
+    Control<QAction>(w, "mnuPageDel")->trigger();
     ExpectDeleteQuestion(casePrompts);
-    EXPECT_EQ(w.CardList->Count(), 2);
-    EXPECT_EQ(w.CurrentIndex, c.shown);
-    EXPECT_EQ(w.MainMemo->Text(), c.text);
-    EXPECT_TRUE(w.NotebookModified);
-    EXPECT_EQ(w.ReturnHistory->Count(), 0);
+    EXPECT_EQ(State(w).CardList().Count(), 2);
+    EXPECT_EQ(State(w).CurrentIndex(), c.shown);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), c.text);
+    EXPECT_TRUE(State(w).NotebookModified());
+    EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   }
 }
 
 TEST_F(PageCommands, DeletingTheOnlyPageLeavesOneEmptyPage) {
   prompts.AnswerMessage(IdYes);
   TfrmMain& w = WindowWithPages(1, 0);
-  w.TitleEdit->setText("title");
-  w.mnuPageDel->trigger();
-  ASSERT_EQ(w.CardList->Count(), 1);
-  EXPECT_EQ(w.CurrentIndex, 0);
-  EXPECT_EQ(w.CardList->Items(0).Text, "");
-  EXPECT_EQ(w.TitleEdit->Text(), "");
-  EXPECT_EQ(w.MainMemo->Text(), "");
-  EXPECT_EQ(w.StatusPanels[0]->text(), QStringLiteral("1 : 1"));
+  Control<ByteLineEdit>(w, "TitleEdit")->setText("title");
+  Control<QAction>(w, "mnuPageDel")->trigger();
+  ASSERT_EQ(State(w).CardList().Count(), 1);
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "");
+  EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "");
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "");
+  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("1 : 1"));
 }
 
 TEST_F(PageCommands, NoKeepsThePageAndMarksOnlyAnEdit) {
@@ -121,24 +125,24 @@ TEST_F(PageCommands, NoKeepsThePageAndMarksOnlyAnEdit) {
     ScriptedPrompts casePrompts;
     casePrompts.AnswerMessage(IdNo);
     TfrmMain& w = WindowWithPages(3, 1);
-    if (edited) w.MainMemo->ReplaceSelection("new ");
-    w.mnuPageDel->trigger();
+    if (edited) Control<ByteMemo>(w, "MainMemo")->ReplaceSelection("new ");
+    Control<QAction>(w, "mnuPageDel")->trigger();
     ExpectDeleteQuestion(casePrompts);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_EQ(w.CurrentIndex, 1);
-    EXPECT_EQ(w.MainMemo->Text(), edited ? "new p1" : "p1");
-    EXPECT_EQ(w.CardList->Items(1).Text, edited ? "new p1" : "p1");
-    EXPECT_EQ(w.NotebookModified, edited);
+    EXPECT_EQ(State(w).CurrentIndex(), 1);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), edited ? "new p1" : "p1");
+    EXPECT_EQ(State(w).CardList().Items(1).Text, edited ? "new p1" : "p1");
+    EXPECT_EQ(State(w).NotebookModified(), edited);
   }
 }
 
 TEST_F(PageCommands, AddedPageReusesTheIdOfTheDeletedOne) {
   prompts.AnswerMessage(IdYes);
   TfrmMain& w = WindowWithPages(3, 1);
-  w.mnuPageDel->trigger();
-  w.mnuPageAdd->trigger();
+  Control<QAction>(w, "mnuPageDel")->trigger();
+  Control<QAction>(w, "mnuPageAdd")->trigger();
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2}));
-  EXPECT_EQ(w.CurrentIndex, 2);
+  EXPECT_EQ(State(w).CurrentIndex(), 2);
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 namespace qel {
 namespace {
 
+using test::Control;
 using test::MainWindowTest;
 using test::ScriptedPrompts;
+using test::State;
 
 struct Selection {
   int start;
@@ -41,13 +43,14 @@ class FindCommands : public MainWindowTest {
 class ReplaceCommands : public MainWindowTest {};
 
 Selection SelectionOf(const TfrmMain& w) {
-  return {w.MainMemo->SelStart(), w.MainMemo->SelLength()};
+  return {Control<ByteMemo>(w, "MainMemo")->SelStart(),
+          Control<ByteMemo>(w, "MainMemo")->SelLength()};
 }
 
 TFindDialog& OpenFind(TfrmMain& w, const std::string& text, bool matchCase = false,
                       bool down = true) {
   w.mnuFindClick();
-  TFindDialog& dialog = *w.FindDialog;
+  TFindDialog& dialog = *Control<TFindDialog>(w, "FindDialog");
   dialog.SetFindText(text);
   dialog.MatchCaseBox->setChecked(matchCase);
   (down ? dialog.DownButton : dialog.UpButton)->setChecked(true);
@@ -56,7 +59,7 @@ TFindDialog& OpenFind(TfrmMain& w, const std::string& text, bool matchCase = fal
 
 TReplaceDialog& OpenReplace(TfrmMain& w, const std::string& find, const std::string& by) {
   w.mnuReplaceClick();
-  TReplaceDialog& dialog = *w.ReplaceDialog;
+  TReplaceDialog& dialog = *Control<TReplaceDialog>(w, "ReplaceDialog");
   dialog.FindEdit->setText(QString::fromStdString(find));
   dialog.ReplaceEdit->setText(QString::fromStdString(by));
   return dialog;
@@ -74,7 +77,7 @@ void ExpectNotFound(const ScriptedPrompts& prompts, Sound sound) {
 TEST_F(FindCommands, SelectedHitIsPassedOverInBothDirections) {
   TfrmMain& w = ShowPages({"abc abc abc"});
   TFindDialog& dialog = OpenFind(w, "abc");
-  w.MainMemo->SetSelection(0, 3);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 3);
   dialog.FindNextButton->click();
   EXPECT_EQ(SelectionOf(w), (Selection{4, 3}));
   dialog.FindNextButton->click();
@@ -120,7 +123,7 @@ TEST_F(FindCommands, MatchesOnThePageShown) {
     ScriptedPrompts casePrompts;
     if (c.hit < 0) casePrompts.AnswerMessage(IdOk);
     TfrmMain& w = FreshWindow({c.text});
-    if (!c.down) w.MainMemo->SetSelection(static_cast<int>(c.text.size()), 0);
+    if (!c.down) Control<ByteMemo>(w, "MainMemo")->SetSelection(static_cast<int>(c.text.size()), 0);
     OpenFind(w, c.pattern, c.matchCase, c.down).FindNextButton->click();
     if (c.hit < 0) {
       ExpectNotFound(casePrompts, Sound::Default);
@@ -132,18 +135,18 @@ TEST_F(FindCommands, MatchesOnThePageShown) {
 
 TEST_F(FindCommands, HitOnUnsavedEditOfThePageShown) {
   TfrmMain& w = ShowPages({"stored", "later needle"});
-  w.MainMemo->SetSelection(6, 0);
-  QTest::keyClicks(w.MainMemo, " needle");
-  w.MainMemo->SetSelection(0, 0);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(6, 0);
+  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), " needle");
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 0);
   OpenFind(w, "needle").FindNextButton->click();
-  EXPECT_EQ(w.CurrentIndex, 0);
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
   EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
-  EXPECT_EQ(w.CardList->Items(0).Text, "stored");  // still only in the text area
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "stored");  // still only in the text area
 }
 
 TEST_F(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
   TfrmMain& w = ShowPages({"first", "second", "third NEEDLE", "fourth needle"});
-  QTest::keyClicks(w.MainMemo, "edited ");
+  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), "edited ");
   TFindDialog& dialog = OpenFind(w, "needle");
   // The offscreen platform does not move the activation from an active main window to a dialog
   // by itself, as a window manager does.
@@ -151,25 +154,25 @@ TEST_F(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
   dialog.FindEdit->setFocus();
   dialog.FindNextButton->click();
-  EXPECT_EQ(w.CurrentIndex, 2);
+  EXPECT_EQ(State(w).CurrentIndex(), 2);
   EXPECT_EQ(SelectionOf(w), (Selection{6, 6}));
-  EXPECT_EQ(w.CardList->Items(0).Text, "edited first");
-  EXPECT_EQ(w.ReturnHistory->Count(), 1);
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "edited first");
+  EXPECT_EQ(State(w).ReturnHistory().Count(), 1);
   // The focus stays in the dialog, so the next step goes on from it.
   EXPECT_EQ(QApplication::focusWidget(), dialog.FindEdit);
   dialog.FindNextButton->click();
-  EXPECT_EQ(w.CurrentIndex, 3);
+  EXPECT_EQ(State(w).CurrentIndex(), 3);
   EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
   w.BtnReturnClick();
-  EXPECT_EQ(w.CurrentIndex, 2);
+  EXPECT_EQ(State(w).CurrentIndex(), 2);
   w.BtnReturnClick();
-  EXPECT_EQ(w.CurrentIndex, 0);
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
 }
 
 TEST_F(FindCommands, UpwardSearchGoesBackFromTheEndOfEarlierPages) {
   TfrmMain& w = ShowPages({"x hit hit", "none", "here"}, 2);
   OpenFind(w, "hit", false, false).FindNextButton->click();
-  EXPECT_EQ(w.CurrentIndex, 0);
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
   EXPECT_EQ(SelectionOf(w), (Selection{6, 3}));
 }
 
@@ -179,43 +182,43 @@ TEST_F(FindCommands, NoWrapAtTheLastOrFirstPage) {
     ScriptedPrompts casePrompts;
     casePrompts.AnswerMessage(IdOk);
     TfrmMain& w = FreshWindow({"a hit", "hit", "hit a"}, down ? 2 : 0);
-    w.MainMemo->SetSelection(down ? 5 : 0, 0);
+    Control<ByteMemo>(w, "MainMemo")->SetSelection(down ? 5 : 0, 0);
     OpenFind(w, "hit", false, down).FindNextButton->click();
     ExpectNotFound(casePrompts, Sound::Default);
-    EXPECT_EQ(w.CurrentIndex, down ? 2 : 0);
+    EXPECT_EQ(State(w).CurrentIndex(), down ? 2 : 0);
     EXPECT_EQ(SelectionOf(w), (Selection{down ? 5 : 0, 0}));
-    EXPECT_EQ(w.ReturnHistory->Count(), 0);
+    EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   }
 }
 
 TEST_F(FindCommands, FindTakesTheSelectionAndReplaceDoesNot) {
   TfrmMain& w = ShowPages({"one two"});
-  w.MainMemo->SetSelection(4, 3);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(4, 3);
   w.BtnFindClick();
-  EXPECT_TRUE(w.FindDialog->isVisible());
-  EXPECT_EQ(w.FindDialog->FindText(), "two");
+  EXPECT_TRUE(Control<TFindDialog>(w, "FindDialog")->isVisible());
+  EXPECT_EQ(Control<TFindDialog>(w, "FindDialog")->FindText(), "two");
   w.mnuReplaceClick();
-  EXPECT_TRUE(w.ReplaceDialog->isVisible());
-  EXPECT_EQ(w.ReplaceDialog->FindText(), "");
+  EXPECT_TRUE(Control<TReplaceDialog>(w, "ReplaceDialog")->isVisible());
+  EXPECT_EQ(Control<TReplaceDialog>(w, "ReplaceDialog")->FindText(), "");
   // Both stay open together, each with its own text.
-  EXPECT_TRUE(w.FindDialog->isVisible());
-  w.MainMemo->SetSelection(0, 0);
+  EXPECT_TRUE(Control<TFindDialog>(w, "FindDialog")->isVisible());
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 0);
   w.BtnFindClick();
-  EXPECT_EQ(w.FindDialog->FindText(), "two");
+  EXPECT_EQ(Control<TFindDialog>(w, "FindDialog")->FindText(), "two");
 }
 
 TEST_F(FindCommands, FindTextHoldsAtMost255Bytes) {
   std::string kanji;
   for (int i = 0; i < 130; ++i) kanji += QEL_SJIS("漢");
   TfrmMain& w = ShowPages({std::string(300, 'a') + kanji});
-  w.MainMemo->SetSelection(0, 300);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 300);
   w.BtnFindClick();
-  EXPECT_EQ(w.FindDialog->FindText(), std::string(255, 'a'));
+  EXPECT_EQ(Control<TFindDialog>(w, "FindDialog")->FindText(), std::string(255, 'a'));
   // Cut after a whole character: 127 double-byte characters and no stray lead byte.
-  w.MainMemo->SetSelection(300, 260);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(300, 260);
   w.BtnFindClick();
-  EXPECT_EQ(w.FindDialog->FindText().size(), 254u);
-  QLineEdit* field = w.FindDialog->FindEdit;
+  EXPECT_EQ(Control<TFindDialog>(w, "FindDialog")->FindText().size(), 254u);
+  QLineEdit* field = Control<TFindDialog>(w, "FindDialog")->FindEdit;
   field->setText(QString(254, QChar('b')));
   field->setCursorPosition(254);
   QTest::keyClicks(field, "cd");
@@ -230,14 +233,14 @@ TEST_F(FindCommands, FindNextRepeatsTheFindDialogAfterItIsClosed) {
   dialog.FindNextButton->click();
   dialog.CancelButton->click();
   EXPECT_FALSE(dialog.isVisible());
-  w.mnuFindNext->trigger();
+  Control<QAction>(w, "mnuFindNext")->trigger();
   EXPECT_EQ(SelectionOf(w), (Selection{8, 3}));
 }
 
 TEST_F(FindCommands, FindNextBeforeAnyFindGivesTheMessage) {
   prompts.AnswerMessage(IdOk);
   TfrmMain& w = ShowPages({"text"});
-  w.mnuFindNext->trigger();
+  Control<QAction>(w, "mnuFindNext")->trigger();
   ExpectNotFound(prompts, Sound::Default);
 }
 
@@ -263,13 +266,13 @@ TEST_F(ReplaceCommands, ReplaceReplacesOnlyAHitAndFindsOtherwise) {
     if (last) casePrompts.AnswerMessage(IdOk);
     NewWindow();
     TfrmMain& w = ShowPages({"xx abc ABC"});
-    w.MainMemo->SetSelection(c.before.start, c.before.length);
+    Control<ByteMemo>(w, "MainMemo")->SetSelection(c.before.start, c.before.length);
     TReplaceDialog& dialog = OpenReplace(w, "abc", "R");
     dialog.MatchCaseBox->setChecked(c.matchCase);
     dialog.ReplaceButton->click();
-    EXPECT_EQ(w.MainMemo->Text(), c.text);
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), c.text);
     EXPECT_EQ(SelectionOf(w), c.selection);
-    EXPECT_EQ(w.MainMemo->Modified(), c.text != "xx abc ABC");
+    EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Modified(), c.text != "xx abc ABC");
     if (last) ExpectNotFound(casePrompts, Sound::Asterisk);
   }
 }
@@ -278,40 +281,40 @@ TEST_F(ReplaceCommands, FirstPressSelectsAndSecondReplaces) {
   TfrmMain& w = ShowPages({"a-A", "next a"});
   TReplaceDialog& dialog = OpenReplace(w, "a", "bb");
   dialog.ReplaceButton->click();
-  EXPECT_EQ(w.MainMemo->Text(), "a-A");
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "a-A");
   EXPECT_EQ(SelectionOf(w), (Selection{0, 1}));
   dialog.ReplaceButton->click();
-  EXPECT_EQ(w.MainMemo->Text(), "bb-A");
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "bb-A");
   EXPECT_EQ(SelectionOf(w), (Selection{3, 1}));
   dialog.ReplaceButton->click();
   // The replace dialog searches down only, into the next page, which keeps the edits.
-  EXPECT_EQ(w.CurrentIndex, 1);
-  EXPECT_EQ(w.CardList->Items(0).Text, "bb-bb");
+  EXPECT_EQ(State(w).CurrentIndex(), 1);
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "bb-bb");
   EXPECT_EQ(SelectionOf(w), (Selection{5, 1}));
 }
 
 TEST_F(ReplaceCommands, ReplaceAllFromTheSelectionToTheLastPage) {
   prompts.AnswerMessage(IdOk);
   TfrmMain& w = ShowPages({"a before", "a0 a1", "none", "A2 a3", "nothing"}, 1);
-  w.MainMemo->SetSelection(5, 0);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(5, 0);
   Type(" a4");  // not yet written back
-  w.MainMemo->SetSelection(1, 2);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(1, 2);
   OpenReplace(w, "a", "bb").ReplaceAllButton->click();
-  EXPECT_EQ(w.CardList->Items(0).Text, "a before");
-  EXPECT_EQ(w.CardList->Items(1).Text, "a0 bb1 bb4");
-  EXPECT_EQ(w.CardList->Items(2).Text, "none");
-  EXPECT_EQ(w.CardList->Items(3).Text, "bb2 bb3");
-  EXPECT_TRUE(w.NotebookModified);
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "a before");
+  EXPECT_EQ(State(w).CardList().Items(1).Text, "a0 bb1 bb4");
+  EXPECT_EQ(State(w).CardList().Items(2).Text, "none");
+  EXPECT_EQ(State(w).CardList().Items(3).Text, "bb2 bb3");
+  EXPECT_TRUE(State(w).NotebookModified());
   // The last page changed is shown, and Return comes back.
-  EXPECT_EQ(w.CurrentIndex, 3);
-  EXPECT_EQ(w.MainMemo->Text(), "bb2 bb3");
-  EXPECT_FALSE(w.MainMemo->Modified());
+  EXPECT_EQ(State(w).CurrentIndex(), 3);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "bb2 bb3");
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, QEL_SJIS("4 個の文字列を置換しました"));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Information);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
   w.BtnReturnClick();
-  EXPECT_EQ(w.CurrentIndex, 1);
+  EXPECT_EQ(State(w).CurrentIndex(), 1);
   EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
 }
 
@@ -322,30 +325,30 @@ TEST_F(ReplaceCommands, ReplaceAllWithMatchCaseAndWithoutAnyHit) {
     TReplaceDialog& dialog = OpenReplace(w, "word", "x");
     dialog.MatchCaseBox->setChecked(true);
     dialog.ReplaceAllButton->click();
-    EXPECT_EQ(w.CardList->Items(0).Text, "Word x");
-    EXPECT_EQ(w.CardList->Items(1).Text, "WORD");
-    EXPECT_EQ(w.CurrentIndex, 0);
-    EXPECT_EQ(w.ReturnHistory->Count(), 1);
+    EXPECT_EQ(State(w).CardList().Items(0).Text, "Word x");
+    EXPECT_EQ(State(w).CardList().Items(1).Text, "WORD");
+    EXPECT_EQ(State(w).CurrentIndex(), 0);
+    EXPECT_EQ(State(w).ReturnHistory().Count(), 1);
   }
   ScriptedPrompts casePrompts;
   casePrompts.AnswerMessage(IdOk);
   TfrmMain& w = NewWindow();
   ShowPages({"hit here", "none"});
-  w.MainMemo->SetSelection(1, 0);  // the hit before the caret is not replaced
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(1, 0);  // the hit before the caret is not replaced
   OpenReplace(w, "hit", "x").ReplaceAllButton->click();
   ExpectNotFound(casePrompts, Sound::Asterisk);
-  EXPECT_EQ(w.CardList->Items(0).Text, "hit here");
-  EXPECT_FALSE(w.NotebookModified);
-  EXPECT_EQ(w.ReturnHistory->Count(), 0);
+  EXPECT_EQ(State(w).CardList().Items(0).Text, "hit here");
+  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
 }
 
 TEST_F(ReplaceCommands, NoFurtherHitSoundsTheAsterisk) {
   prompts.AnswerMessage(IdOk);
   TfrmMain& w = ShowPages({"abc"});
-  w.MainMemo->SetSelection(0, 3);
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 3);
   OpenReplace(w, "abc", "x").ReplaceButton->click();
-  EXPECT_EQ(w.MainMemo->Text(), "x");
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "x");
   ExpectNotFound(prompts, Sound::Asterisk);
 }
 

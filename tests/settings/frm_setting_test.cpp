@@ -22,6 +22,8 @@
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"
 #include "settings/file_association.h"
+#include "support/control.h"
+#include "support/main_window_state.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
 #include "text/os_path.h"
@@ -30,7 +32,9 @@
 namespace qel {
 namespace {
 
+using test::Control;
 using test::ReadFile;
+using test::State;
 using test::WriteFile;
 
 enum class Close { Ok, CloseBox };
@@ -81,7 +85,7 @@ class SettingsDialog : public testing::Test {
       body(*dialog);
     });
     opened.start(0);
-    window_->mnuSetGeneral->trigger();
+    Control<QAction>(*window_, "mnuSetGeneral")->trigger();
     return shown;
   }
 
@@ -186,20 +190,20 @@ TEST_F(SettingsDialog, TickUntickTickWritesRemovesAndWritesAgainKeepingOtherDefa
     d.CheckExtend->click();
     EXPECT_TRUE(Registered());
   }));
-  EXPECT_TRUE(window_->FileType);
+  EXPECT_TRUE(State(*window_).FileType());
   EXPECT_EQ(ReadFile(Config(MimeAppsPath)).rfind(others, 0), 0u);
 }
 
 TEST_F(SettingsDialog, OpeningWithFileTypeRenewsTheAssociationWithThePresentPath) {
   std::filesystem::create_directories(std::filesystem::path(Data(DesktopEntryPath)).parent_path());
   WriteFile(Data(DesktopEntryPath), AssociationDesktopEntry("/old/place/qel").toStdString());
-  window_->FileType = true;
+  State(*window_).FileType() = true;
 
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
     EXPECT_TRUE(d.CheckExtend->isChecked());
     EXPECT_TRUE(Registered()) << "written before the dialog came up";
   }));
-  EXPECT_TRUE(window_->FileType);
+  EXPECT_TRUE(State(*window_).FileType());
   EXPECT_TRUE(Registered());
 }
 
@@ -212,15 +216,15 @@ TEST_F(SettingsDialog, UntickingWithNothingThereReportsNothing) {
   }));
   EXPECT_TRUE(prompts_.messages.empty());
   EXPECT_FALSE(Exists(temp_.File("data")));
-  EXPECT_FALSE(window_->FileType);
+  EXPECT_FALSE(State(*window_).FileType());
 }
 
 TEST_F(SettingsDialog, AFailureWhenOpeningShowsOnlyTheErrorBox) {
   // A regular file where the MIME folder must be: no write there succeeds, also as root.
   std::filesystem::create_directories(temp_.File("data"));
   WriteFile(Data("mime"), "");
-  window_->FileType = true;
-  window_->MainMemo->SetAutoPopup(true);
+  State(*window_).FileType() = true;
+  Control<ByteMemo>(*window_, "MainMemo")->SetAutoPopup(true);
   prompts_.AnswerMessage(IdOk);
 
   EXPECT_FALSE(RunDialog([](TfrmSetting&) {}));
@@ -228,8 +232,8 @@ TEST_F(SettingsDialog, AFailureWhenOpeningShowsOnlyTheErrorBox) {
   ASSERT_EQ(prompts_.messages.size(), 1u);
   EXPECT_EQ(prompts_.messages[0].text, QEL_SJIS("'' の設定に失敗しました."));
   EXPECT_EQ(prompts_.messages[0].icon, MsgIcon::Error);
-  EXPECT_TRUE(window_->FileType);
-  EXPECT_TRUE(window_->MainMemo->AutoPopup());
+  EXPECT_TRUE(State(*window_).FileType());
+  EXPECT_TRUE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
   EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
 }
 
@@ -247,30 +251,30 @@ TEST_F(SettingsDialog, AFailureWhileOpenUnticksTheBoxSoTheDialogStaysReachable) 
   }));
   EXPECT_FALSE(Exists(Data(MimePackagePath))) << "what was written before the failure is removed";
   EXPECT_FALSE(Exists(Config(MimeAppsPath)));
-  EXPECT_FALSE(window_->FileType);
+  EXPECT_FALSE(State(*window_).FileType());
   // The dialog opens again, and ticking works once the obstacle is gone.
   std::filesystem::remove(Data("applications"));
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) { d.CheckExtend->click(); }));
   EXPECT_TRUE(Registered());
-  EXPECT_TRUE(window_->FileType);
+  EXPECT_TRUE(State(*window_).FileType());
 }
 
 TEST_F(SettingsDialog, ChoicesAreTakenOverOnlyWhenTheDialogClosesHoweverItCloses) {
   for (Close how : {Close::Ok, Close::CloseBox}) {
     SCOPED_TRACE(how == Close::Ok ? "OK" : "close box");
-    window_->FileType = false;
-    window_->MainMemo->SetAutoPopup(false);
+    State(*window_).FileType() = false;
+    Control<ByteMemo>(*window_, "MainMemo")->SetAutoPopup(false);
     ASSERT_TRUE(RunDialog(
         [&](TfrmSetting& d) {
           EXPECT_FALSE(d.CheckPopup->isChecked());
           d.CheckPopup->click();
           d.CheckExtend->click();
-          EXPECT_FALSE(window_->MainMemo->AutoPopup());
-          EXPECT_FALSE(window_->FileType);
+          EXPECT_FALSE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
+          EXPECT_FALSE(State(*window_).FileType());
         },
         how));
-    EXPECT_TRUE(window_->MainMemo->AutoPopup());
-    EXPECT_TRUE(window_->FileType);
+    EXPECT_TRUE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
+    EXPECT_TRUE(State(*window_).FileType());
 
     ASSERT_TRUE(RunDialog(
         [&](TfrmSetting& d) {
@@ -280,14 +284,14 @@ TEST_F(SettingsDialog, ChoicesAreTakenOverOnlyWhenTheDialogClosesHoweverItCloses
           d.CheckExtend->click();
         },
         how));
-    EXPECT_FALSE(window_->MainMemo->AutoPopup());
-    EXPECT_FALSE(window_->FileType);
+    EXPECT_FALSE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
+    EXPECT_FALSE(State(*window_).FileType());
     EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
   }
 }
 
 TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
-  const QFont before = window_->TitleEdit->font();
+  const QFont before = Control<ByteLineEdit>(*window_, "TitleEdit")->font();
   QFont chosen(QStringLiteral("ＭＳ 明朝"), 20);
   chosen.setBold(true);
   prompts_.AnswerFont(std::nullopt);
@@ -295,11 +299,12 @@ TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
 
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
     d.BtnFont->click();
-    EXPECT_EQ(window_->TitleEdit->font(), before) << "Cancel changes nothing";
-    EXPECT_EQ(window_->MainMemo->font(), before);
+    EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font(), before)
+        << "Cancel changes nothing";
+    EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font(), before);
     d.BtnFont->click();
-    for (QWidget* w :
-         {static_cast<QWidget*>(window_->TitleEdit), static_cast<QWidget*>(window_->MainMemo)}) {
+    for (QWidget* w : {static_cast<QWidget*>(Control<ByteLineEdit>(*window_, "TitleEdit")),
+                       static_cast<QWidget*>(Control<ByteMemo>(*window_, "MainMemo"))}) {
       EXPECT_EQ(w->font().family(), QStringLiteral("ＭＳ 明朝"));
       EXPECT_EQ(w->font().pointSize(), 20);
       EXPECT_TRUE(w->font().bold());
@@ -308,8 +313,9 @@ TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
   }));
   ASSERT_EQ(prompts_.fontDialogs.size(), 2u);
   EXPECT_EQ(prompts_.fontDialogs[0], before);
-  EXPECT_EQ(window_->TitleEdit->font().family(), QStringLiteral("ＭＳ 明朝"));
-  EXPECT_EQ(window_->MainMemo->font().pointSize(), 20);
+  EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font().family(),
+            QStringLiteral("ＭＳ 明朝"));
+  EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font().pointSize(), 20);
 }
 
 TEST_F(SettingsDialog, TheSettingsFileReceivesTheChoicesOnlyAtShutdown) {

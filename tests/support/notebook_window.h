@@ -18,6 +18,8 @@
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"
 #include "platform/qt_text.h"
+#include "support/control.h"
+#include "support/main_window_state.h"
 #include "support/notebook_bytes.h"
 #include "support/scripted_prompts.h"
 #include "support/temp_dir.h"
@@ -77,16 +79,17 @@ class MainWindowTest : public testing::Test {
   TfrmMain& SetPages(const std::vector<std::string>& cp932Titles,
                      const std::vector<std::string>& cp932Texts = {}, int current = 0) {
     TfrmMain& w = Window();
-    w.CardList->Clear();
+    State(w).CardList().Clear();
     const size_t count = std::max(cp932Titles.size(), cp932Texts.size());
     for (size_t i = 0; i < count; ++i) {
-      CardData& page = w.CardList->Items(w.CardList->InsertCard(static_cast<int>(i)));
+      CardData& page =
+          State(w).CardList().Items(State(w).CardList().InsertCard(static_cast<int>(i)));
       if (i < cp932Titles.size()) page.Title = cp932Titles[i];
       if (i < cp932Texts.size()) page.Text = cp932Texts[i];
     }
-    w.CurrentIndex = 0;
+    State(w).CurrentIndex() = 0;
     EXPECT_TRUE(w.ShowPage(current, false));
-    w.NotebookModified = false;
+    State(w).NotebookModified() = false;
     return w;
   }
   // Untitled pages with these texts.
@@ -112,11 +115,13 @@ class MainWindowTest : public testing::Test {
   }
 
   // An edit of the text area as the user makes it: it sets the modify flag.
-  void Type(const std::string& cp932) { Window().MainMemo->ReplaceSelection(cp932); }
+  void Type(const std::string& cp932) {
+    Control<ByteMemo>(Window(), "MainMemo")->ReplaceSelection(cp932);
+  }
 
   std::string Caption() const { return FromQString(form->windowTitle()); }
-  int32_t ShownID() const { return form->CardList->Items(form->CurrentIndex).ID; }
-  int HistoryCount() const { return form->ReturnHistory->Count(); }
+  int32_t ShownID() const { return State(*form).CardList().Items(State(*form).CurrentIndex()).ID; }
+  int HistoryCount() const { return State(*form).ReturnHistory().Count(); }
 
   ScriptedPrompts prompts;
   TempDir dir;

@@ -82,7 +82,7 @@ INSTANTIATE_TEST_SUITE_P(Uses, EveryUseTest,
 TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
   SetPages({"b", "A", "", "a", QEL_SJIS("目次")});
   form->ShowPage(1, false);
-  form->TitleEdit->setFocus();
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   const Use& use = GetParam();
   OnListWindow([&](TfrmList& list) {
     EXPECT_EQ(list.windowTitle(), QString::fromUtf8(use.caption));
@@ -115,27 +115,28 @@ TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
     EXPECT_EQ(Rows(list), expected);
     ASSERT_EQ(list.LinkList.size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
-      const int32_t id = form->CardList->Items(form->CardList->IndexOfTitle(expected[row])).ID;
+      const int32_t id =
+          State(*form).CardList().Items(State(*form).CardList().IndexOfTitle(expected[row])).ID;
       EXPECT_EQ(list.LinkList[row], expected[row] + "\t<*" + std::to_string(id) + ">\r\n");
     }
-    EXPECT_EQ(list.TitleList->font(), form->MainMemo->font());
+    EXPECT_EQ(list.TitleList->font(), Control<ByteMemo>(*form, "MainMemo")->font());
     EXPECT_EQ(list.TitleList->geometry(), QRect(0, 24, list.width(), list.height() - 24));
   });
   Open();
   // Opened and closed at once: only the bounds may change.
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
-  EXPECT_EQ(form->CurrentIndex, 1);
-  EXPECT_EQ(form->TitleEdit->Text(), "A");
-  EXPECT_FALSE(form->NotebookModified);
-  EXPECT_EQ(form->focusWidget() == form->MainMemo, use.focusToMemo);
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "A");
+  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_EQ(form->focusWidget() == Control<ByteMemo>(*form, "MainMemo"), use.focusToMemo);
 }
 
 TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   SetPages({"a"});
-  form->ListWindowLeft = 31;
-  form->ListWindowTop = 47;
-  form->ListWindowWidth = 333;
-  form->ListWindowHeight = 222;
+  State(*form).ListWindowLeft() = 31;
+  State(*form).ListWindowTop() = 47;
+  State(*form).ListWindowWidth() = 333;
+  State(*form).ListWindowHeight() = 222;
   QRect opened;
   QRect left;
   OnListWindow([&](TfrmList& list) {
@@ -150,8 +151,8 @@ TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   Open();
   EXPECT_EQ(opened, QRect(31, 47, 333, 222));
   EXPECT_EQ(left.topLeft(), QPoint(120, 140));
-  EXPECT_EQ(QRect(form->ListWindowLeft, form->ListWindowTop, form->ListWindowWidth,
-                  form->ListWindowHeight),
+  EXPECT_EQ(QRect(State(*form).ListWindowLeft(), State(*form).ListWindowTop(),
+                  State(*form).ListWindowWidth(), State(*form).ListWindowHeight()),
             left);
 }
 
@@ -173,10 +174,10 @@ TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
   QGuiApplication::clipboard()->setText("before");
   Open();
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2}));
-  EXPECT_EQ(form->CurrentIndex, 0);
-  EXPECT_EQ(form->MainMemo->Text(), "text 1");
-  EXPECT_FALSE(form->MainMemo->Modified());
-  EXPECT_FALSE(form->NotebookModified);
+  EXPECT_EQ(State(*form).CurrentIndex(), 0);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "text 1");
+  EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+  EXPECT_FALSE(State(*form).NotebookModified());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
@@ -190,8 +191,8 @@ TEST_P(EveryUseTest, PopupItemsActOnTheSelectedRowWhateverTheUse) {
 
   OnListWindow([&](TfrmList& list) { pick(list, list.mnuInsert); });
   Open();
-  EXPECT_EQ(form->MainMemo->Text(), "c\t<*3>\r\ntext 1");
-  EXPECT_TRUE(form->MainMemo->Modified());
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "c\t<*3>\r\ntext 1");
+  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->Modified());
 
   OnListWindow([&](TfrmList& list) { pick(list, list.mnuCopy); });
   Open();
@@ -199,10 +200,10 @@ TEST_P(EveryUseTest, PopupItemsActOnTheSelectedRowWhateverTheUse) {
 
   OnListWindow([&](TfrmList& list) { pick(list, list.mnuJump); });
   Open();
-  EXPECT_EQ(form->CurrentIndex, 2);
-  EXPECT_EQ(form->TitleEdit->Text(), "c");
+  EXPECT_EQ(State(*form).CurrentIndex(), 2);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "c");
   // The jump wrote the insertion back into the page it left.
-  EXPECT_EQ(form->CardList->Items(0).Text, "c\t<*3>\r\ntext 1");
+  EXPECT_EQ(State(*form).CardList().Items(0).Text, "c\t<*3>\r\ntext 1");
 }
 
 TEST_P(EveryUseTest, BoundsSurviveARestart) {
@@ -216,8 +217,8 @@ TEST_P(EveryUseTest, BoundsSurviveARestart) {
   form->FormClose();
   form = std::make_unique<TfrmMain>();
   form->show();
-  EXPECT_EQ(QRect(form->ListWindowLeft, form->ListWindowTop, form->ListWindowWidth,
-                  form->ListWindowHeight),
+  EXPECT_EQ(QRect(State(*form).ListWindowLeft(), State(*form).ListWindowTop(),
+                  State(*form).ListWindowWidth(), State(*form).ListWindowHeight()),
             left);
   QRect opened;
   OnListWindow([&](TfrmList& list) { opened = list.frameGeometry(); });
@@ -235,9 +236,9 @@ TEST_F(TitleListTest, EnterOrDoubleClickOnARowShowsItsPageInJumpMode) {
     EXPECT_FALSE(list.isVisible());
   });
   form->ButTitleClick();
-  EXPECT_EQ(form->CurrentIndex, 2);
-  ASSERT_EQ(form->ReturnHistory->Count(), 1);
-  EXPECT_EQ(form->ReturnHistory->Items(0).PageID, 1);
+  EXPECT_EQ(State(*form).CurrentIndex(), 2);
+  ASSERT_EQ(State(*form).ReturnHistory().Count(), 1);
+  EXPECT_EQ(State(*form).ReturnHistory().Items(0).PageID, 1);
 
   // Page editing shows no Jump button, yet a double-click jumps.
   OnListWindow([](TfrmList& list) {
@@ -245,26 +246,26 @@ TEST_F(TitleListTest, EnterOrDoubleClickOnARowShowsItsPageInJumpMode) {
     EXPECT_FALSE(list.isVisible());
   });
   form->mnuPageEditClick();
-  EXPECT_EQ(form->CurrentIndex, 1);
-  EXPECT_EQ(form->TitleEdit->Text(), "b");
-  EXPECT_EQ(form->StatusPanels[0]->text(), "2 : 3");
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "b");
+  EXPECT_EQ(Control<QLabel>(*form, "StatusPanels[0]")->text(), "2 : 3");
 }
 
 TEST_F(TitleListTest, EnterOnARowInsertsItsLinkInInsertMode) {
   SetPages({"a", "b"});
-  form->MainMemo->SetSelection(2, 1);  // "x" of "text 1"
-  form->TitleEdit->setFocus();
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(2, 1);  // "x" of "text 1"
+  Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(1);
     QTest::keyClick(list.TitleList, Qt::Key_Enter);
     EXPECT_FALSE(list.isVisible());
   });
   form->mnuLinkInsertClick();
-  EXPECT_EQ(form->MainMemo->Text(), "teb\t<*2>\r\nt 1");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "teb\t<*2>\r\nt 1");
   // The caret stands at the start of the line after the link.
-  EXPECT_EQ(form->MainMemo->SelStart(), 10);
-  EXPECT_EQ(form->TitleEdit->Text(), "a");
-  EXPECT_EQ(form->focusWidget(), form->TitleEdit);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 10);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "a");
+  EXPECT_EQ(form->focusWidget(), Control<ByteLineEdit>(*form, "TitleEdit"));
 }
 
 TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
@@ -277,21 +278,21 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
     list.BtnJump->click();
   });
   form->ButTitleClick();
-  EXPECT_EQ(form->CurrentIndex, 3);
+  EXPECT_EQ(State(*form).CurrentIndex(), 3);
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(2);
     list.TitleList->setFocus();
     QTest::keyClick(list.TitleList, Qt::Key_Return);
   });
   form->ButTitleClick();
-  EXPECT_EQ(form->CurrentIndex, 1);
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
 
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(3);
     list.BtnInsert->click();
   });
   form->mnuLinkInsertClick();
-  EXPECT_EQ(form->MainMemo->Text(), QEL_SJIS("同じ") + "\t<*4>\r\ntext 2");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), QEL_SJIS("同じ") + "\t<*4>\r\ntext 2");
   ASSERT_EQ(links.size(), 4u);
   EXPECT_EQ(links[2], QEL_SJIS("同じ") + "\t<*2>\r\n");
 
@@ -303,7 +304,7 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
     DoubleClickRow(list, 3);
   });
   form->mnuPageEditClick();
-  EXPECT_EQ(form->CurrentIndex, 3);
+  EXPECT_EQ(State(*form).CurrentIndex(), 3);
   EXPECT_EQ(ShownID(), 2);
 }
 
@@ -333,19 +334,19 @@ TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
     list.TitleList->setCurrentRow(0);
     list.BtnUp->click();
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FALSE(form->NotebookModified);
+    EXPECT_FALSE(State(*form).NotebookModified());
 
     list.TitleList->setCurrentRow(1);
     list.BtnUp->click();
     EXPECT_EQ(list.SelectedRow(), 0);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{2, 1, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a", "c"}));
-    EXPECT_TRUE(form->NotebookModified);
+    EXPECT_TRUE(State(*form).NotebookModified());
     list.BtnDown->click();
     EXPECT_EQ(list.SelectedRow(), 1);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(form->NotebookModified);
+    EXPECT_TRUE(State(*form).NotebookModified());
 
     list.TitleList->setCurrentRow(2);
     list.BtnDown->click();
@@ -359,47 +360,47 @@ TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
   });
   form->mnuPageEditClick();
   // The page shown, page 1, moved with its row and is still shown.
-  EXPECT_EQ(form->CurrentIndex, 1);
-  EXPECT_EQ(form->MainMemo->Text(), "a\t<*1>\r\ntext 1");
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "a\t<*1>\r\ntext 1");
 }
 
 TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
   SetPages({"a", "b", "c", "d"});
   form->ShowPage(2, false);
-  form->TitleEdit->setText("C");
-  form->TitleEdit->SetModified(true);
-  form->MainMemo->ReplaceSelection("new ");
+  Control<ByteLineEdit>(*form, "TitleEdit")->setText("C");
+  Control<ByteLineEdit>(*form, "TitleEdit")->SetModified(true);
+  Control<ByteMemo>(*form, "MainMemo")->ReplaceSelection("new ");
   OnListWindow([&](TfrmList& list) {
     // The edits were written back before the list was filled.
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "C", "d"}));
     list.TitleList->setCurrentRow(2);
     list.BtnUp->click();
     list.BtnUp->click();
-    EXPECT_EQ(form->CurrentIndex, 0);
+    EXPECT_EQ(State(*form).CurrentIndex(), 0);
     list.BtnDown->click();
     list.TitleList->setCurrentRow(0);  // the page above it moves down across it
     list.BtnDown->click();
-    EXPECT_EQ(form->CurrentIndex, 0);
+    EXPECT_EQ(State(*form).CurrentIndex(), 0);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{3, 1, 2, 4}));
     list.TitleList->setCurrentRow(0);
     list.BtnDown->click();
   });
   form->mnuPageEditClick();
   ASSERT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2, 4}));
-  EXPECT_EQ(form->CurrentIndex, 1);
-  EXPECT_EQ(form->StatusPanels[0]->text(), "2 : 4");
-  EXPECT_EQ(form->TitleEdit->Text(), "C");
-  EXPECT_EQ(form->MainMemo->Text(), "new text 3");
-  EXPECT_EQ(form->MainMemo->SelStart(), 4);
-  EXPECT_EQ(form->focusWidget(), form->MainMemo);
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
+  EXPECT_EQ(Control<QLabel>(*form, "StatusPanels[0]")->text(), "2 : 4");
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "C");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "new text 3");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 4);
+  EXPECT_EQ(form->focusWidget(), Control<ByteMemo>(*form, "MainMemo"));
 
-  form->MainMemo->ReplaceSelection("more ");
+  Control<ByteMemo>(*form, "MainMemo")->ReplaceSelection("more ");
   form->BtnForwardClick();
-  EXPECT_EQ(form->TitleEdit->Text(), "b");
-  EXPECT_EQ(form->ReturnHistory->Items(form->ReturnHistory->Count() - 1).PageID, 3);
-  EXPECT_EQ(form->CardList->Items(1).Title, "C");
-  EXPECT_EQ(form->CardList->Items(1).Text, "new more text 3");
-  EXPECT_TRUE(form->NotebookModified);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "b");
+  EXPECT_EQ(State(*form).ReturnHistory().Items(State(*form).ReturnHistory().Count() - 1).PageID, 3);
+  EXPECT_EQ(State(*form).CardList().Items(1).Title, "C");
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "new more text 3");
+  EXPECT_TRUE(State(*form).NotebookModified());
 
   TempDir dir;
   ASSERT_TRUE(form->SaveFile(dir.File("moved.qel")));
@@ -415,8 +416,8 @@ TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
 TEST_F(TitleListTest, JumpAfterMovingTheShownPageRecordsThatPage) {
   SetPages({"a", "b", "c"});
   form->ShowPage(1, false);
-  form->MainMemo->SetSelection(4, 0);
-  form->MainMemo->ReplaceSelection("!");
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(4, 0);
+  Control<ByteMemo>(*form, "MainMemo")->ReplaceSelection("!");
   OnListWindow([](TfrmList& list) {
     list.TitleList->setCurrentRow(1);
     list.BtnDown->click();
@@ -425,18 +426,18 @@ TEST_F(TitleListTest, JumpAfterMovingTheShownPageRecordsThatPage) {
   });
   form->mnuPageEditClick();
   ASSERT_EQ(PageIDs(), (std::vector<int32_t>{1, 3, 2}));
-  EXPECT_EQ(form->CurrentIndex, 0);
-  EXPECT_EQ(form->StatusPanels[0]->text(), "1 : 3");
-  ASSERT_EQ(form->ReturnHistory->Count(), 1);
-  EXPECT_EQ(form->ReturnHistory->Items(0).PageID, 2);
-  EXPECT_EQ(form->ReturnHistory->Items(0).CaretPos, 5);
-  EXPECT_EQ(form->CardList->Items(1).Text, "text 3");
-  EXPECT_EQ(form->CardList->Items(2).Text, "text! 2");
+  EXPECT_EQ(State(*form).CurrentIndex(), 0);
+  EXPECT_EQ(Control<QLabel>(*form, "StatusPanels[0]")->text(), "1 : 3");
+  ASSERT_EQ(State(*form).ReturnHistory().Count(), 1);
+  EXPECT_EQ(State(*form).ReturnHistory().Items(0).PageID, 2);
+  EXPECT_EQ(State(*form).ReturnHistory().Items(0).CaretPos, 5);
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "text 3");
+  EXPECT_EQ(State(*form).CardList().Items(2).Text, "text! 2");
 
   form->BtnReturnClick();
-  EXPECT_EQ(form->CurrentIndex, 2);
-  EXPECT_EQ(form->TitleEdit->Text(), "b");
-  EXPECT_EQ(form->MainMemo->SelStart(), 5);
+  EXPECT_EQ(State(*form).CurrentIndex(), 2);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "b");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 5);
 }
 
 }  // namespace
