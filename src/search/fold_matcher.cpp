@@ -1,0 +1,155 @@
+#include "search/fold_matcher.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "search/find_text.h"
+#include "text/mbstring.h"
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace qel {
+
+namespace {
+
+bool IsVoicedMark(unsigned char b) { return b == 0xDE || b == 0xDF; }
+
+}  // namespace
+
+FoldMatcher::FoldMatcher(std::string_view pattern, FoldOptions options)
+    : fold_(options), pattern_(pattern) {
+  std::vector<CharCode> codes;
+  for (std::size_t p = 0; p < pattern.size();) {
+    const CharFold::Char c = fold_.Read(pattern.data(), pattern.size(), p);
+    codes.push_back(c.code);
+    units_.push_back(fold_(c.code));
+    p += c.width;
+  }
+  if (units_.empty()) return;
+
+  // Codes that something else folds to: a pattern without any of them, and whose own codes fold
+  // to nothing else, is found byte for byte.
+  std::vector<bool> reached(65536);
+  for (std::size_t code = 0; code < reached.size(); ++code) {
+    const CharCode folded = fold_(static_cast<CharCode>(code));
+    if (folded != code) reached[folded] = true;
+  }
+  // A lead byte that ends the pattern is a character of its own there, but not in a text where a
+  // trail byte follows it.
+  exact_ = std::all_of(codes.begin(), codes.end(),
+                       [&](CharCode code) { return fold_(code) == code && !reached[code]; }) &&
+           !(codes.back() < 256 && IsLeadByte(static_cast<unsigned char>(codes.back())));
+
+  const CharCode first = units_[0];
+  for (unsigned b = 0; b < 256; ++b) {
+    if (fold_(static_cast<CharCode>(b)) == first) {
+      firsts_.push_back({static_cast<unsigned char>(b), 0, false});
+    }
+    // Double-byte characters, and with JoinsVoicedMarks the kana-and-mark pairs.
+    const bool lead = IsLeadByte(static_cast<unsigned char>(b));
+    if (!lead && !(fold_.JoinsVoicedMarks() && b >= 0xA1 && b <= 0xDF)) continue;
+    for (unsigned trail = lead ? 1 : 0xDE; trail < (lead ? 256u : 0xE0u); ++trail) {
+      const auto code = static_cast<CharCode>(b << 8 | trail);
+      if (!lead && fold_(code) == code) continue;  // not a pair of the table
+      if (fold_(code) == first) {
+        firsts_.push_back({static_cast<unsigned char>(b), static_cast<unsigned char>(trail), true});
+      }
+    }
+  }
+}
+
+std::size_t FoldMatcher::MatchAt(std::string_view text, std::size_t p) const {
+  const std::size_t start = p;
+  for (const CharCode unit : units_) {
+    if (p >= text.size()) return 0;
+    const CharFold::Char c = fold_.Read(text.data(), text.size(), p);
+    if (fold_(c.code) != unit) return 0;
+    p += c.width;
+  }
+  return p - start;
+}
+
+// charStart is a character start at or before p; it moves up to the last one found.
+bool FoldMatcher::IsHitStart(const char* t, std::size_t p, std::size_t& charStart) const {
+  if (!IsCharacterStart(t, p, charStart)) {
+    charStart = p + 1;  // p is the trail byte of the character at p - 1
+    return false;
+  }
+  charStart = p;
+  // A voiced mark that the kana before it takes as its own is no character of its own here.
+  if (fold_.JoinsVoicedMarks() && p > 0 && IsVoicedMark(static_cast<unsigned char>(t[p]))) {
+    const auto pair = static_cast<CharCode>(static_cast<unsigned char>(t[p - 1]) << 8 |
+                                            static_cast<unsigned char>(t[p]));
+    if (fold_(pair) != pair && IsCharacterStart(t, p - 1, 0)) return false;
+  }
+  return true;
+}
+
+// The first position in pos..end-1 where one of firsts_ stands, or end.
+std::size_t FoldMatcher::NextCandidate(const unsigned char* t, std::size_t n, std::size_t pos,
+                                       std::size_t end) const {
+  std::size_t i = pos;
+#if defined(__SSE2__)
+  // Sixteen positions at a time; the bytes after each position are loaded one further on.
+  for (; i < end && i + 17 <= n; i += 16) {
+    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
+    __m128i any = _mm_setzero_si128();
+    for (const Alternative& a : firsts_) {
+      __m128i hit = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(a.first)));
+      if (a.wide)
+        hit = _mm_and_si128(hit, _mm_cmpeq_epi8(b1, _mm_set1_epi8(static_cast<char>(a.second))));
+      any = _mm_or_si128(any, hit);
+    }
+    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any)); mask != 0) {
+      return std::min(end, i + static_cast<std::size_t>(__builtin_ctz(mask)));
+    }
+  }
+#endif
+  for (; i < end; ++i) {
+    for (const Alternative& a : firsts_) {
+      if (t[i] == a.first && (!a.wide || (i + 1 < n && t[i + 1] == a.second))) return i;
+    }
+  }
+  return end;
+}
+
+bool FoldMatcher::NextHit(std::string_view text, ScanCursor& cursor, std::size_t stop,
+                          TextHit& hit) const {
+  const std::size_t n = text.size();
+  const std::size_t end = std::min(stop, n);
+  const char* t = text.data();
+  if (units_.empty()) {
+    cursor.pos = std::max(cursor.pos, end);
+    return false;
+  }
+  while (cursor.pos < end) {
+    std::size_t p;
+    std::size_t length;
+    if (exact_) {
+      const std::size_t m = pattern_.size();
+      const std::size_t window = std::min(n, end + m - 1);
+      if (window < cursor.pos + m) break;
+      const void* found = memmem(t + cursor.pos, window - cursor.pos, pattern_.data(), m);
+      if (found == nullptr) break;
+      p = static_cast<std::size_t>(static_cast<const char*>(found) - t);
+      length = m;
+    } else {
+      p = NextCandidate(reinterpret_cast<const unsigned char*>(t), n, cursor.pos, end);
+      if (p == end) break;
+      length = MatchAt(text, p);
+    }
+    cursor.pos = p + 1;
+    if (length > 0 && IsHitStart(t, p, cursor.charStart)) {
+      cursor.pos = cursor.charStart = p + length;
+      hit = {p, length};
+      return true;
+    }
+  }
+  cursor.pos = std::max(cursor.pos, end);
+  return false;
+}
+
+}  // namespace qel
