@@ -22,6 +22,7 @@ class CardList;
 class HelpViewer;
 class HistoryList;
 class MessageSink;
+class TFindAllWindow;
 class TFindDialog;
 class TReplaceDialog;
 
@@ -75,6 +76,7 @@ class TfrmMain : public QMainWindow {
   QAction* N5 = nullptr;
   QAction* mnuFind = nullptr;
   QAction* mnuFindNext = nullptr;
+  QAction* mnuFindAll = nullptr;
   QAction* N6 = nullptr;
   QAction* mnuReplace = nullptr;
   QMenu* KJ1 = nullptr;
@@ -116,6 +118,7 @@ class TfrmMain : public QMainWindow {
   // The modeless find and replace dialogs, created when first needed.
   qel::TFindDialog* FindDialog = nullptr;
   qel::TReplaceDialog* ReplaceDialog = nullptr;
+  qel::TFindAllWindow* FindAllWindow = nullptr;  // the find-all window, created when first needed
   HelpViewer* HelpWindow = nullptr;  // the help viewer, owned by this window once opened
 
   // --- State ----------------------------------------------------------------------------------
@@ -191,6 +194,7 @@ class TfrmMain : public QMainWindow {
   void mnuFindClick();
   void mnuFindNextClick();
   void mnuReplaceClick();
+  void mnuFindAllClick();
   void FindDialogFind();
   void ReplaceDialogFind();
   void ReplaceDialogReplace();

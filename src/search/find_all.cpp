@@ -29,10 +29,10 @@ FindAllSearch::FindAllSearch(const CardList& pages, ShownPage shown, std::string
 
 bool FindAllSearch::Done() const { return page_ >= pages_.Count(); }
 
-const std::string& FindAllSearch::Field() const {
-  if (page_ == shown_.index) return inTitle_ ? shown_.title : shown_.text;
-  const CardData& page = pages_.Items(page_);
-  return inTitle_ ? page.Title : page.Text;
+const std::string& FindAllSearch::TextOf(int page, bool inTitle) const {
+  if (page == shown_.index) return inTitle ? shown_.title : shown_.text;
+  const CardData& data = pages_.Items(page);
+  return inTitle ? data.Title : data.Text;
 }
 
 void FindAllSearch::Record(const TextHit& hit, const std::string& field) {
@@ -69,7 +69,7 @@ void FindAllSearch::NextField() {
 
 bool FindAllSearch::Run(Clock::time_point deadline) {
   while (!Done()) {
-    const std::string& field = Field();
+    const std::string& field = TextOf(page_, inTitle_);
     TextHit hit;
     while (cursor_.pos < field.size()) {
       const std::size_t stop = cursor_.pos + kSliceBytes;
@@ -108,7 +108,7 @@ HitContext ContextOfHit(const std::string& text, std::size_t offset, std::size_t
           text.substr(hitEnd, to - hitEnd)};
 }
 
-uint64_t PageListFingerprint(const CardList& pages) {
+uint64_t PageListFingerprint(const CardList& pages, const ShownPage& shown) {
   uint64_t hash = 14695981039346656037ull;  // FNV-1a
   auto mix = [&hash](uint64_t value) {
     hash ^= value;
@@ -118,8 +118,8 @@ uint64_t PageListFingerprint(const CardList& pages) {
   for (int i = 0; i < pages.Count(); ++i) {
     const CardData& page = pages.Items(i);
     mix(static_cast<uint32_t>(page.ID));
-    mix(page.Title.size());
-    mix(page.Text.size());
+    mix(i == shown.index ? shown.title.size() : page.Title.size());
+    mix(i == shown.index ? shown.text.size() : page.Text.size());
   }
   return hash;
 }

@@ -63,9 +63,10 @@ class FindAllSearch {
   /// Pages with at least one hit.
   int PageCount() const { return pageCount_; }
   const FoldMatcher& Matcher() const { return matcher_; }
+  /// The title or text of a page as searched: the page shown's from its controls.
+  const std::string& TextOf(int page, bool inTitle) const;
 
  private:
-  const std::string& Field() const;
   void Record(const TextHit& hit, const std::string& field);
   void NextField();
 
@@ -96,8 +97,8 @@ struct HitContext {
 HitContext ContextOfHit(const std::string& text, std::size_t offset, std::size_t length,
                         std::size_t contextBytes);
 
-// Changes when pages are added, removed, moved or resized: a hit list from before is stale. The
-// edits of the page shown are told apart by its controls.
-uint64_t PageListFingerprint(const CardList& pages);
+// Changes when pages are added, removed or moved, or a title or text changes its length: a hit list
+// from before is then stale. The page shown counts with the title and text of its controls.
+uint64_t PageListFingerprint(const CardList& pages, const ShownPage& shown);
 
 }  // namespace qel

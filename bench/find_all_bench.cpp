@@ -1,0 +1,140 @@
+// Find all over a notebook of 100 MB (20,000 pages of about 5 KB of mixed Japanese and ASCII
+// text, half-width katakana among it): the complete list of a word on 1,000 pages, and words in
+// no page with and without folding, next to grep -c -F of the same bytes in a file, run as a child
+// process in the same run.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "bench_support.h"
+#include "model/card_list.h"
+#include "search/find_all.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+namespace {
+
+constexpr int kPages = 20000;
+constexpr size_t kPageSize = 5000;
+constexpr int kHitPages = 1000;
+
+const std::string& Word() { return QEL_SJIS("キーワード"); }
+
+struct Notebook {
+  CardList pages;
+  std::string textFile;  // every page text, one after the other
+  size_t bytes = 0;
+};
+
+Notebook* g_notebook = nullptr;
+
+void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
+  std::mt19937 random(1);
+  std::vector<std::string> words = bench::MixedWords();
+  words.insert(words.end(), {QEL_SJIS("ﾃｷｽﾄ "), QEL_SJIS("ｶﾞｲﾄﾞ"), QEL_SJIS("ひらがな"),
+                             QEL_SJIS("ＡＢＣ１２３"), "mixed Case text "});
+  n.textFile = dir.File("pages.txt");
+  std::ofstream out(n.textFile, std::ios::binary);
+  for (int i = 0; i < kPages; ++i) {
+    n.pages.InsertCard(i);
+    std::string text = bench::RandomPage(random, kPageSize / 2, words);
+    // Every twentieth page holds the word once, halfway.
+    if (i % (kPages / kHitPages) == 0) text += Word();
+    text += bench::RandomPage(random, kPageSize / 2, words);
+    n.pages.Items(i).Text = text;
+    n.pages.Items(i).Title = "Page " + std::to_string(i);
+    out << text;
+    n.bytes += text.size();
+  }
+}
+
+void FindAll(benchmark::State& state, const std::string& pattern, FoldOptions fold,
+             size_t expected) {
+  size_t hits = 0;
+  for (auto _ : state) {
+    FindAllSearch search(g_notebook->pages, {}, pattern, {fold, false});
+    search.RunAll();
+    hits = search.HitCount();
+  }
+  if (hits != expected) state.SkipWithError("unexpected hit count");
+  state.counters["hits"] = static_cast<double>(hits);
+  state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+}
+
+constexpr FoldOptions kExact{.matchCase = true};
+constexpr FoldOptions kCase{};
+constexpr FoldOptions kWidth{.ignoreWidth = true};
+constexpr FoldOptions kJapanese{.ignoreWidth = true, .ignoreKana = true};
+
+void BM_FindAllThousandHits(benchmark::State& state) { FindAll(state, Word(), kWidth, kHitPages); }
+BENCHMARK(BM_FindAllThousandHits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAllThousandHitsJapanese(benchmark::State& state) {
+  FindAll(state, Word(), kJapanese, kHitPages);
+}
+BENCHMARK(BM_FindAllThousandHitsJapanese)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAllNoHitExact(benchmark::State& state) { FindAll(state, "needle", kExact, 0); }
+BENCHMARK(BM_FindAllNoHitExact)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAllNoHitCase(benchmark::State& state) { FindAll(state, "needle", kCase, 0); }
+BENCHMARK(BM_FindAllNoHitCase)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAllNoHitJapanese(benchmark::State& state) { FindAll(state, "needle", kJapanese, 0); }
+BENCHMARK(BM_FindAllNoHitJapanese)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAllNoHitJapaneseWord(benchmark::State& state) {
+  FindAll(state, QEL_SJIS("ノート"), kJapanese, 0);
+}
+BENCHMARK(BM_FindAllNoHitJapaneseWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// grep -c -F <pattern> <file>, started with an argument vector, its output thrown away.
+void GrepCount(benchmark::State& state, std::string pattern) {
+  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
+  std::string file = g_notebook->textFile;
+  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
+  for (auto _ : state) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      const int null = ::open("/dev/null", O_WRONLY);
+      ::dup2(null, STDOUT_FILENO);
+      ::execvp(grep, argv);
+      ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    // Exit status 1: no line matched, as intended.
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("grep failed");
+  }
+  state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+}
+
+void BM_GrepCountFixed(benchmark::State& state) { GrepCount(state, "needle"); }
+BENCHMARK(BM_GrepCountFixed)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrepCountFixedJapaneseWord(benchmark::State& state) {
+  GrepCount(state, QEL_SJIS("ノート"));
+}
+BENCHMARK(BM_GrepCountFixedJapaneseWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace qel
+
+int main(int argc, char** argv) {
+  return qel::bench::RunOffscreen(argc, argv,
+                                  [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
+                                    qel::Notebook notebook;
+                                    qel::BuildNotebook(notebook, dir);
+                                    qel::g_notebook = &notebook;
+                                    const int result = qel::bench::RunBenchmarks(appArgc, appArgv);
+                                    qel::g_notebook = nullptr;
+                                    return result;
+                                  });
+}
