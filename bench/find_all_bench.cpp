@@ -1,12 +1,20 @@
 // Find all over a notebook of 100 MB (20,000 pages of about 5 KB of mixed Japanese and ASCII
 // text, half-width katakana among it): the complete list of a word on 1,000 pages, and words in
 // no page with and without folding, next to grep -c -F of the same bytes in a file, run as a child
-// process in the same run.
+// process in the same run; then the window itself: its complete list, and the longest wait of its
+// event loop while it searches.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+#include <QTreeView>
+#include <algorithm>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -14,8 +22,10 @@
 #include <vector>
 
 #include "bench_support.h"
+#include "main/frm_main.h"
 #include "model/card_list.h"
 #include "search/find_all.h"
+#include "search/find_all_window.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -28,7 +38,7 @@ constexpr int kHitPages = 1000;
 const std::string& Word() { return QEL_SJIS("キーワード"); }
 
 struct Notebook {
-  CardList pages;
+  std::unique_ptr<TfrmMain> window;
   std::string textFile;  // every page text, one after the other
   size_t bytes = 0;
 };
@@ -40,26 +50,32 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   std::vector<std::string> words = bench::MixedWords();
   words.insert(words.end(), {QEL_SJIS("ﾃｷｽﾄ "), QEL_SJIS("ｶﾞｲﾄﾞ"), QEL_SJIS("ひらがな"),
                              QEL_SJIS("ＡＢＣ１２３"), "mixed Case text "});
+  n.window = std::make_unique<TfrmMain>();
+  CardList& pages = *n.window->CardList;
+  pages.Clear();
   n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);
   for (int i = 0; i < kPages; ++i) {
-    n.pages.InsertCard(i);
+    pages.InsertCard(i);
     std::string text = bench::RandomPage(random, kPageSize / 2, words);
     // Every twentieth page holds the word once, halfway.
     if (i % (kPages / kHitPages) == 0) text += Word();
     text += bench::RandomPage(random, kPageSize / 2, words);
-    n.pages.Items(i).Text = text;
-    n.pages.Items(i).Title = "Page " + std::to_string(i);
+    pages.Items(i).Text = text;
+    pages.Items(i).Title = "Page " + std::to_string(i);
     out << text;
     n.bytes += text.size();
   }
+  n.window->CurrentIndex = 0;
+  n.window->ShowPage(0, false);
+  n.window->mnuFindAllClick();
 }
 
 void FindAll(benchmark::State& state, const std::string& pattern, FoldOptions fold,
              size_t expected) {
   size_t hits = 0;
   for (auto _ : state) {
-    FindAllSearch search(g_notebook->pages, {}, pattern, {fold, false});
+    FindAllSearch search(*g_notebook->window->CardList, {}, pattern, {fold, false});
     search.RunAll();
     hits = search.HitCount();
   }
@@ -94,6 +110,58 @@ void BM_FindAllNoHitJapaneseWord(benchmark::State& state) {
   FindAll(state, QEL_SJIS("ノート"), kJapanese, 0);
 }
 BENCHMARK(BM_FindAllNoHitJapaneseWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+TFindAllWindow& FindAllWindow(const std::string& pattern, bool ignoreKana) {
+  TFindAllWindow& window = *g_notebook->window->FindAllWindow;
+  window.TitlesBox->setChecked(false);
+  window.IgnoreKanaBox->setChecked(ignoreKana);
+  window.SetFindText(pattern);
+  return window;
+}
+
+// From the start of the search to the last row in the list, the event loop running in between.
+void BM_FindAllWindowThousandHits(benchmark::State& state) {
+  TFindAllWindow& window = FindAllWindow(Word(), false);
+  for (auto _ : state) {
+    window.Refresh();
+    while (window.Searching()) QCoreApplication::processEvents();
+  }
+  if (window.HitView->model()->rowCount() != kHitPages) state.SkipWithError("rows missing");
+  state.counters["rows"] = window.HitView->model()->rowCount();
+  state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+}
+BENCHMARK(BM_FindAllWindowThousandHits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The longest time between two turns of the event loop, a timer asking every millisecond, while
+// the window searches the whole notebook for a word in no page with the Japanese folding.
+void BM_FindAllWindowEventLoopStall(benchmark::State& state) {
+  TFindAllWindow& window = FindAllWindow(QEL_SJIS("ノート"), true);
+  double worst = 0;
+  for (auto _ : state) {
+    QEventLoop loop;
+    QObject::connect(&window, &TFindAllWindow::SearchFinished, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 stall = 0;
+    QTimer tick;
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+      const qint64 now = clock.nsecsElapsed();
+      stall = std::max(stall, now - last);
+      last = now;
+    });
+    clock.start();
+    tick.start();
+    QTimer::singleShot(0, &window, [&] { window.Refresh(); });
+    loop.exec();
+    const qint64 now = clock.nsecsElapsed();
+    stall = std::max(stall, now - last);
+    worst = std::max(worst, static_cast<double>(stall) / 1e6);
+  }
+  state.counters["max_stall_ms"] = worst;
+  state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+}
+BENCHMARK(BM_FindAllWindowEventLoopStall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // grep -c -F <pattern> <file>, started with an argument vector, its output thrown away.
 void GrepCount(benchmark::State& state, std::string pattern) {

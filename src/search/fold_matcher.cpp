@@ -87,33 +87,37 @@ bool FoldMatcher::IsHitStart(const char* t, std::size_t p, std::size_t& charStar
   return true;
 }
 
-// The first position in pos..end-1 where one of firsts_ stands, or end.
-std::size_t FoldMatcher::NextCandidate(const unsigned char* t, std::size_t n, std::size_t pos,
-                                       std::size_t end) const {
-  std::size_t i = pos;
+bool FoldMatcher::IsCandidate(const unsigned char* t, std::size_t n, std::size_t p) const {
+  for (const Alternative& a : firsts_) {
+    if (t[p] == a.first && (!a.wide || (p + 1 < n && t[p + 1] == a.second))) return true;
+  }
+  return false;
+}
+
 #if defined(__SSE2__)
-  // Sixteen positions at a time; the bytes after each position are loaded one further on.
-  for (; i < end && i + 17 <= n; i += 16) {
-    const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-    const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + 1));
-    __m128i any = _mm_setzero_si128();
-    for (const Alternative& a : firsts_) {
-      __m128i hit = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(a.first)));
-      if (a.wide)
-        hit = _mm_and_si128(hit, _mm_cmpeq_epi8(b1, _mm_set1_epi8(static_cast<char>(a.second))));
-      any = _mm_or_si128(any, hit);
+// One bit for each of the sixteen positions from p where one of firsts_ stands; the bytes after
+// each position are loaded one further on, so p + 17 must not pass the end.
+unsigned FoldMatcher::CandidateMask(const unsigned char* t, std::size_t p) const {
+  const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p));
+  const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p + 1));
+  __m128i any = _mm_setzero_si128();
+  for (const Alternative& a : firsts_) {
+    __m128i hit = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(a.first)));
+    if (a.wide) {
+      hit = _mm_and_si128(hit, _mm_cmpeq_epi8(b1, _mm_set1_epi8(static_cast<char>(a.second))));
     }
-    if (const unsigned mask = static_cast<unsigned>(_mm_movemask_epi8(any)); mask != 0) {
-      return std::min(end, i + static_cast<std::size_t>(__builtin_ctz(mask)));
-    }
+    any = _mm_or_si128(any, hit);
   }
+  return static_cast<unsigned>(_mm_movemask_epi8(any));
+}
 #endif
-  for (; i < end; ++i) {
-    for (const Alternative& a : firsts_) {
-      if (t[i] == a.first && (!a.wide || (i + 1 < n && t[i + 1] == a.second))) return i;
-    }
-  }
-  return end;
+
+bool FoldMatcher::Accept(const char* t, std::size_t p, std::size_t length, ScanCursor& cursor,
+                         TextHit& hit) const {
+  if (length == 0 || !IsHitStart(t, p, cursor.charStart)) return false;
+  cursor.pos = cursor.charStart = p + length;
+  hit = {p, length};
+  return true;
 }
 
 bool FoldMatcher::NextHit(std::string_view text, ScanCursor& cursor, std::size_t stop,
@@ -121,31 +125,38 @@ bool FoldMatcher::NextHit(std::string_view text, ScanCursor& cursor, std::size_t
   const std::size_t n = text.size();
   const std::size_t end = std::min(stop, n);
   const char* t = text.data();
-  if (units_.empty()) {
-    cursor.pos = std::max(cursor.pos, end);
-    return false;
-  }
-  while (cursor.pos < end) {
-    std::size_t p;
-    std::size_t length;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(t);
+  const std::size_t m = pattern_.size();
+  while (!units_.empty() && cursor.pos < end) {
     if (exact_) {
-      const std::size_t m = pattern_.size();
       const std::size_t window = std::min(n, end + m - 1);
       if (window < cursor.pos + m) break;
       const void* found = memmem(t + cursor.pos, window - cursor.pos, pattern_.data(), m);
       if (found == nullptr) break;
-      p = static_cast<std::size_t>(static_cast<const char*>(found) - t);
-      length = m;
-    } else {
-      p = NextCandidate(reinterpret_cast<const unsigned char*>(t), n, cursor.pos, end);
-      if (p == end) break;
-      length = MatchAt(text, p);
+      const auto p = static_cast<std::size_t>(static_cast<const char*>(found) - t);
+      cursor.pos = p + 1;
+      if (Accept(t, p, m, cursor, hit)) return true;
+      continue;
     }
-    cursor.pos = p + 1;
-    if (length > 0 && IsHitStart(t, p, cursor.charStart)) {
-      cursor.pos = cursor.charStart = p + length;
-      hit = {p, length};
-      return true;
+    // The candidates of the sixteen positions from cursor.pos, or of that one position near the
+    // end of the text.
+    const std::size_t from = cursor.pos;
+    std::size_t next;
+    unsigned mask;
+#if defined(__SSE2__)
+    if (from + 17 <= n) {
+      next = std::min(end, from + 16);
+      mask = CandidateMask(bytes, from) & ((1u << (next - from)) - 1);
+    } else
+#endif
+    {
+      next = from + 1;
+      mask = IsCandidate(bytes, n, from) ? 1 : 0;
+    }
+    cursor.pos = next;
+    for (; mask != 0; mask &= mask - 1) {
+      const std::size_t p = from + static_cast<std::size_t>(__builtin_ctz(mask));
+      if (Accept(t, p, MatchAt(text, p), cursor, hit)) return true;
     }
   }
   cursor.pos = std::max(cursor.pos, end);

@@ -46,8 +46,11 @@ class FoldMatcher {
     bool wide;
   };
   bool IsHitStart(const char* t, std::size_t p, std::size_t& charStart) const;
-  std::size_t NextCandidate(const unsigned char* t, std::size_t n, std::size_t pos,
-                            std::size_t end) const;
+  // A hit of length bytes at p, when p may start one: the cursor moves past it.
+  bool Accept(const char* t, std::size_t p, std::size_t length, ScanCursor& cursor,
+              TextHit& hit) const;
+  bool IsCandidate(const unsigned char* t, std::size_t n, std::size_t p) const;
+  unsigned CandidateMask(const unsigned char* t, std::size_t p) const;
 
   CharFold fold_;
   std::string pattern_;              // as given, for the search without folding
