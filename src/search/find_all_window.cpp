@@ -151,7 +151,17 @@ const std::vector<FoundHit>& TFindAllWindow::Hits() const {
 
 std::size_t TFindAllWindow::HitCount() const { return search_ ? search_->HitCount() : 0; }
 
-void TFindAllWindow::ScheduleSearch() { pause_.start(); }
+void TFindAllWindow::ScheduleSearch() {
+  // A search for the text before this keystroke is of no use any more.
+  if (Searching()) {
+    slice_.stop();
+    search_.reset();
+    model_->Clear();
+    rowsShown_ = 0;
+    ShowStatus();
+  }
+  pause_.start();
+}
 
 void TFindAllWindow::Refresh() {
   pause_.stop();

@@ -206,6 +206,19 @@ TEST_F(FindAllWindow, TypingSearchesOnceAfterThePause) {
   EXPECT_EQ(window.HitCount(), 1u);
 }
 
+TEST_F(FindAllWindow, AKeystrokeDropsTheSearchInProgress) {
+  // Every byte a candidate of the folded pattern: a search of many slices.
+  ShowPages({"shown", std::string(40 << 20, 'x')});
+  TFindAllWindow& window = FindAll("");
+  window.SetFindText(QEL_SJIS("ｘｙ"));
+  window.Refresh();
+  ASSERT_TRUE(window.Searching());
+  QTest::keyClick(window.FindEdit, Qt::Key_Z);
+  EXPECT_FALSE(window.Searching());
+  EXPECT_EQ(window.HitView->model()->rowCount(), 0);
+  EXPECT_TRUE(Status(window).isEmpty());
+}
+
 TEST_F(FindAllWindow, TheFindTextHoldsAtMost255Bytes) {
   form->mnuFindAllClick();
   TFindAllWindow& window = *form->FindAllWindow;
