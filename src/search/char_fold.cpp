@@ -1,5 +1,6 @@
 #include "search/char_fold.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <vector>
@@ -195,15 +196,22 @@ CharFold::CharFold(FoldOptions options) : options_(options), folded_(65536) {
   } passes[] = {{FoldKind::Width, options.ignoreWidth},
                 {FoldKind::Kana, options.ignoreKana},
                 {FoldKind::Case, !options.matchCase}};
-  // A later kind folds what an earlier one produced: ａ becomes a, then A.
   for (const auto& pass : passes) {
     if (!pass.on) continue;
-    std::vector<CharCode> step(folded_.size());
-    for (std::size_t code = 0; code < step.size(); ++code) step[code] = static_cast<CharCode>(code);
-    for (const FoldRow& row : kTable) {
-      if (row.kind == pass.kind) step[row.from] = row.to;
+    auto rowOf = [&](CharCode code) {
+      return std::find_if(kTable.begin(), kTable.end(), [&](const FoldRow& row) {
+        return row.kind == pass.kind && row.from == code;
+      });
+    };
+    // A later kind folds what an earlier one produced: ａ became a, which becomes A.
+    for (const CharCode code : changed_) {
+      if (const auto row = rowOf(folded_[code]); row != kTable.end()) folded_[code] = row->to;
     }
-    for (CharCode& folded : folded_) folded = step[folded];
+    for (const FoldRow& row : kTable) {
+      if (row.kind != pass.kind || folded_[row.from] != row.from) continue;
+      folded_[row.from] = row.to;
+      changed_.push_back(row.from);
+    }
   }
 }
 

@@ -44,6 +44,8 @@ class CharFold {
   explicit CharFold(FoldOptions options);
 
   CharCode operator()(CharCode code) const { return folded_[code]; }
+  /// Every code that folds to another one.
+  const std::vector<CharCode>& Changed() const { return changed_; }
   bool JoinsVoicedMarks() const { return options_.ignoreWidth; }
 
   struct Char {
@@ -69,6 +71,7 @@ class CharFold {
  private:
   FoldOptions options_;
   std::vector<CharCode> folded_;
+  std::vector<CharCode> changed_;
 };
 
 }  // namespace qel

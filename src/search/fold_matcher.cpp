@@ -31,32 +31,32 @@ FoldMatcher::FoldMatcher(std::string_view pattern, FoldOptions options)
 
   // Codes that something else folds to: a pattern without any of them, and whose own codes fold
   // to nothing else, is found byte for byte.
-  std::vector<bool> reached(65536);
-  for (std::size_t code = 0; code < reached.size(); ++code) {
-    const CharCode folded = fold_(static_cast<CharCode>(code));
-    if (folded != code) reached[folded] = true;
-  }
+  std::vector<CharCode> reached;
+  for (const CharCode code : fold_.Changed()) reached.push_back(fold_(code));
+  std::sort(reached.begin(), reached.end());
   // A lead byte that ends the pattern is a character of its own there, but not in a text where a
   // trail byte follows it.
   exact_ = std::all_of(codes.begin(), codes.end(),
-                       [&](CharCode code) { return fold_(code) == code && !reached[code]; }) &&
+                       [&](CharCode code) {
+                         return fold_(code) == code &&
+                                !std::binary_search(reached.begin(), reached.end(), code);
+                       }) &&
            !(codes.back() < 256 && IsLeadByte(static_cast<unsigned char>(codes.back())));
 
+  // What a hit can begin with: the folded first character itself, which folds to itself, and
+  // whatever folds to it.
   const CharCode first = units_[0];
-  for (unsigned b = 0; b < 256; ++b) {
-    if (fold_(static_cast<CharCode>(b)) == first) {
-      firsts_.push_back({static_cast<unsigned char>(b), 0, false});
+  auto addFirst = [this](CharCode code) {
+    if (code < 256) {
+      firsts_.push_back({static_cast<unsigned char>(code), 0, false});
+    } else {
+      firsts_.push_back(
+          {static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF), true});
     }
-    // Double-byte characters, and with JoinsVoicedMarks the kana-and-mark pairs.
-    const bool lead = IsLeadByte(static_cast<unsigned char>(b));
-    if (!lead && !(fold_.JoinsVoicedMarks() && b >= 0xA1 && b <= 0xDF)) continue;
-    for (unsigned trail = lead ? 1 : 0xDE; trail < (lead ? 256u : 0xE0u); ++trail) {
-      const auto code = static_cast<CharCode>(b << 8 | trail);
-      if (!lead && fold_(code) == code) continue;  // not a pair of the table
-      if (fold_(code) == first) {
-        firsts_.push_back({static_cast<unsigned char>(b), static_cast<unsigned char>(trail), true});
-      }
-    }
+  };
+  addFirst(first);
+  for (const CharCode code : fold_.Changed()) {
+    if (fold_(code) == first) addFirst(code);
   }
 }
 

@@ -25,9 +25,8 @@ std::ostream& operator<<(std::ostream& out, const Span& s) {
 }
 
 // Every hit of one scan, stopping every `chunk` bytes to go on from where it stood.
-std::vector<Span> Scan(const std::string& text, const std::string& pattern, FoldOptions options,
+std::vector<Span> Scan(const FoldMatcher& matcher, const std::string& text,
                        std::size_t chunk = 1 << 20) {
-  const FoldMatcher matcher(pattern, options);
   std::vector<Span> hits;
   ScanCursor cursor;
   TextHit hit;
@@ -47,9 +46,8 @@ bool IsTablePair(unsigned char kana, unsigned char mark) {
 
 // The counted reference: every character start from the beginning, one after the other, tried
 // with MatchAt; a hit goes on after itself.
-std::vector<Span> Reference(const std::string& text, const std::string& pattern,
-                            FoldOptions options) {
-  const FoldMatcher matcher(pattern, options);
+std::vector<Span> Reference(const FoldMatcher& matcher, const std::string& text,
+                            const std::string& pattern, FoldOptions options) {
   std::vector<Span> hits;
   if (pattern.empty()) return hits;
   // follows: the one-byte character at previous comes right before p and ends no hit.
@@ -184,8 +182,9 @@ TEST(FoldMatcher, JapaneseFoldingCases) {
   };
   for (const FoldCase& c : cases) {
     SCOPED_TRACE(c.name);
-    EXPECT_EQ(Scan(c.text, c.pattern, c.options), c.hits);
-    EXPECT_EQ(Reference(c.text, c.pattern, c.options), c.hits);
+    const FoldMatcher matcher(c.pattern, c.options);
+    EXPECT_EQ(Scan(matcher, c.text), c.hits);
+    EXPECT_EQ(Reference(matcher, c.text, c.pattern, c.options), c.hits);
   }
 }
 
@@ -235,7 +234,8 @@ TEST(FoldMatcher, ScanAgreesWithTheReference) {
       SCOPED_TRACE(testing::Message() << "round " << round << " options " << bits << " text "
                                       << testing::PrintToString(text) << " pattern "
                                       << testing::PrintToString(pattern) << " chunk " << chunk);
-      EXPECT_EQ(Scan(text, pattern, options, chunk), Reference(text, pattern, options));
+      const FoldMatcher matcher(pattern, options);
+      EXPECT_EQ(Scan(matcher, text, chunk), Reference(matcher, text, pattern, options));
     }
   }
 }
@@ -245,8 +245,9 @@ TEST(FoldMatcher, LongTextsTakeTheVectorPath) {
   text.replace(3, 6, QEL_SJIS("ｶﾞｲﾄﾞ"));
   text.replace(500, 1, QEL_SJIS("ア"));  // its trail byte is "A"
   text.replace(700, 6, QEL_SJIS("ガイド"));
-  EXPECT_EQ(Scan(text, QEL_SJIS("ガイド"), kWidth), (std::vector<Span>{{3, 5}, {700, 6}}));
-  EXPECT_EQ(Scan(text, "a", kCase), (std::vector<Span>{}));
+  EXPECT_EQ(Scan(FoldMatcher(QEL_SJIS("ガイド"), kWidth), text),
+            (std::vector<Span>{{3, 5}, {700, 6}}));
+  EXPECT_EQ(Scan(FoldMatcher("a", kCase), text), (std::vector<Span>{}));
 }
 
 }  // namespace
