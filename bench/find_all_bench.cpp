@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -164,7 +165,9 @@ void BM_FindAllWindowEventLoopStall(benchmark::State& state) {
 BENCHMARK(BM_FindAllWindowEventLoopStall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // grep -c -F <pattern> <file>, started with an argument vector, its output thrown away.
-void GrepCount(benchmark::State& state, std::string pattern) {
+// With cLocale, LC_ALL=C: grep then takes the bytes as bytes, which is faster on CP932 text than
+// a UTF-8 locale's check of every line.
+void GrepCount(benchmark::State& state, std::string pattern, bool cLocale) {
   char grep[] = "grep", count[] = "-c", fixed[] = "-F";
   std::string file = g_notebook->textFile;
   char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
@@ -173,6 +176,7 @@ void GrepCount(benchmark::State& state, std::string pattern) {
     if (child == 0) {
       const int null = ::open("/dev/null", O_WRONLY);
       ::dup2(null, STDOUT_FILENO);
+      if (cLocale) ::setenv("LC_ALL", "C", 1);
       ::execvp(grep, argv);
       ::_exit(127);
     }
@@ -184,13 +188,21 @@ void GrepCount(benchmark::State& state, std::string pattern) {
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }
 
-void BM_GrepCountFixed(benchmark::State& state) { GrepCount(state, "needle"); }
+void BM_GrepCountFixed(benchmark::State& state) { GrepCount(state, "needle", false); }
 BENCHMARK(BM_GrepCountFixed)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+void BM_GrepCountFixedCLocale(benchmark::State& state) { GrepCount(state, "needle", true); }
+BENCHMARK(BM_GrepCountFixedCLocale)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_GrepCountFixedJapaneseWord(benchmark::State& state) {
-  GrepCount(state, QEL_SJIS("ノート"));
+  GrepCount(state, QEL_SJIS("ノート"), false);
 }
 BENCHMARK(BM_GrepCountFixedJapaneseWord)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrepCountFixedJapaneseWordCLocale(benchmark::State& state) {
+  GrepCount(state, QEL_SJIS("ノート"), true);
+}
+BENCHMARK(BM_GrepCountFixedJapaneseWordCLocale)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace qel
