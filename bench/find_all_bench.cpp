@@ -134,9 +134,10 @@ void BM_FindAllWindowThousandHits(benchmark::State& state) {
 BENCHMARK(BM_FindAllWindowThousandHits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The longest time between two turns of the event loop, a timer asking every millisecond, while
-// the window searches the whole notebook for a word in no page with the Japanese folding.
-void BM_FindAllWindowEventLoopStall(benchmark::State& state) {
-  TFindAllWindow& window = FindAllWindow(QEL_SJIS("ノート"), true);
+// the window searches the whole notebook with the Japanese folding: for a word in no page, and
+// for one on every page many times, whose first 10,000 hits fill the list.
+void EventLoopStall(benchmark::State& state, const std::string& pattern) {
+  TFindAllWindow& window = FindAllWindow(pattern, true);
   double worst = 0;
   for (auto _ : state) {
     QEventLoop loop;
@@ -162,7 +163,15 @@ void BM_FindAllWindowEventLoopStall(benchmark::State& state) {
   state.counters["max_stall_ms"] = worst;
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }
+void BM_FindAllWindowEventLoopStall(benchmark::State& state) {
+  EventLoopStall(state, QEL_SJIS("ノート"));
+}
 BENCHMARK(BM_FindAllWindowEventLoopStall)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FindAllWindowEventLoopStallFullList(benchmark::State& state) {
+  EventLoopStall(state, QEL_SJIS("日本語"));
+}
+BENCHMARK(BM_FindAllWindowEventLoopStallFullList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // grep -c -F <pattern> <file>, started with an argument vector, its output thrown away.
 // With cLocale, LC_ALL=C: grep then takes the bytes as bytes, which is faster on CP932 text than
