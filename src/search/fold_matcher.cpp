@@ -47,12 +47,13 @@ FoldMatcher::FoldMatcher(std::string_view pattern, FoldOptions options)
   // whatever folds to it.
   const CharCode first = units_[0];
   auto addFirst = [this](CharCode code) {
-    if (code < 256) {
-      firsts_.push_back({static_cast<unsigned char>(code), 0, false});
-    } else {
-      firsts_.push_back(
-          {static_cast<unsigned char>(code >> 8), static_cast<unsigned char>(code & 0xFF), true});
-    }
+    Alternative a{};
+    a.wide = code >= 256;
+    a.first = static_cast<unsigned char>(a.wide ? code >> 8 : code);
+    a.second = static_cast<unsigned char>(a.wide ? code & 0xFF : 0);
+    std::memset(a.firsts, a.first, sizeof a.firsts);
+    std::memset(a.seconds, a.second, sizeof a.seconds);
+    firsts_.push_back(a);
   };
   addFirst(first);
   for (const CharCode code : fold_.Changed()) {
@@ -102,9 +103,10 @@ unsigned FoldMatcher::CandidateMask(const unsigned char* t, std::size_t p) const
   const __m128i b1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + p + 1));
   __m128i any = _mm_setzero_si128();
   for (const Alternative& a : firsts_) {
-    __m128i hit = _mm_cmpeq_epi8(b0, _mm_set1_epi8(static_cast<char>(a.first)));
+    __m128i hit = _mm_cmpeq_epi8(b0, _mm_load_si128(reinterpret_cast<const __m128i*>(a.firsts)));
     if (a.wide) {
-      hit = _mm_and_si128(hit, _mm_cmpeq_epi8(b1, _mm_set1_epi8(static_cast<char>(a.second))));
+      hit = _mm_and_si128(
+          hit, _mm_cmpeq_epi8(b1, _mm_load_si128(reinterpret_cast<const __m128i*>(a.seconds))));
     }
     any = _mm_or_si128(any, hit);
   }

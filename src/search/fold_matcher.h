@@ -44,6 +44,9 @@ class FoldMatcher {
     unsigned char first;
     unsigned char second;
     bool wide;
+    // Both bytes sixteen times, for comparing sixteen positions at once.
+    alignas(16) unsigned char firsts[16];
+    alignas(16) unsigned char seconds[16];
   };
   bool IsHitStart(const char* t, std::size_t p, std::size_t& charStart) const;
   // A hit of length bytes at p, when p may start one: the cursor moves past it.
