@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "text/mbstring.h"
+
 namespace qel {
 
 namespace {
@@ -187,6 +189,8 @@ constexpr auto kTable = [] {
 std::span<const FoldRow> FoldTable() { return kTable; }
 
 CharFold::CharFold(FoldOptions options) : options_(options), folded_(65536) {
+  for (std::size_t b = 0; b < lead_.size(); ++b)
+    lead_[b] = IsLeadByte(static_cast<unsigned char>(b));
   for (std::size_t code = 0; code < folded_.size(); ++code) {
     folded_[code] = static_cast<CharCode>(code);
   }

@@ -1,11 +1,10 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
-
-#include "text/mbstring.h"
 
 namespace qel {
 
@@ -59,7 +58,7 @@ class CharFold {
     if (p + 1 < size) {
       const auto next = static_cast<unsigned char>(text[p + 1]);
       const auto pair = static_cast<CharCode>(b << 8 | next);
-      if (IsLeadByte(b) && next != 0) return {pair, 2};
+      if (lead_[b] && next != 0) return {pair, 2};
       if (options_.ignoreWidth && b >= 0xA1 && b <= 0xDF && (next == 0xDE || next == 0xDF) &&
           folded_[pair] != pair) {
         return {pair, 2};
@@ -72,6 +71,7 @@ class CharFold {
   FoldOptions options_;
   std::vector<CharCode> folded_;
   std::vector<CharCode> changed_;
+  std::array<bool, 256> lead_;  // IsLeadByte of every byte, looked up on every character read
 };
 
 }  // namespace qel
