@@ -23,6 +23,7 @@ class HelpViewer;
 class HistoryList;
 class MemoLinks;
 class MessageSink;
+class TFindAllWindow;
 class TFindDialog;
 class TReplaceDialog;
 
@@ -75,6 +76,7 @@ class TfrmMain : public QMainWindow {
   QAction* N5 = nullptr;
   QAction* mnuFind = nullptr;
   QAction* mnuFindNext = nullptr;
+  QAction* mnuFindAll = nullptr;
   QAction* N6 = nullptr;
   QAction* mnuReplace = nullptr;
   QMenu* KJ1 = nullptr;
@@ -118,6 +120,7 @@ class TfrmMain : public QMainWindow {
   // The modeless find and replace dialogs, created when first needed.
   qel::TFindDialog* FindDialog = nullptr;
   qel::TReplaceDialog* ReplaceDialog = nullptr;
+  qel::TFindAllWindow* FindAllWindow = nullptr;  // the find-all window, created when first needed
   HelpViewer* HelpWindow = nullptr;    // the help viewer, owned by this window once opened
   MemoLinks* MainMemoLinks = nullptr;  // the links of MainMemo drawn and followed by Ctrl + click
 
@@ -196,6 +199,7 @@ class TfrmMain : public QMainWindow {
   void mnuFindClick();
   void mnuFindNextClick();
   void mnuReplaceClick();
+  void mnuFindAllClick();
   void FindDialogFind();
   void ReplaceDialogFind();
   void ReplaceDialogReplace();

@@ -25,6 +25,10 @@ bool StartsCharacter(const char* t, size_t p, size_t runStart) {
 
 }  // namespace
 
+bool IsCharacterStart(const char* text, size_t p, size_t floor) {
+  return StartsCharacter(text, p, RunStart(text, p, floor));
+}
+
 int FindForward(int start, const std::string& pattern, const std::string& text) {
   const size_t n = text.size();
   const size_t m = pattern.size();
@@ -40,7 +44,7 @@ int FindForward(int start, const std::string& pattern, const std::string& text) 
     if (found == nullptr) return -1;
     const size_t p = static_cast<const char*>(found) - t;
     if (std::memcmp(t + p + 1, pattern.data() + 1, m - 1) == 0) {
-      if (StartsCharacter(t, p, RunStart(t, p, floor))) return static_cast<int>(p);
+      if (IsCharacterStart(t, p, floor)) return static_cast<int>(p);
       floor = p + 1;  // p is the trail byte of the character at p - 1
     }
     pos = p + 1;

@@ -106,7 +106,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
                                               "名前を付けて保存(&A)...", "-", "終了(&X)"}));
   EXPECT_EQ(Captions(w.mnuEdit),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
-                         "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "-", "置換"}));
+                         "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",
+                         "置換"}));
   EXPECT_FALSE(w.N6->isVisible());
   EXPECT_FALSE(w.N6->isEnabled());
   EXPECT_EQ(Captions(w.KJ1),
