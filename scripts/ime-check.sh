@@ -40,16 +40,25 @@ if [[ ! -x $build/qel ]]; then
   exit 1
 fi
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/qel-ime.XXXXXX")
-chmod 755 "$work"
-user=$work/user
-home=$user/home
-mkdir -p "$home" "$user/config/mozc" "$user/cache" "$user/data" "$user/run" "$user/note"
-chmod 700 "$user/run"
-# Every process of the run carries this in its environment, also those that the input method
-# starts and leaves behind (mozc_server detaches itself): the cleanup finds them by it.
-marker="QEL_IME_CHECK=$work"
-pids=()
+# Waits up to $1 seconds for the command after it to succeed.
+wait_for() {
+  local end=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    ((SECONDS < end)) || return 1
+    sleep 0.1
+  done
+}
+
+# Whether none of these processes runs any more (an exited child that is not yet waited for
+# counts as gone).
+all_gone() {
+  local pid
+  for pid; do
+    [[ $(ps -o stat= -p "$pid" 2>/dev/null) == [^Z]* ]] && return 1
+  done
+  return 0
+}
 
 cleanup() {
   local status=$?
@@ -60,32 +69,23 @@ cleanup() {
       stray+=("$(basename "$(dirname "$env")")")
     fi
   done
-  kill "${pids[@]}" "${stray[@]}" 2>/dev/null || true
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  local all=("${pids[@]}" "${stray[@]}")
+  if [[ ${#all[@]} -gt 0 ]]; then
+    kill "${all[@]}" 2>/dev/null || true
+    wait_for 5 all_gone "${all[@]}" || kill -KILL "${all[@]}" 2>/dev/null || true
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  fi
   rm -rf "$work"
   exit "$status"
 }
-trap cleanup EXIT
-trap 'exit 130' INT TERM
 
 fail() {
+  trap - ERR
   say "FAILED: $*"
   for log in "$work"/*.log; do
     [[ -s $log ]] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
   done
   exit 1
-}
-
-# Waits up to $1 seconds for the command after it to succeed.
-wait_for() {
-  local seconds=$1
-  shift
-  local tries=$((seconds * 10))
-  while ((tries-- > 0)); do
-    "$@" && return 0
-    sleep 0.1
-  done
-  return 1
 }
 
 shot() {
@@ -94,6 +94,37 @@ shot() {
   import -display "$display" -window root "$shots/$1.png" 2>/dev/null ||
     say "no screenshot $1 (ImageMagick's import is missing)"
 }
+
+# Under /tmp when root: nobody must reach it, and root's own temporary folder may be closed.
+if [[ ${#as_user[@]} -gt 0 ]]; then
+  work=$(mktemp -d /tmp/qel-ime.XXXXXX)
+else
+  work=$(mktemp -d "${TMPDIR:-/tmp}/qel-ime.XXXXXX")
+fi
+# Every process of the run carries this in its environment, also those that the input method
+# starts and leaves behind (mozc_server detaches itself): the cleanup finds them by it.
+marker="QEL_IME_CHECK=$work"
+pids=()
+trap cleanup EXIT
+trap 'exit 130' INT TERM
+set -E
+trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
+# A run takes about 30 seconds; whatever hangs ends it.
+(
+  trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
+  sleep 180 </dev/null >/dev/null 2>&1 &
+  sleeper=$!
+  wait "$sleeper"
+  say "FAILED: no end after 180 seconds"
+  kill -TERM $$
+) &
+pids+=($!)
+
+chmod 755 "$work"
+user=$work/user
+home=$user/home
+mkdir -p "$home" "$user/config/mozc" "$user/cache" "$user/data" "$user/run" "$user/note"
+chmod 700 "$user/run"
 
 # Mozc starts in hiragana input, not in direct input.
 cat >"$user/config/mozc/ibus_config.textproto" <<'EOF'
@@ -112,7 +143,7 @@ printf 'QEL@010\r\n$Title@1@@0\r\n' >"$note"
 install -m 755 "$build/qel" "$user/qel"
 [[ ${#as_user[@]} -eq 0 ]] || chown -R 65534:65534 "$user"
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >"$work/xvfb.log" 2>&1 &
 pids+=($!)
 wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 display=:$(<"$work/display")
@@ -150,9 +181,13 @@ main=$(xdo search --all --sync --onlyvisible --pid "$qel" --name '^QEL -\[' | he
   fail "QEL's window did not appear"
 xdo windowactivate --sync "$main" || fail "QEL's window did not become active"
 
-# QEL's message boxes that stand: its windows with the caption "QEL" alone.
-boxes() { DISPLAY=$display xdotool search --all --onlyvisible --pid "$qel" --name '^QEL$' 2>/dev/null; }
-no_box() { ! boxes >/dev/null; }
+# QEL's message boxes that stand: its windows with the caption "QEL" alone. A window that goes
+# while xdotool looks at it ends the search early: what it found until then is still listed.
+boxes() {
+  DISPLAY=$display timeout 5 xdotool search --all --onlyvisible --pid "$qel" --name '^QEL$' \
+    2>/dev/null || true
+}
+has_box() { [[ -n $(boxes) ]]; }
 
 # Keys one by one, each given time to travel through the input method.
 keys() {
@@ -183,25 +218,24 @@ emoji() {
   xdo key Return
 }
 
-# The refused emoji's one box: every box that stands during 3 seconds after it opened is counted
-# (the endless stack of boxes opened some 20 a second). Return closes it; none may follow.
+# The refused emoji's one box: for 3 seconds after it opened no other box may stand (the endless
+# stack of boxes opened some 20 a second). Return closes it; none may follow.
 expect_one_box() {
   local what=$1
-  wait_for 10 boxes >/dev/null || fail "$what: no message box (is candidate 7 still an emoji?)"
-  local seen=()
-  for _ in $(seq 30); do
-    seen+=($(boxes || true))
+  wait_for 10 has_box || fail "$what: no message box (is candidate 7 still an emoji?)"
+  local box now end=$((SECONDS + 3))
+  box=$(boxes | head -n 1)
+  while ((SECONDS < end)); do
+    now=$(boxes)
+    [[ -z $now || $now == "$box" ]] || fail "$what: more than one message box"
     sleep 0.1
   done
-  local count
-  count=$(printf '%s\n' "${seen[@]}" | sort -u | wc -l)
-  ((count == 1)) || fail "$what: $count message boxes: $(printf "%s " "${seen[@]}" | tr " " "\n" | sort | uniq -c | tr "\n" " ")"
   shot "$what-box"
-  xdo windowactivate --sync "${seen[0]}" key Return
-  wait_for 5 no_box || fail "$what: the message box did not close"
+  xdo windowactivate --sync "$box" key Return
+  wait_for 5 eval '! has_box' || fail "$what: the message box did not close"
   sleep 1
-  no_box || fail "$what: another message box after the first one"
-  kill -0 "$qel" 2>/dev/null || fail "$what: QEL is gone"
+  if has_box; then fail "$what: another message box after the first one"; fi
+  if all_gone "$qel"; then fail "$what: QEL is gone"; fi
 }
 
 # The text area (it has the focus at start), then the title field.
