@@ -53,9 +53,11 @@ wait_for() {
 # Whether none of these processes runs any more (an exited child that is not yet waited for
 # counts as gone).
 all_gone() {
-  local pid
+  local pid stat
   for pid; do
-    [[ $(ps -o stat= -p "$pid" 2>/dev/null) == [^Z]* ]] && return 1
+    stat=$(cat "/proc/$pid/stat" 2>/dev/null) || continue
+    stat=${stat##*) }
+    [[ ${stat:0:1} == Z ]] || return 1
   done
   return 0
 }
@@ -171,7 +173,7 @@ run ibus write-cache >"$work/ibus-cache.log" 2>&1 || fail "ibus write-cache fail
 start ibus.log ibus-daemon --panel=disable --emoji-extension=disable --config=disable \
   --address="$ibus_address"
 wait_for 20 run ibus list-engine >/dev/null 2>&1 || fail "ibus-daemon did not start"
-# Its exit status tells of the keyboard layout it could not switch too: ask which engine is set.
+# Its exit status tells of the keyboard layout it could not switch to: ask which engine is set.
 run ibus engine mozc-jp >>"$work/ibus.log" 2>&1 || true
 [[ $(run ibus engine 2>/dev/null) == mozc-jp ]] || fail "ibus has no Mozc engine"
 
@@ -188,6 +190,7 @@ boxes() {
     2>/dev/null || true
 }
 has_box() { [[ -n $(boxes) ]]; }
+no_box() { ! has_box; }
 
 # Keys one by one, each given time to travel through the input method.
 keys() {
@@ -232,7 +235,7 @@ expect_one_box() {
   done
   shot "$what-box"
   xdo windowactivate --sync "$box" key Return
-  wait_for 5 eval '! has_box' || fail "$what: the message box did not close"
+  wait_for 5 no_box || fail "$what: the message box did not close"
   sleep 1
   if has_box; then fail "$what: another message box after the first one"; fi
   if all_gone "$qel"; then fail "$what: QEL is gone"; fi
@@ -273,7 +276,6 @@ wait_for 5 saved || {
 
 # No unsaved change: the window closes without a question.
 xdo windowactivate --sync "$main" key alt+F4
-gone() { ! kill -0 "$qel" 2>/dev/null; }
-wait_for 10 gone || fail "QEL did not close"
+wait_for 10 all_gone "$qel" || fail "QEL did not close"
 say "passed: 日本語 in the text area and the title field, one message box for an emoji in each of" \
   "the text area, the title field and the find dialog"
