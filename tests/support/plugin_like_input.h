@@ -8,7 +8,10 @@
 #include <QWidget>
 #include <algorithm>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/prompts.h"
 #include "support/scripted_prompts.h"
