@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "navigation/link_syntax.h"
+
+namespace qel {
+
+// A link written in page text: "<" and ">" with something between them on one line.
+struct PageLink {
+  std::size_t offset = 0;  // of the "<"
+  std::size_t length = 0;  // to the ">" included
+  LinkParts parts;
+};
+
+/// Every link of a page text, in order. A "<" with another "<" before its ">" starts no link.
+std::vector<PageLink> LinksInText(const std::string& text);
+
+// Where a page link ("<file*id>", "<*id>") leads.
+struct LinkTarget {
+  bool sameNotebook = false;
+  std::string fileName;  // CP932, as the program would open it; empty for the same notebook
+  int32_t id = 0;
+};
+
+/// The target of a page link in the notebook of the CP932 file name notebookName, by the rules of
+/// following a link: the ID read leniently, a bare file name taken in the notebook's folder,
+/// the notebook itself when the names differ only in the case of a-z, and a file found whatever
+/// the case of its a-z when no file has the exact name. Throws ConvertError when the name has no
+/// OS path.
+LinkTarget PageLinkTarget(const std::string& notebookName, const LinkParts& link);
+
+}  // namespace qel
