@@ -41,11 +41,11 @@ std::size_t LineOf(const std::string& text, std::size_t offset) {
 }
 
 // Why the page link leads nowhere; empty when it leads to a page.
-std::string Broken(const std::string& notebookName, const CardList& pages, const LinkParts& link,
+std::string Broken(LinkResolver& resolver, const CardList& pages, const LinkParts& link,
                    OtherNotebooks& others, const ToolIo& io) {
   LinkTarget target;
   try {
-    target = PageLinkTarget(notebookName, link);
+    target = resolver.Target(link);
   } catch (const ConvertError& error) {
     return ForMessage(error.what());
   }
@@ -82,12 +82,13 @@ int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
       continue;
     }
     std::string out;
+    LinkResolver resolver(pages.FileName);
     for (int i = 0; i < pages.Count(); ++i) {
       const CardData& page = pages.Items(i);
       for (const PageLink& link : LinksInText(page.Text)) {
         // A link without an ID names a file for the desktop to open, as written.
         if (link.parts.id.empty()) continue;
-        const std::string why = Broken(pages.FileName, pages, link.parts, others, io);
+        const std::string why = Broken(resolver, pages, link.parts, others, io);
         if (why.empty()) continue;
         broken = true;
         out += notebook + ':' + std::to_string(page.ID) + ':' +

@@ -72,7 +72,11 @@ std::vector<std::string> HtmlPageFileNames(const CardList& pages) {
 }
 
 HtmlLinks::HtmlLinks(const std::vector<ExportedNotebook>& notebooks, std::string outputFolder)
-    : notebooks_(notebooks), outputFolder_(std::move(outputFolder)) {}
+    : notebooks_(notebooks), outputFolder_(std::move(outputFolder)) {
+  for (const ExportedNotebook& notebook : notebooks_) {
+    resolvers_.emplace_back(notebook.pages.FileName);
+  }
+}
 
 std::optional<std::string> HtmlLinks::Href(const ExportedNotebook& from,
                                            const LinkParts& link) const {
@@ -85,14 +89,19 @@ std::optional<std::string> HtmlLinks::Href(const ExportedNotebook& from,
 
 std::optional<std::string> HtmlLinks::PageHref(const ExportedNotebook& from,
                                                const LinkParts& link) const {
-  const LinkTarget target = PageLinkTarget(from.pages.FileName, link);
-  const ExportedNotebook* to = target.sameNotebook ? &from : nullptr;
-  if (to == nullptr) {
-    const auto real = RealPath(OsPath(target.fileName));
-    if (!real) return std::nullopt;
-    for (const ExportedNotebook& notebook : notebooks_) {
-      if (notebook.realPath == *real) to = &notebook;
+  const LinkTarget target = resolvers_[&from - notebooks_.data()].Target(link);
+  const ExportedNotebook* to = &from;
+  if (!target.sameNotebook) {
+    auto known = notebookOfFile_.find(target.fileName);
+    if (known == notebookOfFile_.end()) {
+      const auto real = RealPath(OsPath(target.fileName));
+      const ExportedNotebook* exported = nullptr;
+      for (const ExportedNotebook& notebook : notebooks_) {
+        if (real && notebook.realPath == *real) exported = &notebook;
+      }
+      known = notebookOfFile_.emplace(target.fileName, exported).first;
     }
+    to = known->second;
     if (to == nullptr) return std::nullopt;
   }
   const int index = to->pages.IndexOfID(target.id);
@@ -113,10 +122,17 @@ std::optional<std::string> HtmlLinks::FileHref(const ExportedNotebook& from,
     if (file.starts_with(scheme)) return DecodeCp932(file);
   }
   if (file.empty()) return std::nullopt;
-  // As written, from the folder the program runs in, as the desktop gets it.
-  const auto real = RealPath(OsPath(file));
-  if (!real) return std::nullopt;
-  return RelativeUrl(outputFolder_ + "/" + from.folder, *real);
+  auto known = fileHrefs_.find({from.folder, file});
+  if (known == fileHrefs_.end()) {
+    // As written, from the folder the program runs in, as the desktop gets it.
+    const auto real = RealPath(OsPath(file));
+    known = fileHrefs_
+                .emplace(std::make_pair(from.folder, file),
+                         real ? std::optional(RelativeUrl(outputFolder_ + "/" + from.folder, *real))
+                              : std::nullopt)
+                .first;
+  }
+  return known->second;
 }
 
 const std::string& HtmlStyleSheet() {
@@ -193,25 +209,11 @@ std::string HtmlPage(const ExportedNotebook& notebook, int index, const HtmlLink
 void AppendHtmlEscaped(std::string_view utf8, std::string& out) {
   std::size_t done = 0;
   for (std::size_t p = 0; p < utf8.size(); ++p) {
-    const char* reference = nullptr;
-    switch (utf8[p]) {
-      case '&':
-        reference = "&amp;";
-        break;
-      case '<':
-        reference = "&lt;";
-        break;
-      case '>':
-        reference = "&gt;";
-        break;
-      case '"':
-        reference = "&quot;";
-        break;
-      default:
-        continue;
-    }
+    const auto c = static_cast<unsigned char>(utf8[p]);
+    // One test for the common case: every byte that needs a reference lies below "A".
+    if (c >= 'A' || (c != '&' && c != '<' && c != '>' && c != '"')) continue;
     out.append(utf8.substr(done, p - done));
-    out += reference;
+    out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;";
     done = p + 1;
   }
   out.append(utf8.substr(done));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,10 @@ class HtmlLinks {
 
   const std::vector<ExportedNotebook>& notebooks_;
   std::string outputFolder_;
+  // What each file name led to, looked up once.
+  mutable std::vector<LinkResolver> resolvers_;  // per notebook
+  mutable std::map<std::string, const ExportedNotebook*> notebookOfFile_;
+  mutable std::map<std::pair<std::string, std::string>, std::optional<std::string>> fileHrefs_;
 };
 
 /// The style sheet that every page names as "../qel.css".

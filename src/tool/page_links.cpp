@@ -42,4 +42,14 @@ LinkTarget PageLinkTarget(const std::string& notebookName, const LinkParts& link
   return target;
 }
 
+LinkTarget LinkResolver::Target(const LinkParts& link) {
+  auto found = byFile_.find(link.file);
+  if (found == byFile_.end()) {
+    found = byFile_.emplace(link.file, PageLinkTarget(notebookName_, {link.file, {}})).first;
+  }
+  LinkTarget target = found->second;
+  target.id = StrToIntTrunc(link.id);
+  return target;
+}
+
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -32,5 +33,17 @@ struct LinkTarget {
 /// the case of its a-z when no file has the exact name. Throws ConvertError when the name has no
 /// OS path.
 LinkTarget PageLinkTarget(const std::string& notebookName, const LinkParts& link);
+
+// PageLinkTarget for the links of one notebook, looking for each named file once: a notebook of
+// 100 MB may hold a million links to a few files.
+class LinkResolver {
+ public:
+  explicit LinkResolver(std::string notebookName) : notebookName_(std::move(notebookName)) {}
+  LinkTarget Target(const LinkParts& link);
+
+ private:
+  std::string notebookName_;
+  std::map<std::string, LinkTarget> byFile_;
+};
 
 }  // namespace qel
