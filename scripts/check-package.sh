@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build folder (default: build), installs it, and checks that the
-# installed qel starts on the offscreen platform and closes cleanly, and that its help, icons,
-# launcher entry and MIME type are where the desktop looks for them. Uses sudo when not root.
+# installed qel starts on the offscreen platform and closes cleanly, that qeltool runs, and that
+# its help, icons, launcher entry and MIME type are where the desktop looks for them. Uses sudo
+# when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
 [[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target qel
+cmake --build "$build" --target qel qeltool
 rm -f "$build"/qel_*.deb
 (cd "$build" && cpack -G DEB)
 debs=("$build"/qel_*.deb)
@@ -25,7 +26,7 @@ fail() {
 }
 
 [[ "$(dpkg-query -W -f='${Version}' qel)" == 0.27 ]] || fail "installed version is not 0.27"
-for f in /usr/bin/qel \
+for f in /usr/bin/qel /usr/bin/qeltool \
   /usr/share/qel/help/index.html \
   /usr/share/applications/qel.desktop \
   /usr/share/icons/hicolor/48x48/apps/qel.png \
@@ -54,4 +55,6 @@ env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
   timeout 30 /usr/bin/qel || status=$?
 [[ $status -eq 0 ]] || fail "qel exited with status $status"
 grep -q '^Version=27' "$home/config/qel/qel.ini" || fail "qel did not write its settings on close"
+help=$(LANG=ja_JP.UTF-8 /usr/bin/qeltool --help) || fail "qeltool --help exited with an error"
+[[ $help == "使い方: qeltool"* ]] || fail "qeltool --help does not speak Japanese in a Japanese locale"
 echo "check-package: $(basename "$deb") installs, starts and closes cleanly"
