@@ -76,13 +76,7 @@ int Grep(const GrepOptions& options, const ToolIo& io) {
   std::string upper;
   std::string out;
   for (const std::string& notebook : options.notebooks) {
-    CardList pages;
-    if (!LoadNotebook(notebook, pages, io)) {
-      failed = true;
-      continue;
-    }
-    for (int i = 0; i < pages.Count(); ++i) {
-      const CardData& page = pages.Items(i);
+    const bool read = ForEachPage(notebook, io, [&](const CardData& page) {
       const std::string* searched = &page.Text;
       if (options.ignoreCase) {
         UpperCaseSingleByte(page.Text, upper);
@@ -94,7 +88,8 @@ int Grep(const GrepOptions& options, const ToolIo& io) {
         io.out << out;
         out.clear();
       }
-    }
+    });
+    failed |= !read;
   }
   io.out << out;
   if (failed) return kExitFailure;

@@ -10,6 +10,7 @@
 
 #include "model/card_list.h"
 #include "model/message_sink.h"
+#include "model/notebook_reader.h"
 #include "text/errors.h"
 #include "text/os_path.h"
 
@@ -44,9 +45,10 @@ std::string OpenFailure(const std::string& osPath) {
   return SystemReason(EINVAL);
 }
 
-}  // namespace
-
-bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io) {
+// Runs read with the notebook's CP932 name and warnings on stderr, and tells what went wrong:
+// read's result code (LoadFromFile's) or an error it throws.
+bool Guarded(const std::string& osPath, const ToolIo& io,
+             const std::function<int(const std::string& name, MessageSink& sink)>& read) {
   std::string name;
   try {
     name = NameFromOsPath(osPath);
@@ -55,21 +57,17 @@ bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io) 
     return false;
   }
   WarningsToStderr warnings(io);
-  pages.SetMessageSink(&warnings);
   int result = 1;
   try {
-    result = pages.LoadFromFile(name);
+    result = read(name, warnings);
   } catch (const std::bad_alloc&) {
-    pages.SetMessageSink(nullptr);
     io.Error(osPath + io.Say({": メモリが足りません", ": out of memory"}));
     return false;
   } catch (const std::runtime_error& error) {
-    pages.SetMessageSink(nullptr);
     io.Error(osPath + io.Say({": ノートが壊れています: ", ": the notebook is damaged: "}) +
              ForMessage(error.what()));
     return false;
   }
-  pages.SetMessageSink(nullptr);
   if (result == 1) {
     io.Error(osPath + io.Say({": 開けません: ", ": cannot open: "}) + OpenFailure(osPath));
     return false;
@@ -78,6 +76,38 @@ bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io) 
     io.Error(osPath + io.Say({": QEL のノートではありません", ": not a QEL notebook"}));
     return false;
   }
+  return true;
+}
+
+}  // namespace
+
+bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io) {
+  return Guarded(osPath, io, [&](const std::string& name, MessageSink& sink) {
+    pages.SetMessageSink(&sink);
+    const int result = pages.LoadFromFile(name);
+    pages.SetMessageSink(nullptr);
+    return result;
+  });
+}
+
+bool ForEachPage(const std::string& osPath, const ToolIo& io,
+                 const std::function<void(const CardData&)>& onPage) {
+  bool strayPageFirst = false;
+  const bool read = Guarded(osPath, io, [&](const std::string& name, MessageSink& sink) {
+    // The ID of a page made of lines before the first header is known only at the end: such a
+    // notebook is loaded whole instead, which tells its warnings then.
+    NotebookReader reader(name, nullptr);
+    strayPageFirst = reader.StrayPageFirst();
+    if (reader.Result() != 0 || strayPageFirst) return reader.Result();
+    reader.SetMessageSink(&sink);
+    CardData page;
+    while (reader.Next(page)) onPage(page);
+    return 0;
+  });
+  if (!read || !strayPageFirst) return read;
+  CardList pages;
+  if (!LoadNotebook(osPath, pages, io)) return false;
+  for (int i = 0; i < pages.Count(); ++i) onPage(pages.Items(i));
   return true;
 }
 

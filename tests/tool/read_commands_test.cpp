@@ -107,6 +107,15 @@ TEST_F(ReadCommandsTest, GrepOverSeveralNotebooksAndItsExitCodes) {
   EXPECT_EQ(RunQeltool({"grep", "", other}).code, 2);
 }
 
+TEST(GrepTest, APageOfLinesBeforeTheFirstHeaderHasTheIdThatLsShows) {
+  const std::string notebook = std::string(QEL_TEST_DATA_DIR) + "/model/stray_before_first.qel";
+  const ToolRun ls = RunQeltool({"ls", notebook});
+  EXPECT_EQ(ls.out, "1\t3\t\n2\t1\tA\n3\t2\tB\n");
+  const ToolRun grep = RunQeltool({"grep", "loose", notebook});
+  EXPECT_EQ(grep.out, notebook + ":3:1:loose line\n");
+  EXPECT_EQ(grep.err, ls.err);  // the one warning, once
+}
+
 TEST(ToolHelpTest, LanguageFollowsTheLocale) {
   struct Case {
     const char* lcAll;
