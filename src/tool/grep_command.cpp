@@ -1,5 +1,9 @@
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "model/card_list.h"
 #include "search/find_text.h"
 #include "text/codec.h"
@@ -12,17 +16,62 @@ namespace qel {
 
 namespace {
 
-// Writes one line per line of text that holds a hit. searched is text itself or its upper-cased
-// copy, with the same characters in the same places.
+// With -i the page is searched with a-z folded in every byte, trail bytes included, which is
+// one quick pass: that finds every hit of the program's rule and a few more (ヂ, 0x83 0x61,
+// would pass for ア, 0x83 0x41), so each is checked against the text folded by the rule.
+void FoldEveryByte(const std::string& source, std::string& dest) {
+  const std::size_t n = source.size();
+  dest.resize(n);
+  const char* s = source.data();
+  char* d = dest.data();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  // b - 'a' < 26 unsigned, 16 bytes at a time: signed compare after moving 'a' to -128.
+  const __m128i shift = _mm_set1_epi8(static_cast<char>(0x80 - 'a'));
+  const __m128i limit = _mm_set1_epi8(static_cast<char>(-128 + 26));
+  const __m128i caseBit = _mm_set1_epi8(0x20);
+  for (; i + 16 <= n; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i lower = _mm_cmplt_epi8(_mm_add_epi8(bytes, shift), limit);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                     _mm_sub_epi8(bytes, _mm_and_si128(lower, caseBit)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(s[i]);
+    d[i] = static_cast<char>(b - (static_cast<unsigned char>(b - 'a') < 26 ? 0x20 : 0));
+  }
+}
+
+struct Pattern {
+  std::string bytes;     // as the program's find compares: a-z of one-byte characters folded
+  std::string searched;  // bytes, or with -i every a-z byte folded
+  bool ignoreCase = false;
+};
+
+// The next hit at or after from in text, searched being text or, with -i, text folded in every
+// byte; -1 when there is none.
+int NextHit(int from, const Pattern& pattern, const std::string& text,
+            const std::string& searched) {
+  const int size = static_cast<int>(text.size());
+  for (; from < size; ++from) {
+    from = FindForward(from, pattern.searched, searched);
+    if (from < 0 || !pattern.ignoreCase) return from;
+    // A hit starts at a character start, so the piece folds as it does within the text.
+    if (UpperCaseSingleByte(text.substr(from, pattern.bytes.size())) == pattern.bytes) return from;
+  }
+  return -1;
+}
+
+// Writes one line per line of text that holds a hit.
 bool GrepPage(const std::string& prefix, const std::string& text, const std::string& searched,
-              const std::string& pattern, bool raw, std::string& out) {
+              const Pattern& pattern, bool raw, std::string& out) {
   bool found = false;
   std::size_t lineStart = 0;
   std::size_t lineNumber = 1;
   int from = 0;
   int hit = 0;
-  while (from < static_cast<int>(text.size()) &&
-         (hit = FindForward(from, pattern, searched)) >= 0) {
+  while ((hit = NextHit(from, pattern, text, searched)) >= 0) {
     // Only CR LF ends a line of page text; a lone LF is part of its line.
     const char* t = text.data();
     for (std::size_t p = lineStart;;) {
@@ -69,18 +118,21 @@ int Grep(const GrepOptions& options, const ToolIo& io) {
     io.Error(io.Say({"検索文字列が空です", "the pattern is empty"}));
     return kExitFailure;
   }
-  const std::string pattern =
-      options.ignoreCase ? UpperCaseSingleByte(encoded.bytes) : encoded.bytes;
+  Pattern pattern;
+  pattern.ignoreCase = options.ignoreCase;
+  pattern.bytes = options.ignoreCase ? UpperCaseSingleByte(encoded.bytes) : encoded.bytes;
+  pattern.searched = pattern.bytes;
+  if (options.ignoreCase) FoldEveryByte(encoded.bytes, pattern.searched);
   bool failed = false;
   bool found = false;
-  std::string upper;
+  std::string folded;
   std::string out;
   for (const std::string& notebook : options.notebooks) {
     const bool read = ForEachPage(notebook, io, [&](const CardData& page) {
       const std::string* searched = &page.Text;
       if (options.ignoreCase) {
-        UpperCaseSingleByte(page.Text, upper);
-        searched = &upper;
+        FoldEveryByte(page.Text, folded);
+        searched = &folded;
       }
       const std::string prefix = notebook + ':' + std::to_string(page.ID) + ':';
       found |= GrepPage(prefix, page.Text, *searched, pattern, options.raw, out);

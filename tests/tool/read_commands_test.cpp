@@ -91,6 +91,9 @@ TEST(GrepTest, FindsNoHitInsideADoubleByteCharacter) {
   EXPECT_EQ(RunQeltool({"grep", "a", notebook}).out, notebook + ":7:2:zaz\n");
   EXPECT_EQ(RunQeltool({"grep", "-i", "a", notebook}).out,
             notebook + ":7:2:zaz\n" + notebook + ":7:3:アA\n");
+  // Folded byte by byte, ア and ヂ would be the same bytes.
+  EXPECT_EQ(RunQeltool({"grep", "-i", "ヂ", notebook}).out, notebook + ":7:1:ヂア\n");
+  EXPECT_EQ(RunQeltool({"grep", "-i", "Aア", notebook}).code, 1);
 }
 
 TEST_F(ReadCommandsTest, GrepOverSeveralNotebooksAndItsExitCodes) {
