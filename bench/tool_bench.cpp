@@ -1,7 +1,8 @@
 // qeltool over a notebook of 100 MB (20,000 pages of about 5 KB of mixed Japanese and ASCII
 // text), each run as a child process as a user runs it: grep with and without -i next to
 // grep -F -c of the same bytes in a plain file, and export to HTML next to cp of the notebook.
-// grep runs in the C locale, which compares the CP932 bytes as they are.
+// grep runs in the C locale, which compares the CP932 bytes as they are. Where lines are
+// printed they go to a file: grep stops at the first hit when its output is /dev/null.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -51,15 +52,15 @@ void BuildFiles(Files& files, const bench::TempDir& dir) {
   pages.SaveToFile(files.notebook);
 }
 
-// Runs the program with its output thrown away; false unless it exits with expected.
-bool Run(std::vector<std::string> args, int expected) {
+// Runs the program with its output into the file output; false unless it exits with expected.
+bool Run(std::vector<std::string> args, int expected, const std::string& output = "/dev/null") {
   std::vector<char*> argv;
   for (std::string& arg : args) argv.push_back(arg.data());
   argv.push_back(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
     ::setenv("LC_ALL", "C", 1);
     ::execvp(argv[0], argv.data());
     ::_exit(127);
@@ -71,9 +72,10 @@ bool Run(std::vector<std::string> args, int expected) {
 
 const std::string kQeltool = std::string(QEL_BINARY_DIR) + "/qeltool";
 
-void Repeat(benchmark::State& state, const std::vector<std::string>& args, int expected) {
+void Repeat(benchmark::State& state, const std::vector<std::string>& args, int expected,
+            const std::string& output = "/dev/null") {
   for (auto _ : state) {
-    if (!Run(args, expected)) state.SkipWithError("unexpected exit status");
+    if (!Run(args, expected, output)) state.SkipWithError("unexpected exit status");
   }
   state.SetBytesProcessed(state.iterations() * g_files->bytes);
 }
@@ -99,10 +101,22 @@ void BM_GrepCountFixedIgnoreCaseNoHit(benchmark::State& state) {
 }
 BENCHMARK(BM_GrepCountFixedIgnoreCaseNoHit)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+std::string Lines() { return g_files->folder + "/lines.txt"; }
+
 void BM_QeltoolGrepJapaneseHits(benchmark::State& state) {
-  Repeat(state, {kQeltool, "grep", "検索と置換", g_files->notebook}, 0);
+  Repeat(state, {kQeltool, "grep", "検索と置換", g_files->notebook}, 0, Lines());
 }
 BENCHMARK(BM_QeltoolGrepJapaneseHits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QeltoolGrepRawJapaneseHits(benchmark::State& state) {
+  Repeat(state, {kQeltool, "grep", "--raw", "検索と置換", g_files->notebook}, 0, Lines());
+}
+BENCHMARK(BM_QeltoolGrepRawJapaneseHits)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_GrepFixedJapaneseHits(benchmark::State& state) {
+  Repeat(state, {"grep", "-F", QEL_SJIS("検索と置換"), g_files->text}, 0, Lines());
+}
+BENCHMARK(BM_GrepFixedJapaneseHits)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_GrepCountFixedJapaneseHits(benchmark::State& state) {
   Repeat(state, {"grep", "-F", "-c", QEL_SJIS("検索と置換"), g_files->text}, 0);
