@@ -25,7 +25,9 @@ fail() {
   exit 1
 }
 
-[[ "$(dpkg-query -W -f='${Version}' qel)" == 0.27 ]] || fail "installed version is not 0.27"
+# The package's version is the one project() gives; the settings file records it times 100.
+version=$(dpkg-deb -f "$deb" Version)
+[[ "$(dpkg-query -W -f='${Version}' qel)" == "$version" ]] || fail "installed version is not $version"
 for f in /usr/bin/qel /usr/bin/qeltool \
   /usr/share/qel/help/index.html \
   /usr/share/applications/qel.desktop \
@@ -54,7 +56,9 @@ env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
   XDG_RUNTIME_DIR="$home" QT_QPA_PLATFORM=offscreen QEL_QUIT_AFTER_START=1 \
   timeout 30 /usr/bin/qel || status=$?
 [[ $status -eq 0 ]] || fail "qel exited with status $status"
-grep -q '^Version=27' "$home/config/qel/qel.ini" || fail "qel did not write its settings on close"
+recorded="Version=$((10#${version%%.*} * 100 + 10#${version#*.}))"
+tr -d '\r' <"$home/config/qel/qel.ini" | grep -qx "$recorded" ||
+  fail "qel did not write its settings on close"
 help=$(LANG=ja_JP.UTF-8 /usr/bin/qeltool --help) || fail "qeltool --help exited with an error"
 [[ $help == "使い方: qeltool"* ]] || fail "qeltool --help does not speak Japanese in a Japanese locale"
 echo "check-package: $(basename "$deb") installs, starts and closes cleanly"

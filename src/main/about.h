@@ -8,7 +8,7 @@ class QPushButton;
 
 namespace qel {
 
-// The about box as designed; mnuAboutClick fills in the version.
+// The about box, with its controls at fixed positions; mnuAboutClick fills in the version.
 class TfrmAboutBox : public QDialog {
   Q_OBJECT
  public:

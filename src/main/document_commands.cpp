@@ -4,12 +4,11 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include "main/current_place.h"
 #include "main/file_name_case.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
-#include "navigation/current_place.h"
-#include "navigation/history_list.h"
-#include "navigation/path_rules.h"
+#include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -17,6 +16,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/os_path.h"
+#include "text/path_rules.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -29,7 +29,7 @@ FileDialogOptions OpenDialogOptions(const std::string& currentFileName) {
           DirectoryOf(currentFileName)};
 }
 
-// "データファール" is the description as the dialog was designed.
+// The save dialog has always named the type "データファール", and users know it by that name.
 FileDialogOptions SaveDialogOptions(const std::string& currentFileName) {
   return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true,
           DirectoryOf(currentFileName)};

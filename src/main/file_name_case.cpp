@@ -6,9 +6,9 @@
 #include <cerrno>
 #include <memory>
 
-#include "navigation/path_rules.h"
 #include "text/errors.h"
 #include "text/os_path.h"
+#include "text/path_rules.h"
 
 namespace qel {
 

@@ -14,7 +14,7 @@
 #include "main/japanese_font.h"
 #include "main/model_messages.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"

@@ -26,9 +26,8 @@ class TFindDialog;
 class TReplaceDialog;
 
 // The main window. It lives from start to end of the run and owns the open notebook, the two
-// history lists and the program's state. Its controls and fields are public, as the windows of
-// the program reach into each other the way the design describes (the title list window, the
-// settings dialog, tests).
+// history lists and the program's state. Its controls and fields are public: the title list
+// window, the settings dialog and the tests read and set them directly.
 //
 // The handlers are spread over the subsystems' folders: each folder implements the TfrmMain
 // members of its commands (main/ start-up, page view and document commands; navigation/ jumps,
@@ -43,7 +42,7 @@ class TfrmMain : public QMainWindow {
   explicit TfrmMain(const std::string& commandLineFile = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  // --- Controls, as designed -------------------------------------------------------------------
+  // --- Controls ----------------------------------------------------------------------------------
   QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
   QPushButton* BtnIndex = nullptr;
   QPushButton* BtnFind = nullptr;

@@ -5,7 +5,7 @@
 
 namespace qel {
 
-// fontconfig renders the design's font names ("ＭＳ ゴシック" …) with a Latin face. The name stays
+// fontconfig renders the usual font names ("ＭＳ ゴシック" …) with a Latin face. The name stays
 // first, so family() and the settings keep it, and Japanese faces follow for the glyphs.
 void SetJapaneseFamily(QFont& font, const QString& family);
 

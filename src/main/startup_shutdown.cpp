@@ -10,7 +10,7 @@
 #include "main/model_messages.h"
 #include "main/version.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -27,8 +27,8 @@ const std::string& SectionSettings() { return QEL_SJIS("設定"); }
 const std::string SectionListWindow = "ListWindow";
 const std::string SectionDeveloper = "Developer";
 
-// The settings store the size in points; a negative size is a character height in pixels, as
-// the design's fonts give it.
+// The settings store the size in points; a negative size is a character height in pixels, the
+// way the windows' own fonts are sized.
 void ApplyFontSize(QFont& font, int32_t size) {
   if (size > 0) {
     font.setPointSize(size);

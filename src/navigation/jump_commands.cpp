@@ -1,12 +1,12 @@
 #include <algorithm>
 
+#include "main/current_place.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
-#include "navigation/current_place.h"
-#include "navigation/history_list.h"
-#include "navigation/path_rules.h"
+#include "model/history_list.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
+#include "text/path_rules.h"
 
 namespace qel {
 

@@ -1,10 +1,10 @@
 #include "main/frm_main.h"
 #include "navigation/desktop_open.h"
 #include "navigation/link_syntax.h"
-#include "navigation/path_rules.h"
 #include "platform/byte_memo.h"
 #include "text/mbstring.h"
 #include "text/os_path.h"
+#include "text/path_rules.h"
 
 namespace qel {
 

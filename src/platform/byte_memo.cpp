@@ -156,10 +156,11 @@ bool ByteMemo::WordWrap() const { return lineWrapMode() == QPlainTextEdit::Widge
 
 void ByteMemo::SetWordWrap(bool wrap) {
   setLineWrapMode(wrap ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-  // As designed the scroll bars stand there also when there is nothing to scroll.
+  // The scroll bars stand there also when there is nothing to scroll, so the text area keeps
+  // its width as text comes and goes.
   setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Switching rebuilds the control in the design, which loses its undo history.
+  // Switching ends the undo history: an edit made before it cannot be undone after it.
   document()->clearUndoRedoStacks();
 }
 

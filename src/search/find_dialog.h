@@ -10,7 +10,7 @@ class QRadioButton;
 
 namespace qel {
 
-// The modeless Find dialog: find text, match case, direction (down as designed). It only
+// The modeless Find dialog: find text, match case, direction (down at first). It only
 // collects the options and announces Find; the main window searches. Closing hides it and keeps
 // its text and options.
 class TFindDialog : public QDialog {

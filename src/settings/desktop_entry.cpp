@@ -2,8 +2,8 @@
 
 namespace qel {
 
-QByteArray QuoteExecArgument(const QByteArray& argument) {
-  QByteArray quoted = "\"";
+std::string QuoteExecArgument(const std::string& argument) {
+  std::string quoted = "\"";
   for (char c : argument) {
     if (c == '"' || c == '`' || c == '$' || c == '\\') quoted += '\\';
     if (c == '%') quoted += '%';
@@ -13,8 +13,8 @@ QByteArray QuoteExecArgument(const QByteArray& argument) {
   return quoted;
 }
 
-QByteArray EscapeDesktopString(const QByteArray& value) {
-  QByteArray escaped;
+std::string EscapeDesktopString(const std::string& value) {
+  std::string escaped;
   for (char c : value) {
     switch (c) {
       case '\\':
@@ -36,7 +36,7 @@ QByteArray EscapeDesktopString(const QByteArray& value) {
   return escaped;
 }
 
-QByteArray ExecOpeningFile(const QByteArray& program) {
+std::string ExecOpeningFile(const std::string& program) {
   // Quoting comes first: the string escapes are undone by the reader before it unquotes.
   return EscapeDesktopString(QuoteExecArgument(program)) + " %f";
 }

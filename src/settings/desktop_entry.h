@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 namespace qel {
 
@@ -8,12 +8,12 @@ namespace qel {
 
 // One argument of an Exec= key in double quotes, with `"`, `` ` ``, `$` and `\` escaped by a
 // backslash and `%` doubled, so that no character of it is read as a field code or a separator.
-QByteArray QuoteExecArgument(const QByteArray& argument);
+std::string QuoteExecArgument(const std::string& argument);
 
 // A value of the string type: backslash, newline, tab and carriage return as escape sequences.
-QByteArray EscapeDesktopString(const QByteArray& value);
+std::string EscapeDesktopString(const std::string& value);
 
 // The Exec= value that starts program with the one file being opened as its argument.
-QByteArray ExecOpeningFile(const QByteArray& program);
+std::string ExecOpeningFile(const std::string& program);
 
 }  // namespace qel

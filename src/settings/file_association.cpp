@@ -17,14 +17,8 @@
 namespace qel {
 namespace {
 
-struct IconFile {
-  const char* size;
-  const char* extension;
-};
-constexpr IconFile IconFiles[] = {{"48x48", "png"}, {"256x256", "png"}, {"scalable", "svg"}};
-
 [[noreturn]] void SettingFailed() {
-  // The value written has no name, as the unnamed value of a registry key has none.
+  // The quotes stay empty: the message is the one users know, and it names no file.
   throw InOutError(QEL_SJIS("'' の設定に失敗しました"));
 }
 
@@ -36,13 +30,22 @@ void WriteAtomically(const QString& path, const QByteArray& bytes) {
   }
 }
 
-QString IconSource(const AssociationPlaces& places, const IconFile& icon) {
-  return QStringLiteral("%1/%2/apps/qel.%3").arg(places.iconTheme, icon.size, icon.extension);
+QString UserIconTheme(const AssociationPlaces& places) {
+  return places.dataHome + QStringLiteral("/icons/hicolor");
 }
 
-QString IconTarget(const AssociationPlaces& places, const IconFile& icon) {
-  return QStringLiteral("%1/icons/hicolor/%2/apps/%3.%4")
-      .arg(places.dataHome, icon.size, IconName, icon.extension);
+// The icons name.* of every size of a hicolor theme, relative to it ("48x48/apps/qel.png").
+QStringList IconsIn(const QString& theme, const QString& name) {
+  QStringList icons;
+  for (const QString& size : QDir(theme).entryList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name)) {
+    const QString apps = size + QStringLiteral("/apps");
+    for (const QString& icon :
+         QDir(theme + '/' + apps)
+             .entryList({name + QStringLiteral(".*")}, QDir::Files, QDir::Name)) {
+      icons << apps + '/' + icon;
+    }
+  }
+  return icons;
 }
 
 QString InData(const AssociationPlaces& places, const char* relative) {
@@ -58,12 +61,17 @@ QByteArray ReadAll(const QString& path) {
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every size the program ships, under the type's icon name. Without its icons the type still
+// opens with the program; a generic icon stands in.
 void WriteIcons(const AssociationPlaces& places) {
-  for (const IconFile& icon : IconFiles) {
-    QFile source(IconSource(places, icon));
-    // Without its icon the type still opens with the program; a generic icon stands in.
-    if (places.iconTheme.isEmpty() || !source.open(QIODevice::ReadOnly)) continue;
-    WriteAtomically(IconTarget(places, icon), source.readAll());
+  if (places.iconTheme.isEmpty()) return;
+  for (const QString& icon : IconsIn(places.iconTheme, QStringLiteral("qel"))) {
+    QFile source(places.iconTheme + '/' + icon);
+    if (!source.open(QIODevice::ReadOnly)) continue;
+    const QString target = QStringLiteral("%1/%2/%3.%4")
+                               .arg(UserIconTheme(places), icon.section('/', 0, 1), IconName,
+                                    QFileInfo(icon).suffix());
+    WriteAtomically(target, source.readAll());
   }
 }
 
@@ -115,7 +123,7 @@ QByteArray AssociationDesktopEntry(const QByteArray& program) {
          "Type=Application\n"
          "Name=QEL Hypertext\n"
          "Exec=" +
-         ExecOpeningFile(program) +
+         QByteArray::fromStdString(ExecOpeningFile(program.toStdString())) +
          "\n"
          "Icon=qel_auto_file\n"
          "MimeType=application/x-qel;\n"
@@ -131,21 +139,25 @@ void WriteFileAssociation(const AssociationPlaces& places) {
   WriteIcons(places);
   WriteAtomically(InData(places, DesktopEntryPath), AssociationDesktopEntry(places.program));
   const QString mimeApps = MimeAppsFile(places);
-  WriteAtomically(mimeApps, SetDefaultApplication(ReadAll(mimeApps), MimeType, DesktopId));
+  WriteAtomically(mimeApps, QByteArray::fromStdString(SetDefaultApplication(
+                                ReadAll(mimeApps).toStdString(), MimeType, DesktopId)));
 }
 
 void RemoveFileAssociation(const AssociationPlaces& places) {
   QFile::remove(InData(places, MimePackagePath));
-  for (const IconFile& icon : IconFiles) QFile::remove(IconTarget(places, icon));
+  for (const QString& icon : IconsIn(UserIconTheme(places), QString::fromLatin1(IconName))) {
+    QFile::remove(UserIconTheme(places) + '/' + icon);
+  }
   QFile::remove(InData(places, DesktopEntryPath));
   const QString mimeApps = MimeAppsFile(places);
-  const QByteArray list = ReadAll(mimeApps);
-  const QByteArray edited = RemoveDefaultApplication(list, MimeType, DesktopId);
+  const std::string list = ReadAll(mimeApps).toStdString();
+  const std::string edited = RemoveDefaultApplication(list, MimeType, DesktopId);
   if (edited == list) return;
   try {
-    WriteAtomically(mimeApps, edited);
+    WriteAtomically(mimeApps, QByteArray::fromStdString(edited));
   } catch (const InOutError&) {
-    // Like a key that cannot be deleted: passed over without a message.
+    // Removing goes as far as it can: a list that cannot be written back is passed over
+    // without a message.
   }
 }
 

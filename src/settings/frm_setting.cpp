@@ -28,7 +28,7 @@ TfrmSetting::TfrmSetting(TfrmMain& owner)
   BtnOk->setGeometry(88, 112, 81, 33);
   GroupBox1 = new QGroupBox(QStringLiteral("全般の設定"), this);
   GroupBox1->setGeometry(8, 8, 249, 97);
-  // The design's positions count on the caption standing on the frame line; Qt's style puts the
+  // The fixed positions count on the caption standing on the frame line; Qt's style puts the
   // line below the caption, across the first check box.
   GroupBox1->setStyleSheet(QStringLiteral(
       "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 6px; }"

@@ -1,117 +1,157 @@
 #include "settings/mime_apps.h"
 
-#include <QByteArrayList>
+#include <algorithm>
+#include <cstddef>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 namespace qel {
 namespace {
 
 constexpr char DefaultGroup[] = "[Default Applications]";
 
+std::string_view Trimmed(std::string_view s) {
+  constexpr std::string_view Space = " \t\n\v\f\r";
+  const std::size_t first = s.find_first_not_of(Space);
+  if (first == std::string_view::npos) return {};
+  return s.substr(first, s.find_last_not_of(Space) - first + 1);
+}
+
+bool EndsWithCr(const std::string& line) { return !line.empty() && line.back() == '\r'; }
+
 struct Lines {
-  QByteArrayList lines;
+  std::vector<std::string> lines;
   bool finalNewline = true;
 };
 
-Lines Split(const QByteArray& list) {
+Lines Split(const std::string& list) {
   Lines split;
-  if (list.isEmpty()) return split;
-  split.lines = list.split('\n');
-  split.finalNewline = list.endsWith('\n');
-  if (split.finalNewline) split.lines.removeLast();
+  if (list.empty()) return split;
+  for (std::size_t start = 0;;) {
+    const std::size_t end = list.find('\n', start);
+    split.lines.push_back(list.substr(start, end == std::string::npos ? end : end - start));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  split.finalNewline = list.back() == '\n';
+  if (split.finalNewline) split.lines.pop_back();
   return split;
 }
 
-QByteArray Join(const Lines& split) {
-  QByteArray joined = split.lines.join('\n');
-  if (split.finalNewline && !split.lines.isEmpty()) joined += '\n';
+std::string Join(const Lines& split) {
+  std::string joined;
+  for (std::size_t i = 0; i < split.lines.size(); ++i) {
+    if (i > 0) joined += '\n';
+    joined += split.lines[i];
+  }
+  if (split.finalNewline && !split.lines.empty()) joined += '\n';
   return joined;
 }
 
-bool IsGroupHeader(const QByteArray& line) { return line.trimmed().startsWith('['); }
+bool IsGroupHeader(const std::string& line) { return Trimmed(line).starts_with('['); }
 
 // The lines of the default group: [first, end) after its header, or nothing without the group.
 struct Group {
-  qsizetype header;
-  qsizetype end;
+  std::size_t header;
+  std::size_t end;
 };
 
-std::optional<Group> FindDefaultGroup(const QByteArrayList& lines) {
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    if (lines[i].trimmed() != DefaultGroup) continue;
-    qsizetype end = i + 1;
+std::optional<Group> FindDefaultGroup(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (Trimmed(lines[i]) != DefaultGroup) continue;
+    std::size_t end = i + 1;
     while (end < lines.size() && !IsGroupHeader(lines[end])) ++end;
     return Group{i, end};
   }
   return std::nullopt;
 }
 
-std::optional<qsizetype> FindKey(const QByteArrayList& lines, const Group& group,
-                                 const QByteArray& key) {
-  for (qsizetype i = group.header + 1; i < group.end; ++i) {
-    const qsizetype equals = lines[i].indexOf('=');
-    if (equals > 0 && lines[i].left(equals).trimmed() == key) return i;
+std::optional<std::size_t> FindKey(const std::vector<std::string>& lines, const Group& group,
+                                   const std::string& key) {
+  for (std::size_t i = group.header + 1; i < group.end; ++i) {
+    const std::size_t equals = lines[i].find('=');
+    if (equals != std::string::npos && equals > 0 &&
+        Trimmed(std::string_view(lines[i]).substr(0, equals)) == key) {
+      return i;
+    }
   }
   return std::nullopt;
 }
 
-QByteArrayList Values(const QByteArray& line) {
-  QByteArrayList values;
-  for (const QByteArray& value : line.mid(line.indexOf('=') + 1).trimmed().split(';')) {
-    if (!value.trimmed().isEmpty()) values += value.trimmed();
+std::vector<std::string> Values(const std::string& line) {
+  std::vector<std::string> values;
+  const std::string_view list = Trimmed(std::string_view(line).substr(line.find('=') + 1));
+  for (std::size_t start = 0; start <= list.size();) {
+    std::size_t end = list.find(';', start);
+    if (end == std::string_view::npos) end = list.size();
+    const std::string_view value = Trimmed(list.substr(start, end - start));
+    if (!value.empty()) values.emplace_back(value);
+    start = end + 1;
   }
   return values;
 }
 
+// Removes every copy of value; gives how many there were.
+std::size_t RemoveAll(std::vector<std::string>& values, const std::string& value) {
+  const std::size_t before = values.size();
+  values.erase(std::remove(values.begin(), values.end(), value), values.end());
+  return before - values.size();
+}
+
 // A rewritten line keeps the carriage return of a file with CR LF line ends.
-QByteArray KeyLine(const QByteArray& key, const QByteArrayList& values, bool carriageReturn) {
-  return key + '=' + values.join(';') + ';' + (carriageReturn ? "\r" : "");
+std::string KeyLine(const std::string& key, const std::vector<std::string>& values,
+                    bool carriageReturn) {
+  std::string line = key + '=';
+  for (std::size_t i = 0; i < values.size(); ++i) line += (i > 0 ? ";" : "") + values[i];
+  return line + ';' + (carriageReturn ? "\r" : "");
 }
 
 }  // namespace
 
-QByteArray SetDefaultApplication(const QByteArray& list, const QByteArray& mimeType,
-                                 const QByteArray& desktopId) {
+std::string SetDefaultApplication(const std::string& list, const std::string& mimeType,
+                                  const std::string& desktopId) {
   Lines split = Split(list);
-  QByteArrayList& lines = split.lines;
+  std::vector<std::string>& lines = split.lines;
   const std::optional<Group> group = FindDefaultGroup(lines);
   if (!group) {
-    if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines += QByteArray();
-    lines += DefaultGroup;
-    lines += KeyLine(mimeType, {desktopId}, false);
+    if (!lines.empty() && !Trimmed(lines.back()).empty()) lines.emplace_back();
+    lines.emplace_back(DefaultGroup);
+    lines.push_back(KeyLine(mimeType, {desktopId}, false));
     split.finalNewline = true;
     return Join(split);
   }
   if (const auto at = FindKey(lines, *group, mimeType)) {
-    QByteArrayList values = Values(lines[*at]);
-    values.removeAll(desktopId);
-    values.prepend(desktopId);
-    lines[*at] = KeyLine(mimeType, values, lines[*at].endsWith('\r'));
+    std::vector<std::string> values = Values(lines[*at]);
+    RemoveAll(values, desktopId);
+    values.insert(values.begin(), desktopId);
+    lines[*at] = KeyLine(mimeType, values, EndsWithCr(lines[*at]));
     return Join(split);
   }
   // After the group's last entry, before the blank lines that part it from the next group.
-  qsizetype insertAt = group->end;
-  while (insertAt > group->header + 1 && lines[insertAt - 1].trimmed().isEmpty()) --insertAt;
-  const bool carriageReturn = lines[group->header].endsWith('\r');
+  std::size_t insertAt = group->end;
+  while (insertAt > group->header + 1 && Trimmed(lines[insertAt - 1]).empty()) --insertAt;
+  const bool carriageReturn = EndsWithCr(lines[group->header]);
   if (insertAt == lines.size()) split.finalNewline = true;
-  lines.insert(insertAt, KeyLine(mimeType, {desktopId}, carriageReturn));
+  lines.insert(lines.begin() + static_cast<std::ptrdiff_t>(insertAt),
+               KeyLine(mimeType, {desktopId}, carriageReturn));
   return Join(split);
 }
 
-QByteArray RemoveDefaultApplication(const QByteArray& list, const QByteArray& mimeType,
-                                    const QByteArray& desktopId) {
+std::string RemoveDefaultApplication(const std::string& list, const std::string& mimeType,
+                                     const std::string& desktopId) {
   Lines split = Split(list);
-  QByteArrayList& lines = split.lines;
+  std::vector<std::string>& lines = split.lines;
   const std::optional<Group> group = FindDefaultGroup(lines);
   if (!group) return list;
   const auto at = FindKey(lines, *group, mimeType);
   if (!at) return list;
-  QByteArrayList values = Values(lines[*at]);
-  if (values.removeAll(desktopId) == 0) return list;
-  if (values.isEmpty()) {
-    lines.removeAt(*at);
+  std::vector<std::string> values = Values(lines[*at]);
+  if (RemoveAll(values, desktopId) == 0) return list;
+  if (values.empty()) {
+    lines.erase(lines.begin() + static_cast<std::ptrdiff_t>(*at));
   } else {
-    lines[*at] = KeyLine(mimeType, values, lines[*at].endsWith('\r'));
+    lines[*at] = KeyLine(mimeType, values, EndsWithCr(lines[*at]));
   }
   return Join(split);
 }

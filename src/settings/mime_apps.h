@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <string>
 
 namespace qel {
 
@@ -9,12 +9,12 @@ namespace qel {
 
 // Makes desktopId the first choice for mimeType; other applications already listed for it stay
 // behind it. Adds the line, and the group, when missing.
-QByteArray SetDefaultApplication(const QByteArray& list, const QByteArray& mimeType,
-                                 const QByteArray& desktopId);
+std::string SetDefaultApplication(const std::string& list, const std::string& mimeType,
+                                  const std::string& desktopId);
 
 // Takes desktopId out of the defaults of mimeType, and the line when nothing is left on it. A
 // list without it comes back unchanged.
-QByteArray RemoveDefaultApplication(const QByteArray& list, const QByteArray& mimeType,
-                                    const QByteArray& desktopId);
+std::string RemoveDefaultApplication(const std::string& list, const std::string& mimeType,
+                                     const std::string& desktopId);
 
 }  // namespace qel

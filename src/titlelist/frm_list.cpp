@@ -21,9 +21,9 @@ namespace {
 
 constexpr int kListTop = 24;
 
-QFont DesignFont(int pixelSize) {
+QFont WindowFont(int pixelSize) {
   QFont font;
-  // The design's face is rarely installed here; the Japanese faces after it keep the look.
+  // ＭＳ Ｐゴシック is rarely installed here; the Japanese faces after it keep the look.
   font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
                     QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
   font.setPixelSize(pixelSize);
@@ -50,7 +50,7 @@ TfrmList::TfrmList(TfrmMain& main) : QDialog(&main), main_(main) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("リストフォーム"));
-  setFont(DesignFont(12));
+  setFont(WindowFont(12));
   CreateControls();
   CreatePopupMenu();
   ConnectHandlers();
@@ -62,7 +62,7 @@ TfrmList::~TfrmList() = default;
 void TfrmList::CreateControls() {
   TitleList = new QListWidget(this);
   TitleList->setGeometry(0, kListTop, 289, 169);
-  TitleList->setFont(DesignFont(15));
+  TitleList->setFont(WindowFont(15));
   TitleList->setSelectionMode(QAbstractItemView::SingleSelection);
   TitleList->setSortingEnabled(false);
   // Without it the view measures every row: opening a list of 100,000 pages would crawl.

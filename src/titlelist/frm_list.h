@@ -16,10 +16,10 @@ namespace qel {
 
 class TfrmMain;
 
-// The title list window (unit frmListUnit): one row per page of the open notebook. Modal,
-// created by one of the three title list commands of the main window and destroyed after it has
-// closed. It acts on the page of the selected row: writes its link into the main window's text
-// area, copies the link to the clipboard, shows the page, or moves it up or down in the page list.
+// The title list window: one row per page of the open notebook. Modal, created by one of the
+// three title list commands of the main window and destroyed after it has closed. It acts on the
+// page of the selected row: writes its link into the main window's text area, copies the link to
+// the clipboard, shows the page, or moves it up or down in the page list.
 class TfrmList : public QDialog {
   Q_OBJECT
 
@@ -27,7 +27,7 @@ class TfrmList : public QDialog {
   explicit TfrmList(TfrmMain& main);
   ~TfrmList() override;
 
-  // --- Controls, as designed -------------------------------------------------------------------
+  // --- Controls ----------------------------------------------------------------------------------
   QListWidget* TitleList = nullptr;
   QPushButton* btnExit = nullptr;
   QPushButton* BtnCopy = nullptr;
@@ -49,7 +49,7 @@ class TfrmList : public QDialog {
   std::vector<std::string> LinkList;
 
   // --- Rows ------------------------------------------------------------------------------------
-  // Whether AddRows puts the rows in title order (the design state) or in the order given.
+  // Whether AddRows puts the rows in title order (as a new window does) or in the order given.
   bool Sorted = true;
   void ClearRows();
   // Appends one row per title (CP932) with the link text at the same position, in one go.

@@ -1,6 +1,6 @@
 #include "titlelist/link_text.h"
 
-#include "navigation/path_rules.h"
+#include "text/path_rules.h"
 #include "text/sjis_case.h"
 
 namespace qel {

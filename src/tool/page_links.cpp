@@ -1,7 +1,7 @@
 #include "tool/page_links.h"
 
 #include "main/file_name_case.h"
-#include "navigation/path_rules.h"
+#include "text/path_rules.h"
 #include "text/mbstring.h"
 
 namespace qel {

@@ -8,6 +8,7 @@
 #include "main/about.h"
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
+#include "main/version.h"
 #include "support/notebook_window.h"
 #include "support/temp_dir.h"
 
@@ -39,7 +40,7 @@ TEST_F(AboutAndHelp, AboutBoxShowsTheVersionModallyAndOpensAgain) {
     });
     w.mnuAbout->trigger();
     EXPECT_EQ(caption, QStringLiteral("ﾊﾞｰｼﾞｮﾝ情報"));
-    EXPECT_EQ(version, QStringLiteral("Version 0.27"));
+    EXPECT_EQ(version, QStringLiteral("Version ") + QString::fromLatin1(VersionText));
     EXPECT_EQ(size, QSize(304, 150));
     EXPECT_TRUE(modal);
     EXPECT_EQ(focus, QStringLiteral("OK"));

@@ -85,7 +85,7 @@ TEST_F(EditCommands, PasteRefusesWhatCp932CannotHold) {
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
 }
 
-TEST_F(EditCommands, WordWrapTwiceReturnsToTheDesignAndKeepsEdits) {
+TEST_F(EditCommands, WordWrapTwiceReturnsToNoWrapAndKeepsEdits) {
   TfrmMain& w = TwoPageWindow();
   QTest::keyClicks(w.MainMemo, "edit ");
   for (const bool wrap : {true, false}) {

@@ -16,7 +16,7 @@ namespace {
 
 using Layout = MainWindowTest;
 
-TEST_F(Layout, ButtonsAndStatusPanelsAsDesigned) {
+TEST_F(Layout, ButtonsAndStatusPanelsAtTheirPlaces) {
   TfrmMain& w = Window();
   const struct {
     QPushButton* button;

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "main/frm_main.h"
+#include "main/version.h"
 #include "model/card_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -24,10 +25,11 @@ TEST_F(Shutdown, CloseWritesTheFourteenKeysInOrderThenReleasesThePages) {
   w.ListWindowWidth = 10;
   ASSERT_TRUE(w.close());
 
+  const std::string version = "Version=" + std::to_string(VersionNumber);
   const std::vector<std::string> expected = {"[設定]",      "top=120",    "left=50",
                                              "height=400",  "width=600",  "wordwrap=0",
                                              "PopupMenu=0", "FileType=0", "FontName=ＭＳ ゴシック",
-                                             "FontSize=12", "Version=27", "[ListWindow]",
+                                             "FontSize=12", version,      "[ListWindow]",
                                              "top=7",       "left=8",     "height=9",
                                              "width=10"};
   EXPECT_EQ(SettingsLines(), expected);

@@ -7,8 +7,9 @@
 #include <filesystem>
 
 #include "main/frm_main.h"
+#include "main/version.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
@@ -94,7 +95,8 @@ TEST_F(StartUp, SettingsFolderThatCp932CannotNameStillHoldsTheSettings) {
   const std::vector<std::string> lines = SettingsLines();
   setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   EXPECT_TRUE(prompts.messages.empty());
-  EXPECT_NE(std::find(lines.begin(), lines.end(), "Version=27"), lines.end());
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "Version=" + std::to_string(VersionNumber)),
+            lines.end());
 }
 
 TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {

@@ -45,8 +45,8 @@ TEST_F(NotebookReaderTest, FirstLineDecidesWhetherTheFileIsANotebook) {
     }
   }
   EXPECT_EQ(list_.LoadFromFile(dir_.Write("empty.qel", "")), 3);
-  EXPECT_EQ(list_.LoadFromFile(dir_.Path("missing.qel")), 1);
-  EXPECT_EQ(list_.LoadFromFile(dir_.Path()), 1);
+  EXPECT_EQ(list_.LoadFromFile(dir_.File("missing.qel")), 1);
+  EXPECT_EQ(list_.LoadFromFile(dir_.path()), 1);
   EXPECT_EQ(list_.LoadFromFile("/dev/zero"), 1);
   EXPECT_EQ(list_.FileName, "open.qel");
   EXPECT_TRUE(sink_.messages.empty());
@@ -241,10 +241,10 @@ TEST_F(NotebookReaderTest, ReadErrorRaisesInOutErrorAndKeepsTheNotebook) {
 }
 
 TEST_F(NotebookReaderTest, JapaneseFileNameRoundTrips) {
-  const std::string name = dir_.Path("") + QEL_SJIS("日本語のノート.qel");
+  const std::string name = dir_.File("") + QEL_SJIS("日本語のノート.qel");
   Fill(list_, {{1, "T", "x\r\n"}});
   ASSERT_EQ(list_.SaveToFile(name), 0);
-  EXPECT_EQ(ReadAll(dir_.Path("日本語のノート.qel")), "QEL@010\r\n$Title@1@T@3\r\nx\r\n");
+  EXPECT_EQ(test::ReadFile(dir_.File("日本語のノート.qel")), "QEL@010\r\n$Title@1@T@3\r\nx\r\n");
   list_.Clear();
   ASSERT_EQ(list_.LoadFromFile(name), 0);
   EXPECT_EQ(list_.FileName, name);

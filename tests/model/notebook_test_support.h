@@ -8,7 +8,7 @@
 
 #include "model/card_list.h"
 #include "model/recording_sink.h"
-#include "text/temp_dir.h"
+#include "support/temp_dir.h"
 
 namespace qel {
 
@@ -53,7 +53,7 @@ class NotebookFileTest : public ::testing::Test {
  protected:
   void SetUp() override { list_.SetMessageSink(&sink_); }
 
-  TempDir dir_;
+  test::TempDir dir_;
   RecordingSink sink_;
   CardList list_;
 };

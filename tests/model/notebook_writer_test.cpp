@@ -30,15 +30,15 @@ std::vector<std::string> FolderEntries(const std::string& dir) {
 
 TEST_F(NotebookWriterTest, WritesTheFormatAndEndsEveryTextWithCrLf) {
   Fill(list_, {{1, "Contents", "Hello\r\n"}, {3, "Notes", ""}, {4, "", "a"}, {5, "x", "\r"}});
-  const std::string path = dir_.Path("n.qel");
+  const std::string path = dir_.File("n.qel");
   ASSERT_EQ(list_.SaveToFile(path), 0);
-  EXPECT_EQ(ReadAll(path),
+  EXPECT_EQ(test::ReadFile(path),
             "QEL@010\r\n$Title@1@Contents@7\r\nHello\r\n$Title@3@Notes@2\r\n\r\n"
             "$Title@4@@3\r\na\r\n$Title@5@x@3\r\n\r\r\n");
   EXPECT_EQ(list_.Items(1).Text, "\r\n");
   EXPECT_EQ(list_.Items(2).Text, "a\r\n");
   EXPECT_EQ(list_.FileName, path);
-  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+  EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"n.qel"});
 }
 
 TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
@@ -54,7 +54,7 @@ TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
       {8, "\x89\x89", "title ends with a trail byte in the lead range\r\n"},
   };
   Fill(list_, pages);
-  const std::string path = dir_.Path("n.qel");
+  const std::string path = dir_.File("n.qel");
   ASSERT_EQ(list_.SaveToFile(path), 0);
   CardList loaded;
   loaded.SetMessageSink(&sink_);
@@ -72,10 +72,10 @@ TEST_F(NotebookWriterTest, LongestFileNamesStillHaveRoomForTheTemporaryFile) {
   kana += "x.qel";
   for (const std::string& name : {ascii, kana}) {
     SCOPED_TRACE(name.size());
-    const std::string path = dir_.Path("") + name;
+    const std::string path = dir_.File("") + name;
     ASSERT_EQ(list_.SaveToFile(path), 0);
     ASSERT_EQ(list_.SaveToFile(path), 0);  // over the existing file
-    EXPECT_EQ(FolderEntries(dir_.Path()).size(), 1u);
+    EXPECT_EQ(FolderEntries(dir_.path()).size(), 1u);
     std::filesystem::remove(OsPath(path));
   }
 }
@@ -87,27 +87,27 @@ TEST_F(NotebookWriterTest, TitleThatWouldNotReadBackIsRefused) {
     Fill(list_, {{1, "first", "no CR LF"}, {2, title, ""}});
     list_.FileName = "before.qel";
     EXPECT_EQ(list_.SaveToFile(old), 1);
-    EXPECT_EQ(list_.SaveToFile(dir_.Path("new.qel")), 1);
-    EXPECT_EQ(ReadAll(old), "old bytes");
+    EXPECT_EQ(list_.SaveToFile(dir_.File("new.qel")), 1);
+    EXPECT_EQ(test::ReadFile(old), "old bytes");
     EXPECT_EQ(list_.Items(0).Text, "no CR LF");
     EXPECT_EQ(list_.FileName, "before.qel");
   }
-  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+  EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"n.qel"});
 }
 
 TEST_F(NotebookWriterTest, TargetsThatCannotBeWrittenGiveCode1) {
-  std::filesystem::create_directory(dir_.Path("folder"));
+  std::filesystem::create_directory(dir_.File("folder"));
   const std::string old = dir_.Write("n.qel", "old bytes");
-  ASSERT_EQ(::link(old.c_str(), dir_.Path("other-name.qel").c_str()), 0);
+  ASSERT_EQ(::link(old.c_str(), dir_.File("other-name.qel").c_str()), 0);
   Fill(list_, {{1, "T", "new\r\n"}});
   list_.FileName = "before.qel";
-  EXPECT_EQ(list_.SaveToFile(dir_.Path("folder")), 1);
-  EXPECT_EQ(list_.SaveToFile(dir_.Path("no-such-folder/n.qel")), 1);
+  EXPECT_EQ(list_.SaveToFile(dir_.File("folder")), 1);
+  EXPECT_EQ(list_.SaveToFile(dir_.File("no-such-folder/n.qel")), 1);
   // Several hard links: refused rather than split from the other names.
   EXPECT_EQ(list_.SaveToFile(old), 1);
-  EXPECT_EQ(ReadAll(old), "old bytes");
+  EXPECT_EQ(test::ReadFile(old), "old bytes");
   EXPECT_EQ(list_.FileName, "before.qel");
-  EXPECT_EQ(FolderEntries(dir_.Path()),
+  EXPECT_EQ(FolderEntries(dir_.path()),
             (std::vector<std::string>{"folder", "n.qel", "other-name.qel"}));
 }
 
@@ -126,32 +126,32 @@ TEST_F(NotebookWriterTest, ReadOnlyFileIsNotReplaced) {
   if (::geteuid() != 0) {
     EXPECT_EQ(list_.SaveToFile(old), 1);
   }
-  EXPECT_EQ(ReadAll(old), "old bytes");
-  EXPECT_EQ(FolderEntries(dir_.Path()), std::vector<std::string>{"n.qel"});
+  EXPECT_EQ(test::ReadFile(old), "old bytes");
+  EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"n.qel"});
 }
 
 TEST_F(NotebookWriterTest, KeepsPermissionsAndWritesThroughSymbolicLinks) {
-  std::filesystem::create_directory(dir_.Path("real"));
+  std::filesystem::create_directory(dir_.File("real"));
   const std::string target = dir_.Write("real/n.qel", "old bytes");
   ::chmod(target.c_str(), 0640);
-  std::filesystem::create_symlink("real/n.qel", dir_.Path("link.qel"));
-  std::filesystem::create_symlink("link.qel", dir_.Path("link2.qel"));
-  std::filesystem::create_symlink("real/absent.qel", dir_.Path("dangling.qel"));
+  std::filesystem::create_symlink("real/n.qel", dir_.File("link.qel"));
+  std::filesystem::create_symlink("link.qel", dir_.File("link2.qel"));
+  std::filesystem::create_symlink("real/absent.qel", dir_.File("dangling.qel"));
   Fill(list_, {{1, "T", "new\r\n"}});
 
-  ASSERT_EQ(list_.SaveToFile(dir_.Path("link2.qel")), 0);
-  EXPECT_EQ(list_.FileName, dir_.Path("link2.qel"));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("link2.qel")));
-  EXPECT_TRUE(std::filesystem::is_symlink(dir_.Path("link.qel")));
-  EXPECT_EQ(ReadAll(target), "QEL@010\r\n$Title@1@T@5\r\nnew\r\n");
+  ASSERT_EQ(list_.SaveToFile(dir_.File("link2.qel")), 0);
+  EXPECT_EQ(list_.FileName, dir_.File("link2.qel"));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link2.qel")));
+  EXPECT_TRUE(std::filesystem::is_symlink(dir_.File("link.qel")));
+  EXPECT_EQ(test::ReadFile(target), "QEL@010\r\n$Title@1@T@5\r\nnew\r\n");
   struct stat st;
   ASSERT_EQ(::stat(target.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 07777, 0640u);
 
-  ASSERT_EQ(list_.SaveToFile(dir_.Path("dangling.qel")), 0);
-  EXPECT_EQ(ReadAll(dir_.Path("real/absent.qel")), ReadAll(target));
-  EXPECT_EQ(FolderEntries(dir_.Path("real")), (std::vector<std::string>{"absent.qel", "n.qel"}));
-  EXPECT_EQ(FolderEntries(dir_.Path()),
+  ASSERT_EQ(list_.SaveToFile(dir_.File("dangling.qel")), 0);
+  EXPECT_EQ(test::ReadFile(dir_.File("real/absent.qel")), test::ReadFile(target));
+  EXPECT_EQ(FolderEntries(dir_.File("real")), (std::vector<std::string>{"absent.qel", "n.qel"}));
+  EXPECT_EQ(FolderEntries(dir_.path()),
             (std::vector<std::string>{"dangling.qel", "link.qel", "link2.qel", "real"}));
 }
 
@@ -219,13 +219,13 @@ class SaveFaultTest : public NotebookFileTest {
   int CountCalls(const std::string& path, std::string& written) {
     FaultyOps ops;
     EXPECT_EQ(list_.SaveToFile(path, ops), 0);
-    written = ReadAll(path);
+    written = test::ReadFile(path);
     return ops.calls;
   }
 };
 
 TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
-  const std::string path = dir_.Path("n.qel");
+  const std::string path = dir_.File("n.qel");
   const std::string old = "QEL@010\r\n$Title@9@old@2\r\n\r\n";
   auto writeOld = [&] {
     dir_.Write("n.qel", old);
@@ -251,21 +251,21 @@ TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
     struct stat st;
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 07777, 0604u);
-    std::vector<std::string> entries = FolderEntries(dir_.Path());
+    std::vector<std::string> entries = FolderEntries(dir_.path());
     if (code == 0) {
       succeeded.push_back(k);
-      EXPECT_EQ(ReadAll(path), expected);
+      EXPECT_EQ(test::ReadFile(path), expected);
       EXPECT_EQ(list_.FileName, path);
       // The new version was in place and synced; an old copy left beside it loses nothing.
       for (const std::string& name : entries) {
         if (name != "n.qel") {
-          EXPECT_EQ(ReadAll(dir_.Path(name)), old);
-          std::filesystem::remove(dir_.Path(name));
+          EXPECT_EQ(test::ReadFile(dir_.File(name)), old);
+          std::filesystem::remove(dir_.File(name));
         }
       }
     } else {
       EXPECT_EQ(entries, std::vector<std::string>{"n.qel"});
-      EXPECT_EQ(ReadAll(path), old);
+      EXPECT_EQ(test::ReadFile(path), old);
       EXPECT_EQ(list_.FileName, "before.qel");
     }
   }
@@ -275,7 +275,7 @@ TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
 }
 
 TEST_F(SaveFaultTest, FailingAnyCallOnANewFileLeavesNoFile) {
-  const std::string path = dir_.Path("n.qel");
+  const std::string path = dir_.File("n.qel");
   std::string expected;
   const int total = CountCalls(path, expected);
   std::filesystem::remove(path);
@@ -289,23 +289,23 @@ TEST_F(SaveFaultTest, FailingAnyCallOnANewFileLeavesNoFile) {
     } catch (const InOutError&) {
     }
     if (code == 0) {
-      EXPECT_EQ(ReadAll(path), expected);
+      EXPECT_EQ(test::ReadFile(path), expected);
       std::filesystem::remove(path);
     }
-    EXPECT_TRUE(FolderEntries(dir_.Path()).empty());
+    EXPECT_TRUE(FolderEntries(dir_.path()).empty());
   }
 }
 
 TEST_F(SaveFaultTest, ShortWritesAndFileSystemsWithoutExchangeStillSaveEverything) {
   std::string expected;
-  CountCalls(dir_.Path("probe.qel"), expected);
+  CountCalls(dir_.File("probe.qel"), expected);
   const std::string path = dir_.Write("n.qel", "old");
   FaultyOps ops;
   ops.maxWrite = 1000;
   ops.noExchange = true;
   ASSERT_EQ(list_.SaveToFile(path, ops), 0);
-  EXPECT_EQ(ReadAll(path), expected);
-  EXPECT_EQ(FolderEntries(dir_.Path()), (std::vector<std::string>{"n.qel", "probe.qel"}));
+  EXPECT_EQ(test::ReadFile(path), expected);
+  EXPECT_EQ(FolderEntries(dir_.path()), (std::vector<std::string>{"n.qel", "probe.qel"}));
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
 #include "support/notebook_window.h"

@@ -2,17 +2,19 @@
 
 #include <gtest/gtest.h>
 
-#include <QByteArrayList>
 #include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace qel {
 namespace {
 
 // A reader of Exec= values by the freedesktop.org desktop entry rules: the string escapes
 // first, then the quoting rules and the field codes, %f standing for one file.
-QByteArray UnescapeString(const QByteArray& value) {
-  QByteArray plain;
-  for (qsizetype i = 0; i < value.size(); ++i) {
+std::string UnescapeString(const std::string& value) {
+  std::string plain;
+  for (std::size_t i = 0; i < value.size(); ++i) {
     if (value[i] != '\\' || i + 1 == value.size()) {
       plain += value[i];
       continue;
@@ -41,13 +43,13 @@ QByteArray UnescapeString(const QByteArray& value) {
   return plain;
 }
 
-QByteArrayList ExpandExec(const QByteArray& execValue, const QByteArray& file) {
-  const QByteArray exec = UnescapeString(execValue);
-  QByteArrayList arguments;
-  QByteArray current;
+std::vector<std::string> ExpandExec(const std::string& execValue, const std::string& file) {
+  const std::string exec = UnescapeString(execValue);
+  std::vector<std::string> arguments;
+  std::string current;
   bool inArgument = false;
   bool quoted = false;
-  for (qsizetype i = 0; i < exec.size(); ++i) {
+  for (std::size_t i = 0; i < exec.size(); ++i) {
     const char c = exec[i];
     if (c == '%') {
       if (i + 1 == exec.size()) throw std::invalid_argument("lone %");
@@ -66,21 +68,23 @@ QByteArrayList ExpandExec(const QByteArray& execValue, const QByteArray& file) {
       } else if (c == '\\') {
         if (i + 1 == exec.size()) throw std::invalid_argument("backslash at the end");
         const char escaped = exec[++i];
-        if (QByteArray("\"`$\\").indexOf(escaped) < 0) throw std::invalid_argument("bad escape");
+        if (std::string_view("\"`$\\").find(escaped) == std::string_view::npos) {
+          throw std::invalid_argument("bad escape");
+        }
         current += escaped;
       } else {
         if (c == '`' || c == '$') throw std::invalid_argument("unescaped reserved character");
         current += c;
       }
     } else if (c == ' ') {
-      if (inArgument) arguments += current;
+      if (inArgument) arguments.push_back(current);
       current.clear();
       inArgument = false;
     } else if (c == '"') {
       quoted = true;
       inArgument = true;
     } else {
-      if (QByteArray("\t\n\"'\\><~|&;$*?#()`").indexOf(c) >= 0) {
+      if (std::string_view("\t\n\"'\\><~|&;$*?#()`").find(c) != std::string_view::npos) {
         throw std::invalid_argument("reserved character outside quotes");
       }
       current += c;
@@ -88,7 +92,7 @@ QByteArrayList ExpandExec(const QByteArray& execValue, const QByteArray& file) {
     }
   }
   if (quoted) throw std::invalid_argument("unterminated quote");
-  if (inArgument) arguments += current;
+  if (inArgument) arguments.push_back(current);
   return arguments;
 }
 
@@ -106,12 +110,12 @@ TEST(ExecOpeningFile, StartsExactlyTheProgramWithTheNotebookAsItsOneArgument) {
       "/home/ユーザー/ノート 帳/qel",
       "/srv/line\nbreak\tand tab/qel",
   };
-  const QByteArray notebook = "/home/u/My Notes/日記.qel";
+  const std::string notebook = "/home/u/My Notes/日記.qel";
   for (const char* program : programs) {
     SCOPED_TRACE(program);
-    const QByteArray exec = ExecOpeningFile(program);
-    EXPECT_EQ(exec.indexOf('\n'), -1);
-    EXPECT_EQ(ExpandExec(exec, notebook), (QByteArrayList{program, notebook}));
+    const std::string exec = ExecOpeningFile(program);
+    EXPECT_EQ(exec.find('\n'), std::string::npos);
+    EXPECT_EQ(ExpandExec(exec, notebook), (std::vector<std::string>{program, notebook}));
   }
 }
 

@@ -112,7 +112,7 @@ class SettingsDialog : public testing::Test {
   std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
-TEST_F(SettingsDialog, IsLaidOutAsDesignedWithoutDefaultOrCancel) {
+TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutDefaultOrCancel) {
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
     EXPECT_TRUE(d.isModal());
     EXPECT_EQ(d.windowTitle(), QStringLiteral("設定"));
@@ -149,7 +149,7 @@ TEST_F(SettingsDialog, IsLaidOutAsDesignedWithoutDefaultOrCancel) {
       const auto* button = qobject_cast<QAbstractButton*>(c.control);
       EXPECT_EQ(button ? button->text() : static_cast<QGroupBox*>(c.control)->title(), c.caption);
     }
-    // The caption sits on the frame line, as the design's positions assume: the first box
+    // The caption sits on the frame line, as the fixed positions assume: the first box
     // lies inside the frame, not across its top edge.
     EXPECT_LE(d.GroupBox1->contentsRect().top(), d.CheckPopup->y());
     EXPECT_FALSE(d.BtnOk->isDefault() || d.BtnOk->autoDefault());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace qel {
 namespace {
 
@@ -10,8 +12,8 @@ constexpr char Id[] = "qel_auto_file.desktop";
 
 struct SetCase {
   const char* name;
-  QByteArray before;
-  QByteArray after;
+  std::string before;
+  std::string after;
 };
 
 TEST(SetDefaultApplication, ChangesOnlyTheLineOfTheType) {
@@ -56,7 +58,7 @@ TEST(SetDefaultApplication, ChangesOnlyTheLineOfTheType) {
 }
 
 TEST(RemoveDefaultApplication, TakesBackWhatSetAddedByteForByte) {
-  const QByteArray lists[] = {
+  const std::string lists[] = {
       "[Default Applications]\ntext/html=f.desktop;\n",
       "# mine\n[Default Applications]\ntext/html = firefox.desktop;\n\n[Removed Associations]\n"
       "image/png=gimp.desktop;\n",
@@ -65,11 +67,11 @@ TEST(RemoveDefaultApplication, TakesBackWhatSetAddedByteForByte) {
       "[Default Applications]\napplication/x-qel=other.desktop;\n",
       "[Default Applications]\ntext/html=f.desktop;",
   };
-  for (const QByteArray& list : lists) {
-    SCOPED_TRACE(list.toStdString());
-    const QByteArray removed =
+  for (const std::string& list : lists) {
+    SCOPED_TRACE(list);
+    const std::string removed =
         RemoveDefaultApplication(SetDefaultApplication(list, Type, Id), Type, Id);
-    EXPECT_EQ(removed, list.endsWith('\n') ? list : list + '\n');
+    EXPECT_EQ(removed, list.ends_with('\n') ? list : list + '\n');
     EXPECT_EQ(RemoveDefaultApplication(removed, Type, Id), removed);
   }
   // The group that Set had to add stays, empty.
@@ -89,7 +91,7 @@ TEST(RemoveDefaultApplication, KeepsOtherApplicationsAndTypes) {
                 Type, Id),
             "[Default Applications]\ntext/x-a=1.desktop;\n\n[Added Associations]\n"
             "application/x-qel=qel_auto_file.desktop;\n");
-  const QByteArray withoutOurs = "[Default Applications]\napplication/x-qel = other.desktop\n";
+  const std::string withoutOurs = "[Default Applications]\napplication/x-qel = other.desktop\n";
   EXPECT_EQ(RemoveDefaultApplication(withoutOurs, Type, Id), withoutOurs);
 }
 

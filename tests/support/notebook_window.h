@@ -13,7 +13,7 @@
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"

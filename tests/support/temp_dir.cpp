@@ -21,6 +21,12 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
+std::string TempDir::Write(const std::string& name, const std::string& bytes) const {
+  const std::string path = File(name);
+  WriteFile(path, bytes);
+  return path;
+}
+
 void IsolateUserFolders() {
   static TempDir home;
   const std::string config = home.File("config");

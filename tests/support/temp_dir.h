@@ -15,6 +15,8 @@ class TempDir {
 
   const std::string& path() const { return path_; }
   std::string File(const std::string& name) const { return path_ + "/" + name; }
+  /// Writes bytes to the file name in this folder and gives its path.
+  std::string Write(const std::string& name, const std::string& bytes) const;
 
  private:
   std::string path_;

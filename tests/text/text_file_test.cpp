@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "support/temp_dir.h"
 #include "text/errors.h"
-#include "text/temp_dir.h"
 
 namespace qel {
 namespace {
@@ -35,7 +35,7 @@ std::vector<Line> ReadAllLines(const std::string& path, int bufferSize) {
 
 class TextFileTest : public ::testing::Test {
  protected:
-  TempDir dir_;
+  test::TempDir dir_;
 };
 
 TEST_F(TextFileTest, OnlyCrLfEndsALineAtEveryBufferSize) {
@@ -167,9 +167,9 @@ TEST_F(TextFileTest, BlockEndingAtTheEndOfAFullFill) {
 
 TEST_F(TextFileTest, ReaderOnAFileThatCannotBeOpenedIsAtItsEnd) {
   // A FIFO without a writer would block the open; /dev/zero would never end.
-  ASSERT_EQ(::mkfifo(dir_.Path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(::mkfifo(dir_.File("fifo").c_str(), 0600), 0);
   for (const std::string& path :
-       {dir_.Path("missing"), dir_.Path(), dir_.Path("fifo"), std::string("/dev/zero")}) {
+       {dir_.File("missing"), dir_.path(), dir_.File("fifo"), std::string("/dev/zero")}) {
     SCOPED_TRACE(path);
     CTextFile file(path, 8192);
     EXPECT_TRUE(file.EndOfFile());

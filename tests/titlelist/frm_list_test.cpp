@@ -9,7 +9,7 @@
 namespace qel::test {
 namespace {
 
-TEST_F(TitleListTest, WindowAsDesigned) {
+TEST_F(TitleListTest, ControlsAtTheirPlaces) {
   TfrmList list(*form);
   EXPECT_EQ(list.windowTitle(), QStringLiteral("リストフォーム"));
   EXPECT_EQ(list.frameGeometry(), QRect(271, 130, 328, 372));
@@ -18,25 +18,25 @@ TEST_F(TitleListTest, WindowAsDesigned) {
   EXPECT_EQ(list.TitleList->selectionMode(), QAbstractItemView::SingleSelection);
   EXPECT_TRUE(list.Sorted);
 
-  struct Designed {
+  struct Expected {
     QPushButton* button;
     const char* caption;
     QRect geometry;
     const char* hint;
     bool shown;
   };
-  for (const Designed& d : {
-           Designed{list.btnExit, "終了", {0, 0, 64, 25}, "", true},
-           Designed{list.BtnJump, "ジャンプ", {64, 0, 64, 25}, "", false},
-           Designed{list.BtnInsert,
+  for (const Expected& d : {
+           Expected{list.btnExit, "終了", {0, 0, 64, 25}, "", true},
+           Expected{list.BtnJump, "ジャンプ", {64, 0, 64, 25}, "", false},
+           Expected{list.BtnInsert,
                     "貼り込み",
                     {64, 24, 64, 25},
                     "カーソル位置へリンクを貼り込みます",
                     false},
-           Designed{
+           Expected{
                list.BtnCopy, "コピー", {128, 24, 64, 25}, "リンクをクリップボードにコピー", false},
-           Designed{list.BtnUp, "上へ", {64, 48, 64, 25}, "", false},
-           Designed{list.BtnDown, "下へ", {128, 48, 64, 25}, "", false},
+           Expected{list.BtnUp, "上へ", {64, 48, 64, 25}, "", false},
+           Expected{list.BtnDown, "下へ", {128, 48, 64, 25}, "", false},
        }) {
     SCOPED_TRACE(d.caption);
     EXPECT_EQ(d.button->text(), QString::fromUtf8(d.caption));

@@ -1,4 +1,4 @@
-#include "navigation/current_place.h"
+#include "main/current_place.h"
 
 #include "main/frm_main.h"
 #include "model/card_list.h"

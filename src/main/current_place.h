@@ -1,6 +1,6 @@
 #pragma once
 
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 
 namespace qel {
 

@@ -1,4 +1,4 @@
-#include "navigation/path_rules.h"
+#include "text/path_rules.h"
 
 #include <cstddef>
 

@@ -1,4 +1,4 @@
-#include "navigation/history_list.h"
+#include "model/history_list.h"
 
 #include <stdexcept>
 #include <utility>
