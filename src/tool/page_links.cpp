@@ -1,8 +1,8 @@
 #include "tool/page_links.h"
 
 #include "main/file_name_case.h"
-#include "text/path_rules.h"
 #include "text/mbstring.h"
+#include "text/path_rules.h"
 
 namespace qel {
 
