@@ -15,21 +15,21 @@ namespace qel {
 
 namespace {
 
-bool EndsWithQelIgnoringCase(const std::string& name) {
-  if (name.size() < 4) return false;
-  std::string end = name.substr(name.size() - 4);
-  for (char& c : end) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
-  return end == ".qel";
+std::string LowerAscii(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c);
+  return name;
 }
 
 // The notebook's file name without its folder and without ".qel", different from every name
-// already taken.
+// already taken (in lower case: the output may be on a file system that ignores case).
 std::string FolderName(const std::string& argument, std::set<std::string>& taken) {
   std::string stem = argument.substr(argument.rfind('/') + 1);
-  if (EndsWithQelIgnoringCase(stem)) stem.resize(stem.size() - 4);
+  if (LowerAscii(stem).ends_with(".qel")) stem.resize(stem.size() - 4);
   if (stem.empty() || stem == "." || stem == "..") stem = "notebook";
   std::string name = stem;
-  for (int n = 2; !taken.insert(name).second; ++n) name = stem + "-" + std::to_string(n);
+  for (int n = 2; !taken.insert(LowerAscii(name)).second; ++n) {
+    name = stem + "-" + std::to_string(n);
+  }
   return name;
 }
 

@@ -126,7 +126,7 @@ TEST_F(ExportTest, SameFileNamesGetFoldersOfTheirOwn) {
   ASSERT_EQ(RunQeltool({"export", "--format", "text", a_, dir_.File("sub/A.QEL"), "-o", out_}).code,
             0);
   EXPECT_TRUE(fs::exists(out_ + "/a/0003.txt"));
-  EXPECT_TRUE(fs::exists(out_ + "/A/0001.txt") || fs::exists(out_ + "/A-2/0001.txt"));
+  EXPECT_TRUE(fs::exists(out_ + "/A-2/0001.txt"));  // "a" and "A" are one name on some disks
 }
 
 TEST_F(ExportTest, AnOutputFolderThatCannotBeMadeGivesCode2) {
