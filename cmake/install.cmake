@@ -3,6 +3,9 @@
 # the program and the tests find them as they do when installed. The program looks for its data
 # relative to itself, so the destinations are fixed rather than taken from GNUInstallDirs.
 
+# qeltool needs no Qt: it is installed also without the program.
+install(TARGETS qeltool RUNTIME DESTINATION bin)
+
 # Without Qt (-DQEL_CORE_ONLY=ON) there is no program and none of its data to install.
 if(NOT TARGET qel)
   return()

@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Builds the Debian package in a build folder (default: build), installs it, and checks that the
-# installed qel starts on the offscreen platform and closes cleanly, and that its help, icons,
-# launcher entry and MIME type are where the desktop looks for them. Uses sudo when not root.
+# installed qel starts on the offscreen platform and closes cleanly, that qeltool runs, and that
+# its help, icons, launcher entry and MIME type are where the desktop looks for them. Uses sudo
+# when not root.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
 
 [[ -f "$build/build.ninja" ]] || cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build "$build" --target qel
+cmake --build "$build" --target qel qeltool
 rm -f "$build"/qel_*.deb
 (cd "$build" && cpack -G DEB)
 debs=("$build"/qel_*.deb)
@@ -27,7 +28,7 @@ fail() {
 # The package's version is the one project() gives; the settings file records it times 100.
 version=$(dpkg-deb -f "$deb" Version)
 [[ "$(dpkg-query -W -f='${Version}' qel)" == "$version" ]] || fail "installed version is not $version"
-for f in /usr/bin/qel \
+for f in /usr/bin/qel /usr/bin/qeltool \
   /usr/share/qel/help/index.html \
   /usr/share/applications/qel.desktop \
   /usr/share/icons/hicolor/48x48/apps/qel.png \
@@ -58,4 +59,6 @@ env HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" \
 recorded="Version=$((10#${version%%.*} * 100 + 10#${version#*.}))"
 tr -d '\r' <"$home/config/qel/qel.ini" | grep -qx "$recorded" ||
   fail "qel did not write its settings on close"
+help=$(LANG=ja_JP.UTF-8 /usr/bin/qeltool --help) || fail "qeltool --help exited with an error"
+[[ $help == "使い方: qeltool"* ]] || fail "qeltool --help does not speak Japanese in a Japanese locale"
 echo "check-package: $(basename "$deb") installs, starts and closes cleanly"

@@ -28,3 +28,4 @@ if [[ -f fuzz/CMakeLists.txt ]] && grep -q add_executable fuzz/CMakeLists.txt; t
   cmake --build build-fuzz -j "$jobs" --target fuzz_targets
   fuzz/run-corpus.sh build-fuzz
 fi
+scripts/ime-check.sh build

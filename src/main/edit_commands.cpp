@@ -3,6 +3,7 @@
 #include "main/frm_main.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/qt_text.h"
 
 // Every edit command acts on the text area, whichever control has the focus: the title field
 // keeps only its own editing keys.
@@ -10,6 +11,19 @@ namespace qel {
 
 // The modify flag is set, so that the page is written back when it is left.
 void TfrmMain::InsertAtCaret(const std::string& text) { MainMemo->ReplaceSelection(text); }
+
+void TfrmMain::SelectText(int offset, int length) {
+  MainMemo->SetSelection(offset, length);
+  MainMemo->ScrollCaretIntoView();
+}
+
+// The field counts UTF-16 units; a CP932 character is one of them, or two for a pair.
+void TfrmMain::SelectTitle(int offset, int length) {
+  const std::string title = TitleEdit->Text();
+  const auto start = static_cast<std::size_t>(offset);
+  TitleEdit->setSelection(static_cast<int>(ToQString(title.substr(0, start)).size()),
+                          static_cast<int>(ToQString(title.substr(start, length)).size()));
+}
 
 QFont TfrmMain::EditorFont() const { return TitleEdit->font(); }
 

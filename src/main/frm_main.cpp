@@ -151,6 +151,7 @@ void TfrmMain::CreateMenus() {
   N5 = mnuEdit->addSeparator();
   mnuFind = AddItem(mnuEdit, QStringLiteral("検索..."), "Ctrl+F");
   mnuFindNext = AddItem(mnuEdit, QStringLiteral("次を検索"), "F3");
+  mnuFindAll = AddItem(mnuEdit, QStringLiteral("すべて検索..."), "Ctrl+Shift+F");
   N6 = mnuEdit->addSeparator();
   N6->setVisible(false);
   N6->setEnabled(false);
@@ -196,6 +197,7 @@ void TfrmMain::CreateMenus() {
   for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink}) {
     addAction(item);
   }
+  addAction(mnuFindAll);
 
   PopupMenuMemo = new QMenu(this);
   mnuLinkJump = AddItem(PopupMenuMemo, QStringLiteral("リンク先へジャンプ"));
@@ -242,6 +244,7 @@ void TfrmMain::NameControls() {
       {N5, "N5"},
       {mnuFind, "mnuFind"},
       {mnuFindNext, "mnuFindNext"},
+      {mnuFindAll, "mnuFindAll"},
       {N6, "N6"},
       {mnuReplace, "mnuReplace"},
       {KJ1, "KJ1"},
@@ -314,6 +317,7 @@ void TfrmMain::ConnectHandlers() {
       {mnuSelectAll, &TfrmMain::mnuSelectAllClick},
       {mnuFind, &TfrmMain::mnuFindClick},
       {mnuFindNext, &TfrmMain::mnuFindNextClick},
+      {mnuFindAll, &TfrmMain::mnuFindAllClick},
       {mnuReplace, &TfrmMain::mnuReplaceClick},
       {Contents1, &TfrmMain::BtnIndexClick},
       {K4, &TfrmMain::BtnReturnClick},

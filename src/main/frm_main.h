@@ -22,9 +22,11 @@ namespace qel {
 class ByteLineEdit;
 class ByteMemo;
 class CardList;
+struct CardData;
 class HelpViewer;
 class MemoLinks;
 class MessageSink;
+class TFindAllWindow;
 class TFindDialog;
 class TReplaceDialog;
 
@@ -55,6 +57,12 @@ class TfrmMain : public QMainWindow {
   const qel::CardList& Pages() const;
   // The place being left: the open notebook's name, the ID of the page shown and the caret.
   History CurrentPlace() const;
+  // The page shown as the title field and the text area hold it, with the edits not yet written
+  // back.
+  CardData PageShown() const;
+  // Selects bytes of the page shown: in the text area, scrolled into view, or in the title field.
+  void SelectText(int offset, int length);
+  void SelectTitle(int offset, int length);
   // Exchanges two pages in the page list; the page shown stays the one shown, and the notebook
   // counts as modified.
   void MovePage(int32_t from, int32_t to);
@@ -124,6 +132,7 @@ class TfrmMain : public QMainWindow {
   void mnuFindClick();
   void mnuFindNextClick();
   void mnuReplaceClick();
+  void mnuFindAllClick();
   void FindDialogFind();
   void ReplaceDialogFind();
   void ReplaceDialogReplace();
@@ -178,6 +187,7 @@ class TfrmMain : public QMainWindow {
   QAction* N5 = nullptr;
   QAction* mnuFind = nullptr;
   QAction* mnuFindNext = nullptr;
+  QAction* mnuFindAll = nullptr;
   QAction* N6 = nullptr;
   QAction* mnuReplace = nullptr;
   QMenu* KJ1 = nullptr;
@@ -221,6 +231,7 @@ class TfrmMain : public QMainWindow {
   // The modeless find and replace dialogs, created when first needed.
   qel::TFindDialog* FindDialog = nullptr;
   qel::TReplaceDialog* ReplaceDialog = nullptr;
+  qel::TFindAllWindow* FindAllWindow = nullptr;  // the find-all window, created when first needed
   HelpViewer* HelpWindow = nullptr;    // the help viewer, owned by this window once opened
   MemoLinks* MainMemoLinks = nullptr;  // the links of MainMemo drawn and followed by Ctrl + click
 

@@ -46,6 +46,10 @@ void TfrmMain::DisplayPage() {
 
 const qel::CardList& TfrmMain::Pages() const { return *CardList; }
 
+CardData TfrmMain::PageShown() const {
+  return {CardList->Items(CurrentIndex).ID, TitleEdit->Text(), MainMemo->Text()};
+}
+
 // The window knows the page it shows by position: the position moves with its page.
 void TfrmMain::MovePage(int32_t from, int32_t to) {
   CardList->Exchange(from, to);

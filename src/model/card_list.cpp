@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "model/list_index_error.h"
 #include "text/sjis_literal.h"
@@ -59,6 +60,19 @@ void CardList::Clear() {
   pages_.clear();
   IDs.Clear();
   FileName.clear();
+}
+
+void CardList::ReplacePages(std::vector<CardData> pages) {
+  std::vector<std::unique_ptr<CardData>> replacement;
+  replacement.reserve(pages.size());
+  std::vector<int32_t> ids;
+  ids.reserve(pages.size());
+  for (CardData& page : pages) {
+    ids.push_back(page.ID);
+    replacement.push_back(std::make_unique<CardData>(std::move(page)));
+  }
+  IDs.Assign(std::move(ids));
+  pages_.swap(replacement);
 }
 
 int CardList::IndexOfTitle(const std::string& title) const {

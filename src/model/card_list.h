@@ -65,6 +65,9 @@ class CardList {
   bool RemoveCard(int index);
   /// Removes all pages and IDs and empties FileName.
   void Clear();
+  /// Replaces the pages by these, in order, each with the ID it brings (duplicates included, as
+  /// a notebook file may bring them). FileName stays.
+  void ReplacePages(std::vector<CardData> pages);
   /// The first page whose title equals title byte for byte, or -1.
   int IndexOfTitle(const std::string& title) const;
   /// The first page with this ID, or -1.
@@ -102,5 +105,9 @@ class CardList {
   std::vector<std::unique_ptr<CardData>> pages_;
   MessageSink* sink_ = nullptr;
 };
+
+/// False for a title that the notebook file cannot hold: one with "@" or CR LF, or whose last
+/// byte is a lead byte. SaveToFile refuses a notebook with such a title.
+bool TitleReadsBack(const std::string& title);
 
 }  // namespace qel

@@ -1,12 +1,14 @@
+#include "model/notebook_reader.h"
+
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/card_list.h"
 #include "model/header_field.h"
 #include "text/mbstring.h"
 #include "text/sjis_literal.h"
-#include "text/text_file.h"
 
 namespace qel {
 
@@ -28,75 +30,101 @@ std::string StrayLinesWarning(const std::string& fileName, size_t pageNumber) {
 
 }  // namespace
 
-int CardList::LoadFromFile(const std::string& fileName) {
-  CTextFile reader(fileName, kReadBufferSize);
-  if (reader.EndOfFile()) return 1;
-
-  std::string line;
+NotebookReader::NotebookReader(const std::string& fileName, MessageSink* sink)
+    : file_(fileName, kReadBufferSize), fileName_(fileName), sink_(sink) {
+  if (file_.EndOfFile()) {
+    result_ = 1;
+    return;
+  }
   std::string field;
-  reader.ReadLine(line);
-  SplitHead(line, "@", field);
-  int code = field == "QEL" ? 0 : 2;
-  SplitHead(line, "@", field);
-  if (field != "010") code = 3;
-  if (code != 0) return code;
+  file_.ReadLine(line_);
+  SplitHead(line_, "@", field);
+  result_ = field == "QEL" ? 0 : 2;
+  SplitHead(line_, "@", field);
+  if (field != "010") result_ = 3;
+  if (result_ != 0) return;
+  ReadAhead();
+  if (!ended_ && !IsPageHeader(line_)) {
+    // Nothing before them to take the lines: they become a page of their own.
+    strayPageFirst_ = true;
+    strayPagePending_ = true;
+    ReadStrayLines(strayText_, 1);
+  }
+}
+
+void NotebookReader::ReadAhead() {
+  if (file_.EndOfFile()) {
+    ended_ = true;
+    return;
+  }
+  file_.ReadLine(line_);
+  if (line_.empty() && file_.EndOfFile()) ended_ = true;
+}
+
+void NotebookReader::ReadStrayLines(std::string& text, int pageNumber) {
+  for (;;) {
+    text += line_;
+    text += "\r\n";
+    ReadAhead();
+    if (ended_ || IsPageHeader(line_)) break;
+  }
+  if (sink_ != nullptr) sink_->Warning(StrayLinesWarning(fileName_, pageNumber));
+}
+
+bool NotebookReader::Next(CardData& page) {
+  if (result_ != 0) return false;
+  if (strayPagePending_) {
+    strayPagePending_ = false;
+    ++pagesRead_;
+    page.ID = 0;
+    page.Title.clear();
+    page.Text.swap(strayText_);
+    return true;
+  }
+  if (ended_) return false;
+  std::string field;
+  std::string idField;
+  std::string lengthField;
+  SplitHead(line_, "@", field);
+  SplitHead(line_, "@", idField);
+  SplitHead(line_, "@", page.Title);
+  SplitHead(line_, "@", lengthField);
+  page.ID = HeaderFieldToInt(idField);
+  const int32_t length = HeaderFieldToLength(lengthField);
+  ids_.push_back(page.ID);
+  ++pagesRead_;
+
+  // Sized by what the file still holds, so that a corrupt length never asks for gigabytes.
+  const int size = file_.Deliverable(length);
+  page.Text.clear();
+  page.Text.reserve(static_cast<size_t>(size));
+  file_.ReadBlock(page.Text, size);
+
+  ReadAhead();
+  if (!ended_ && !IsPageHeader(line_)) ReadStrayLines(page.Text, pagesRead_);
+  return true;
+}
+
+int32_t NotebookReader::FreshId() const {
+  IDList ids;
+  ids.Assign(ids_);
+  return ids.NewID();
+}
+
+int CardList::LoadFromFile(const std::string& fileName) {
+  NotebookReader reader(fileName, sink_);
+  if (reader.Result() != 0) return reader.Result();
 
   // Built aside and swapped in at the end, so that a failed load leaves the open notebook alone.
   std::vector<std::unique_ptr<CardData>> pages;
-  std::vector<int32_t> ids;
-  bool strayPageFirst = false;
-  while (!reader.EndOfFile()) {
-    reader.ReadLine(line);
-    if (line.empty() && reader.EndOfFile()) break;
-
-    if (!IsPageHeader(line)) {
-      std::string run;
-      bool fileEnded = false;
-      for (;;) {
-        run += line;
-        run += "\r\n";
-        if (reader.EndOfFile()) {
-          fileEnded = true;
-          break;
-        }
-        reader.ReadLine(line);
-        if (line.empty() && reader.EndOfFile()) {
-          fileEnded = true;
-          break;
-        }
-        if (IsPageHeader(line)) break;
-      }
-      if (pages.empty()) {
-        // Nothing before them to take the lines: they become a page of their own.
-        pages.push_back(std::make_unique<CardData>());
-        strayPageFirst = true;
-      }
-      pages.back()->Text += run;
-      if (sink_ != nullptr) sink_->Warning(StrayLinesWarning(fileName, pages.size()));
-      if (fileEnded) break;
-    }
-
-    SplitHead(line, "@", field);
-    std::string idField;
-    std::string lengthField;
-    auto page = std::make_unique<CardData>();
-    SplitHead(line, "@", idField);
-    SplitHead(line, "@", page->Title);
-    SplitHead(line, "@", lengthField);
-    page->ID = HeaderFieldToInt(idField);
-    const int32_t length = HeaderFieldToLength(lengthField);
-    ids.push_back(page->ID);
-
-    // Sized by what the file still holds, so that a corrupt length never asks for gigabytes.
-    const int size = reader.Deliverable(length);
-    page->Text.reserve(static_cast<size_t>(size));
-    reader.ReadBlock(page->Text, size);
+  for (auto page = std::make_unique<CardData>(); reader.Next(*page);
+       page = std::make_unique<CardData>()) {
     pages.push_back(std::move(page));
   }
 
   IDList newIds;
-  newIds.Assign(std::move(ids));
-  if (strayPageFirst) pages.front()->ID = newIds.NewID();
+  newIds.Assign(reader.Ids());
+  if (reader.StrayPageFirst()) pages.front()->ID = newIds.NewID();
   if (pages.empty()) {
     pages.push_back(std::make_unique<CardData>());
     pages.front()->ID = newIds.NewID();

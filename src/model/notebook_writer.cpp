@@ -10,6 +10,14 @@ namespace qel {
 
 namespace {
 
+void AppendNumber(std::string& out, long long value) {
+  char digits[24];
+  const auto result = std::to_chars(digits, digits + sizeof digits, value);
+  out.append(digits, result.ptr);
+}
+
+}  // namespace
+
 // The reader ends the header line at CR LF and cuts it at the first "@" that starts a character:
 // a title with either, or whose last byte is a lead byte that would join the "@" after it, comes
 // back different. Steps over characters as SplitHead does, a NUL byte being one of them.
@@ -24,14 +32,6 @@ bool TitleReadsBack(const std::string& title) {
   }
   return true;
 }
-
-void AppendNumber(std::string& out, long long value) {
-  char digits[24];
-  const auto result = std::to_chars(digits, digits + sizeof digits, value);
-  out.append(digits, result.ptr);
-}
-
-}  // namespace
 
 int CardList::SaveToFile(const std::string& fileName) {
   return SaveToFile(fileName, SystemFileOps());

@@ -53,24 +53,23 @@ void ReportNone(TfrmMain& window, const std::string& message) {
   prompts().ShowMessage(&window, message, MsgIcon::Information, MsgButtons::Ok, IdOk);
 }
 
-// Shows the page that holds the link, recording the place left, and selects the link.
-void JumpToLink(TfrmMain& window, ByteMemo& memo, const LinkPlace& place) {
+// Shows the page that holds the link, recording the place left, and selects the link; false when
+// the page is not there.
+bool JumpToLink(TfrmMain& window, const LinkPlace& place) {
   const bool shown = place.notebook.empty() ? window.ShowPage(place.page, true)
                                             : window.JumpToPage(place.notebook, place.pageID, true);
-  if (!shown) return;
-  memo.SetSelection(static_cast<int>(place.offset), static_cast<int>(place.length));
-  memo.ScrollCaretIntoView();
-  memo.setFocus();
+  if (shown) window.SelectText(static_cast<int>(place.offset), static_cast<int>(place.length));
+  return shown;
 }
 
-void ShowLinkList(TfrmMain& window, ByteMemo& memo, const QString& caption,
-                  const QStringList& columns, const std::vector<QStringList>& rows,
-                  const std::vector<LinkPlace>& places) {
+// True when the user chose a row and its link is shown.
+bool ShowLinkList(TfrmMain& window, const QString& caption, const QStringList& columns,
+                  const std::vector<QStringList>& rows, const std::vector<LinkPlace>& places) {
   TfrmLinkList list(window, caption, columns);
   for (const QStringList& row : rows) list.AddRow(row);
   list.exec();
-  if (list.ChosenRow >= 0)
-    JumpToLink(window, memo, places.at(static_cast<std::size_t>(list.ChosenRow)));
+  return list.ChosenRow >= 0 &&
+         JumpToLink(window, places.at(static_cast<std::size_t>(list.ChosenRow)));
 }
 
 }  // namespace
@@ -111,8 +110,9 @@ void TfrmMain::mnuLinksHereClick() {
     ReportNone(*this, QEL_SJIS("このページへのリンクはありません"));
     return;
   }
-  ShowLinkList(*this, *MainMemo, QStringLiteral("このページへのリンク"),
-               {QStringLiteral("ページ"), QStringLiteral("行")}, rows, places);
+  if (ShowLinkList(*this, QStringLiteral("このページへのリンク"),
+                   {QStringLiteral("ページ"), QStringLiteral("行")}, rows, places))
+    MainMemo->setFocus();
 }
 
 void TfrmMain::mnuLinkCheckClick() {
@@ -134,9 +134,10 @@ void TfrmMain::mnuLinkCheckClick() {
     ReportNone(*this, QEL_SJIS("リンク切れはありません"));
     return;
   }
-  ShowLinkList(*this, *MainMemo, QStringLiteral("リンクの確認"),
-               {QStringLiteral("ページ"), QStringLiteral("行"), QStringLiteral("理由")}, rows,
-               places);
+  if (ShowLinkList(*this, QStringLiteral("リンクの確認"),
+                   {QStringLiteral("ページ"), QStringLiteral("行"), QStringLiteral("理由")}, rows,
+                   places))
+    MainMemo->setFocus();
 }
 
 }  // namespace qel

@@ -64,11 +64,9 @@ void ByteLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (const auto refused = FirstRefusedChar(event->commitString())) {
+  if (RefusesCommit(this, event)) {
     QInputMethodEvent cleared;
     QLineEdit::inputMethodEvent(&cleared);
-    event->accept();
-    RefuseInput(this, *refused);
     return;
   }
   QInputMethodEvent fixed(event->preeditString(), event->attributes());

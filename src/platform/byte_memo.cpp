@@ -211,11 +211,9 @@ void ByteMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
-  if (const auto refused = FirstRefusedChar(event->commitString())) {
+  if (RefusesCommit(this, event)) {
     QInputMethodEvent cleared;
     QPlainTextEdit::inputMethodEvent(&cleared);
-    event->accept();
-    RefuseInput(this, *refused);
     return;
   }
   QPlainTextEdit::inputMethodEvent(event);

@@ -1,8 +1,10 @@
 #include "platform/input_refusal.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
+#include <QVariant>
 #include <QWidget>
 #include <string>
 
@@ -22,8 +24,12 @@ std::string RefusalMessage(char32_t refused) {
          QEL_SJIS(" は Shift-JIS で表せないため入力できません");
 }
 
+// Set on a control while the message of one of its refusals waits in the event loop or is open.
+const char* const kRefusalPending = "qelRefusalPending";
+
 void ShowRefusal(QWidget* owner, char32_t refused) {
   prompts().ShowMessage(owner, RefusalMessage(refused), MsgIcon::Warning, MsgButtons::Ok, IdOk);
+  if (owner) owner->setProperty(kRefusalPending, QVariant());
 }
 
 }  // namespace
@@ -69,6 +75,8 @@ bool InsertsText(const QKeyEvent& event) {
 }
 
 void RefuseInput(QWidget* owner, char32_t refused, bool later) {
+  if (owner->property(kRefusalPending).isValid()) return;
+  owner->setProperty(kRefusalPending, true);
   prompts().PlaySound(Sound::Default);
   if (!later) {
     ShowRefusal(owner, refused);
@@ -76,6 +84,16 @@ void RefuseInput(QWidget* owner, char32_t refused, bool later) {
   }
   QPointer<QWidget> guard(owner);
   QTimer::singleShot(0, [guard, refused] { ShowRefusal(guard, refused); });
+}
+
+bool RefusesCommit(QWidget* owner, QInputMethodEvent* event) {
+  const auto refused = FirstRefusedChar(event->commitString());
+  if (!refused) return false;
+  event->accept();
+  // The input method forgets the commit only after this event: a box opened now would take the
+  // focus, and the input method would commit the same text again, into a new box.
+  RefuseInput(owner, *refused, true);
+  return true;
 }
 
 }  // namespace qel

@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <optional>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QWidget;
 
@@ -17,7 +18,15 @@ std::optional<char32_t> FirstRefusedChar(QStringView text);
 bool InsertsText(const QKeyEvent& event);
 
 // Beeps and tells the user that the character cannot be entered (warning box, OK). With later,
-// the message is shown from the event loop, for callers inside a drop or an edit in progress.
+// the message is shown from the event loop, for callers inside a drop, an edit in progress or an
+// input-method event. While the message of one of the owner's refusals waits or is open, further
+// refusals in it show nothing: an input method sends its commit again when the box takes the
+// focus.
 void RefuseInput(QWidget* owner, char32_t refused, bool later = false);
+
+// For an editor's inputMethodEvent: whether the event commits text that is refused. The message
+// then follows from the event loop; the editor is to get an empty event instead, which ends the
+// composition with nothing inserted.
+bool RefusesCommit(QWidget* owner, QInputMethodEvent* event);
 
 }  // namespace qel

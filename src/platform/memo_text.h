@@ -4,15 +4,14 @@
 #include <QStringView>
 #include <string>
 
+#include "text/control_pictures.h"
+
 namespace qel {
 
 // How page text (CP932 bytes, lines ended by CR LF) stands in the text area: one block per line;
 // inside a line a lone CR, a lone LF and a NUL show as visible control pictures, and everything
 // else is the codec's decoding (bytes that are no character come as its reserved code points).
 // Both directions are exact inverses, so unedited text comes back byte for byte.
-inline constexpr char16_t kLoneCrPicture = u'\u240D';
-inline constexpr char16_t kLoneLfPicture = u'\u240A';
-inline constexpr char16_t kNulPicture = u'\u2400';
 
 // The text to give QPlainTextEdit::setPlainText or QTextCursor::insertText ("\n" between lines).
 QString PageToDisplay(const std::string& bytes);

@@ -1,8 +1,10 @@
 #include "search/dialog_text_field.h"
 
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QValidator>
 
+#include "platform/input_refusal.h"
 #include "platform/qt_text.h"
 #include "text/codec.h"
 #include "text/mbstring.h"
@@ -22,10 +24,26 @@ class Cp932LimitValidator : public QValidator {
   }
 };
 
+class DialogTextField : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  // The validator would drop a committed character without a word.
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    if (RefusesCommit(this, event)) {
+      QInputMethodEvent cleared;
+      QLineEdit::inputMethodEvent(&cleared);
+      return;
+    }
+    QLineEdit::inputMethodEvent(event);
+  }
+};
+
 }  // namespace
 
 QLineEdit* NewDialogTextField(QWidget* parent) {
-  auto* field = new QLineEdit(parent);
+  auto* field = new DialogTextField(parent);
   field->setValidator(new Cp932LimitValidator(field));
   return field;
 }

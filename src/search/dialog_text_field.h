@@ -11,7 +11,8 @@ namespace qel {
 inline constexpr int kDialogTextLimit = 255;
 
 // A one-line field for a find or replace text. Typing or pasting is refused when the text would
-// exceed kDialogTextLimit bytes in CP932 or hold a character that CP932 cannot hold.
+// exceed kDialogTextLimit bytes in CP932 or hold a character that CP932 cannot hold; an input
+// method's commit of such a character is refused with the text area's message.
 QLineEdit* NewDialogTextField(QWidget* parent);
 
 // The field's text in CP932.

@@ -25,24 +25,26 @@ bool StartsCharacter(const char* t, size_t p, size_t runStart) {
 
 }  // namespace
 
+bool IsCharacterStart(const char* text, size_t p, size_t floor) {
+  return StartsCharacter(text, p, RunStart(text, p, floor));
+}
+
 int FindForward(int start, const std::string& pattern, const std::string& text) {
   const size_t n = text.size();
   const size_t m = pattern.size();
   if (start < 0 || static_cast<size_t>(start) >= n || m == 0) return -1;
   if (m > n - static_cast<size_t>(start)) return -1;
   const char* t = text.data();
-  const char first = pattern[0];
-  const size_t last = n - m;  // the last offset where the pattern still fits
   size_t floor = 0;
   size_t pos = static_cast<size_t>(start);
-  while (pos <= last) {
-    const void* found = std::memchr(t + pos, first, last - pos + 1);
+  // memmem skips ahead by the whole pattern, which pays where its first byte is common (a
+  // lead byte of Japanese text, a frequent letter).
+  while (pos + m <= n) {
+    const void* found = memmem(t + pos, n - pos, pattern.data(), m);
     if (found == nullptr) return -1;
     const size_t p = static_cast<const char*>(found) - t;
-    if (std::memcmp(t + p + 1, pattern.data() + 1, m - 1) == 0) {
-      if (StartsCharacter(t, p, RunStart(t, p, floor))) return static_cast<int>(p);
-      floor = p + 1;  // p is the trail byte of the character at p - 1
-    }
+    if (IsCharacterStart(t, p, floor)) return static_cast<int>(p);
+    floor = p + 1;  // p is the trail byte of the character at p - 1
     pos = p + 1;
   }
   return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 namespace qel {
@@ -10,6 +11,10 @@ namespace qel {
 // stepping over whole characters from the start of the text: a trail byte that has a lead byte's
 // value (亜 is 0x88 0x9F) does not hide the character after it, and a position inside a
 // double-byte character is never a hit.
+
+/// Whether a character starts at p (p < size of the text). floor is a character start at or
+/// before p that bounds the look back, which goes over the lead bytes right before p only.
+bool IsCharacterStart(const char* text, size_t p, size_t floor);
 
 /// The offset of the first hit of pattern at or after start, or -1. -1 as well when start is
 /// outside 0..size-1 or the pattern is empty. Bytes are compared as they are.

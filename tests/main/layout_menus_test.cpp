@@ -110,7 +110,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
                          "-", "終了(&X)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
-                         "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "-", "置換"}));
+                         "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",
+                         "置換"}));
   EXPECT_FALSE(Control<QAction>(w, "N6")->isVisible());
   EXPECT_FALSE(Control<QAction>(w, "N6")->isEnabled());
   EXPECT_EQ(Captions(Control<QMenu>(w, "KJ1")),

@@ -1,3 +1,5 @@
+#include "model/notebook_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <new>
@@ -80,6 +82,33 @@ TEST_F(NotebookReaderTest, FixturesLoadAsTheFormatSays) {
     EXPECT_EQ(list_.FileName, path);
     EXPECT_EQ(list_.IDs.Count(), list_.Count());
   }
+}
+
+// The reader that a search uses gives the pages of a load, one at a time, with the same warnings.
+TEST_F(NotebookReaderTest, PageByPageReadingGivesThePagesOfALoad) {
+  for (const char* file :
+       {"example.qel", "short_length.qel", "stray_before_first.qel", "japanese.qel",
+        "duplicate_ids.qel", "huge_length.qel", "truncated.qel"}) {
+    SCOPED_TRACE(file);
+    const std::string path = Fixture(file);
+    sink_.messages.clear();
+    ASSERT_EQ(list_.LoadFromFile(path), 0);
+    const std::vector<std::string> loadWarnings = sink_.messages;
+    sink_.messages.clear();
+    NotebookReader reader(path, &sink_);
+    ASSERT_EQ(reader.Result(), 0);
+    std::vector<Page> pages;
+    for (CardData page; reader.Next(page);) pages.push_back({page.ID, page.Title, page.Text});
+    if (reader.StrayPageFirst()) pages.front().id = reader.FreshId();
+    EXPECT_EQ(pages, Pages(list_));
+    EXPECT_EQ(sink_.messages, loadWarnings);
+  }
+  for (const auto& [file, code] : {std::pair{"missing.qel", 1}, {"bad_id.qel", 0}}) {
+    EXPECT_EQ(NotebookReader(Fixture(file), nullptr).Result(), code) << file;
+  }
+  NotebookReader damaged(Fixture("bad_id.qel"), nullptr);
+  CardData page;
+  EXPECT_THROW(damaged.Next(page), ConvertError);
 }
 
 TEST_F(NotebookReaderTest, IDsOfALoadedFileServeNewIDsAndLookups) {

@@ -85,6 +85,7 @@ TEST_F(ByteLineEditTest, RefusesWhatShiftJisCannotHold) {
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("한"));
   QApplication::sendEvent(&edit, &commit);
+  QApplication::processEvents();
   EXPECT_EQ(prompts.messages.size(), 2u);
 
   // A paste is refused after the edit: the text goes back and the message follows.

@@ -242,6 +242,7 @@ TEST_F(ByteMemoTest, RefusesInputMethodTextAndPastesWhole) {
   QInputMethodEvent commit;
   commit.setCommitString(QStringLiteral("あ😀"));
   QApplication::sendEvent(&memo, &commit);
+  QApplication::processEvents();
 
   prompts.AnswerMessage(IdOk);
   QApplication::clipboard()->setText(QStringLiteral("かな\n한글"));

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/card_list.h"
+#include "model/message_sink.h"
+#include "text/text_file.h"
+
+namespace qel {
+
+// Reads a notebook file one page at a time, by the rules of CardList::LoadFromFile, so that a
+// caller that looks at each page once (a search) never holds the whole notebook.
+class NotebookReader {
+ public:
+  /// Opens the file and reads its first line; see Result(). Throws ConvertError when the name
+  /// has no OS path, InOutError when reading fails.
+  NotebookReader(const std::string& fileName, MessageSink* sink);
+
+  /// 0 ready, 1 the file cannot be opened, 2 not a notebook, 3 a version this program does not
+  /// read: LoadFromFile's codes.
+  int Result() const { return result_; }
+
+  /// The next page, into page (whose storage is reused); false after the last one. Lines where
+  /// a page header should be are added to the page before them, with a warning naming its
+  /// position; lines before the first header come as a page of their own, with ID 0 and
+  /// StrayPageFirst() true. Throws ConvertError for a header field that is not an integer (or
+  /// a negative length), InOutError for a read error, std::bad_alloc.
+  bool Next(CardData& page);
+
+  /// Whether the first page came from lines before any header. Its ID is then FreshId(), known
+  /// once Next has returned false: the first one free after every ID of the file.
+  bool StrayPageFirst() const { return strayPageFirst_; }
+  int32_t FreshId() const;
+
+  /// Where warnings go from now on; nullptr keeps the reader silent.
+  void SetMessageSink(MessageSink* sink) { sink_ = sink; }
+
+  /// The IDs of the pages read from headers, in file order.
+  const std::vector<int32_t>& Ids() const { return ids_; }
+
+ private:
+  // Reads a run of lines that are no page header, starting with line_, into text. Leaves in
+  // line_ the header that ends it, or sets ended_.
+  void ReadStrayLines(std::string& text, int pageNumber);
+  void ReadAhead();
+
+  CTextFile file_;
+  std::string fileName_;
+  MessageSink* sink_;
+  int result_ = 0;
+  std::string line_;  // the next page's header line, read ahead
+  bool ended_ = false;
+  bool strayPageFirst_ = false;
+  bool strayPagePending_ = false;
+  std::string strayText_;
+  int pagesRead_ = 0;
+  std::vector<int32_t> ids_;
+};
+
+}  // namespace qel

@@ -1,0 +1,105 @@
+#include <algorithm>
+#include <map>
+#include <memory>
+
+#include "model/card_list.h"
+#include "text/errors.h"
+#include "tool/commands.h"
+#include "tool/notebook_input.h"
+#include "tool/page_links.h"
+#include "tool/utf8_text.h"
+
+namespace qel {
+
+namespace {
+
+// The notebooks that links lead to, each loaded once.
+class OtherNotebooks {
+ public:
+  struct Entry {
+    LoadOutcome outcome = LoadOutcome::Missing;
+    CardList pages;
+  };
+
+  const Entry& Get(const std::string& cp932Name) {
+    auto& entry = entries_[cp932Name];
+    if (!entry) {
+      entry = std::make_unique<Entry>();
+      entry->outcome = LoadNotebookQuietly(cp932Name, entry->pages);
+    }
+    return *entry;
+  }
+
+ private:
+  std::map<std::string, std::unique_ptr<Entry>> entries_;
+};
+
+std::size_t LineOf(const std::string& text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t p = text.find("\r\n"); p < offset; p = text.find("\r\n", p + 2)) ++line;
+  return line;
+}
+
+// Why the page link leads nowhere; empty when it leads to a page.
+std::string Broken(LinkResolver& resolver, const CardList& pages, const Link& link,
+                   OtherNotebooks& others, const ToolIo& io) {
+  LinkTarget target;
+  try {
+    target = resolver.Target(link);
+  } catch (const ConvertError& error) {
+    return ForMessage(error.what());
+  }
+  const std::string id = std::to_string(target.id);
+  if (target.sameNotebook) {
+    if (pages.IndexOfID(target.id) >= 0) return {};
+    return io.Say({"ID ", "no page has the ID "}) + id + io.Say({" のページがありません", ""});
+  }
+  const std::string file = ForMessage(target.fileName);
+  const auto& other = others.Get(target.fileName);
+  switch (other.outcome) {
+    case LoadOutcome::Missing:
+      return io.Say({"ノートがありません: ", "no such notebook: "}) + file;
+    case LoadOutcome::Unreadable:
+      return io.Say({"ノートを読めません: ", "the notebook cannot be read: "}) + file;
+    case LoadOutcome::Loaded:
+      break;
+  }
+  if (other.pages.IndexOfID(target.id) >= 0) return {};
+  return file + io.Say({" に ID ", " has no page with the ID "}) + id +
+         io.Say({" のページがありません", ""});
+}
+
+}  // namespace
+
+int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
+  OtherNotebooks others;
+  bool failed = false;
+  bool broken = false;
+  for (const std::string& notebook : notebooks) {
+    CardList pages;
+    if (!LoadNotebook(notebook, pages, io)) {
+      failed = true;
+      continue;
+    }
+    std::string out;
+    LinkResolver resolver(pages.FileName);
+    for (int i = 0; i < pages.Count(); ++i) {
+      const CardData& page = pages.Items(i);
+      for (const Link& link : ScanLinks(page.Text)) {
+        // A link without an ID names a file for the desktop to open, as written.
+        if (link.id.empty()) continue;
+        const std::string why = Broken(resolver, pages, link, others, io);
+        if (why.empty()) continue;
+        broken = true;
+        out += notebook + ':' + std::to_string(page.ID) + ':' +
+               std::to_string(LineOf(page.Text, link.offset)) + ':' +
+               TextAsUtf8(page.Text.substr(link.offset, link.length)) + ": " + why + '\n';
+      }
+    }
+    io.out << out;
+  }
+  if (failed) return kExitFailure;
+  return broken ? kExitFindings : kExitSuccess;
+}
+
+}  // namespace qel

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "model/file_ops.h"
+#include "tool/tool_io.h"
+
+namespace qel {
+
+// The commands of qeltool. Notebook and folder names are OS paths as given on the command line;
+// every command returns its exit code and writes its messages itself.
+
+/// ls: position (from 1), ID and title of every page, TAB-separated, or a JSON array of objects
+/// with "position", "id" and "title".
+int ListPages(const std::string& notebook, bool json, bool raw, const ToolIo& io);
+
+/// cat: the text of the page that page names: "*3" is the ID 3; "3" the ID 3 when a page has it,
+/// else the title "3"; anything else a title. The first page with that ID or title counts.
+int CatPage(const std::string& notebook, const std::string& page, bool raw, const ToolIo& io);
+
+struct GrepOptions {
+  std::string pattern;  // UTF-8, a plain text
+  std::vector<std::string> notebooks;
+  bool ignoreCase = false;
+  bool raw = false;
+};
+
+/// grep: every line that holds the pattern as notebook:ID:line:text, by the rules of the
+/// program's find: hits start at character starts, and -i folds a-z of one-byte characters only.
+int Grep(const GrepOptions& options, const ToolIo& io);
+
+/// check: the page links that lead nowhere, one line each, by the rules of following a link.
+int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io);
+
+enum class PageFormat { Html, Markdown, Text };
+
+struct ExportOptions {
+  PageFormat format = PageFormat::Html;
+  std::vector<std::string> notebooks;
+  std::string outputFolder;
+};
+
+/// export: a folder per notebook in the output folder. Everything is written beside the output
+/// first and put in place at the end, so a failure leaves the output folder as it was.
+int Export(const ExportOptions& options, const ToolIo& io, FileOps& ops = SystemFileOps());
+
+struct ImportOptions {
+  PageFormat format = PageFormat::Markdown;  // Markdown or Text
+  std::string inputFolder;
+  std::string notebook;
+  bool replace = false;  // characters that CP932 cannot hold become "〓"
+};
+
+/// import: a notebook of the page files of a folder, in file-name order, saved as the program
+/// saves; nothing is written when a file cannot be taken in.
+int Import(const ImportOptions& options, const ToolIo& io);
+
+/// The usage text in the language.
+std::string HelpText(Language language);
+
+/// The whole tool: args without the program name.
+int RunTool(const std::vector<std::string>& args, const ToolIo& io);
+
+}  // namespace qel

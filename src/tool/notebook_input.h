@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "tool/tool_io.h"
+
+namespace qel {
+
+class CardList;
+struct CardData;
+
+/// Loads the notebook that a command-line argument (an OS path) names. On failure tells why on
+/// io.err and returns false. Lines where a page header should be are loaded as the program
+/// loads them, with a warning.
+bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io);
+
+/// Reads the notebook that a command-line argument names page by page, holding one page at a
+/// time, and gives each to onPage in order; failures as LoadNotebook (a failure part-way comes
+/// after the pages before it).
+bool ForEachPage(const std::string& osPath, const ToolIo& io,
+                 const std::function<void(const CardData&)>& onPage);
+
+enum class LoadOutcome { Loaded, Missing, Unreadable };
+
+/// Loads the notebook of a CP932 file name (a link's target) without a word.
+LoadOutcome LoadNotebookQuietly(const std::string& cp932Name, CardList& pages);
+
+}  // namespace qel

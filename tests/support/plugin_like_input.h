@@ -1,0 +1,119 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QString>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/prompts.h"
+#include "support/scripted_prompts.h"
+#include "text/sjis_literal.h"
+
+namespace qel::test {
+
+// Input-method text delivered as Qt's ibus plugin delivers it, and one step harder. The text is
+// shown as pre-edit, then committed. When a message box takes the focus from the field, the
+// plugin commits the text it still holds into the field once more; it forgets the text only
+// after the commit event has returned. Here the text is committed again whenever a box opens,
+// also after that: a commit that arrives while the field's box stands must not open another.
+class PluginLikeInput : public Prompts {
+ public:
+  // Installs itself in front of the scripted prompts, whose boxes now take the focus.
+  PluginLikeInput(QWidget* field, ScriptedPrompts& prompts) : field_(field), prompts_(prompts) {
+    SetPrompts(this);
+  }
+  ~PluginLikeInput() override { SetPrompts(&prompts_); }
+
+  void Commit(const QString& text) {
+    QInputMethodEvent preedit(text, {});
+    Send(preedit);
+    last_ = text;
+    QInputMethodEvent commit;
+    commit.setCommitString(text);
+    Send(commit);
+  }
+
+  // The most input-method events under way at once: more than one is the endless recursion of
+  // a box opened inside the event.
+  int deepest = 0;
+
+  int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                  int defaultButton) override {
+    if (!last_.isEmpty()) {
+      QInputMethodEvent again;
+      again.setCommitString(last_);
+      Send(again);
+    }
+    return prompts_.ShowMessage(owner, text, icon, buttons, defaultButton);
+  }
+  std::optional<std::string> OpenFileName(QWidget* owner,
+                                          const FileDialogOptions& options) override {
+    return prompts_.OpenFileName(owner, options);
+  }
+  std::optional<std::string> SaveFileName(QWidget* owner,
+                                          const FileDialogOptions& options) override {
+    return prompts_.SaveFileName(owner, options);
+  }
+  std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override {
+    return prompts_.ChooseFont(owner, initial);
+  }
+  void PlaySound(Sound sound) override { prompts_.PlaySound(sound); }
+
+ private:
+  void Send(QInputMethodEvent& event) {
+    // A few levels show the recursion; the test then fails instead of running out of stack.
+    if (depth_ >= 4) return;
+    ++depth_;
+    deepest = std::max(deepest, depth_);
+    QApplication::sendEvent(field_, &event);
+    --depth_;
+  }
+
+  QWidget* field_;
+  ScriptedPrompts& prompts_;
+  QString last_;
+  int depth_ = 0;
+};
+
+// What every text field does with the commits of that input method: a character that CP932
+// cannot hold gives one message, once the event has returned, and nothing goes in; the pre-edit
+// is gone and the field takes the next commit, "漢", which the caller then finds at the caret.
+// The field has the focus; the prompts have shown nothing yet.
+inline void ExpectOneMessagePerRefusedCommit(QWidget* field, ScriptedPrompts& prompts,
+                                             const std::function<QString()>& text) {
+  QApplication::processEvents();  // the field's final size, which places the caret
+  const QString before = text();
+  const QVariant caret = field->inputMethodQuery(Qt::ImCursorRectangle);
+  PluginLikeInput input(field, prompts);
+  // "#⃣" is "#" and U+20E3: the whole commit is refused, "#" too.
+  for (const auto& [commit, name] : {std::pair{QStringLiteral("🍣"), "U+1F363"},
+                                     std::pair{QStringLiteral("#\u20E3"), "U+20E3"}}) {
+    SCOPED_TRACE(name);
+    const std::size_t shown = prompts.messages.size();
+    prompts.AnswerMessage(IdOk);
+    input.Commit(commit);
+    EXPECT_EQ(prompts.messages.size(), shown);
+    QApplication::processEvents();
+    ASSERT_EQ(prompts.messages.size(), shown + 1);
+    EXPECT_EQ(prompts.messages.back().text,
+              QEL_SJIS("文字 ") + name + QEL_SJIS(" は Shift-JIS で表せないため入力できません"));
+    EXPECT_EQ(prompts.messages.back().icon, MsgIcon::Warning);
+    EXPECT_EQ(input.deepest, 1);
+    EXPECT_EQ(text(), before);
+    EXPECT_EQ(field->inputMethodQuery(Qt::ImCursorRectangle), caret);
+  }
+  EXPECT_EQ(prompts.sounds, std::vector<Sound>(2, Sound::Default));
+  input.Commit(QStringLiteral("漢"));
+  QApplication::processEvents();
+  EXPECT_EQ(prompts.messages.size(), 2u);
+}
+
+}  // namespace qel::test
