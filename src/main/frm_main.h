@@ -52,7 +52,7 @@ class TfrmMain : public QMainWindow {
   explicit TfrmMain(const std::string& commandLineFile = {}, QWidget* parent = nullptr);
   ~TfrmMain() override;
 
-  // --- What the other windows ask of it -----------------------------------------------------
+  // --- What the other windows ask of it ----------------------------------------------------------
   // The pages of the open notebook, to read.
   const qel::CardList& Pages() const;
   // The place being left: the open notebook's name, the ID of the page shown and the caret.
