@@ -13,6 +13,7 @@
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 #include "support/notebook_window.h"
+#include "support/platform_skip.h"
 #include "support/temp_dir.h"
 #include "text/codec.h"
 #include "text/os_path.h"
@@ -114,10 +115,33 @@ TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
 }
 
 TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
+  QEL_SKIP_ON_PLATFORM("xcb", "openbox moves a window placed off the screen back onto it");
   // Positive: the offscreen platform itself moves a window at negative coordinates that is
   // resized after it was shown.
   WriteSettings("[設定]\nleft=5000\ntop=4000\n");
   EXPECT_EQ(Window().frameGeometry(), QRect(5000, 4000, 600, 400));
+}
+
+TEST_F(StartUp, ImpossibleSizesTakeTheDefaults) {
+  const struct {
+    const char* width;
+    const char* height;
+    bool usable;
+  } cases[] = {
+      {"0", "300", false},      {"300", "-1", false}, {"2147483647", "300", false},
+      {"300", "100000", false}, {"1", "1", false},    {"250", "160", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
+    WriteSettings(std::string("[設定]\nleft=70\ntop=80\nwidth=") + c.width +
+                  "\nheight=" + c.height + "\n[ListWindow]\nleft=30\ntop=40\nwidth=" + c.width +
+                  "\nheight=" + c.height + "\n");
+    TfrmMain& w = NewWindow();
+    const QRect read(70, 80, std::atoi(c.width), std::atoi(c.height));
+    EXPECT_EQ(w.frameGeometry(), c.usable ? read : QRect(50, 120, 600, 400));
+    EXPECT_EQ(QRect(w.ListWindowLeft, w.ListWindowTop, w.ListWindowWidth, w.ListWindowHeight),
+              c.usable ? read.translated(-40, -40) : QRect(50, 120, 300, 400));
+  }
 }
 
 TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
