@@ -8,6 +8,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
 jobs=$(nproc)
+# The tests answer Qt's own dialogs: no desktop theme may bring in its native ones.
+unset QT_QPA_PLATFORMTHEME XDG_CURRENT_DESKTOP DESKTOP_SESSION
 
 # --- The private X display ------------------------------------------------------------------------
 x11_dir=
