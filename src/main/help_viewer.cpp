@@ -52,7 +52,8 @@ std::string HelpFilePath() { return HelpFilePath(ExecutableDirectory()); }
 
 void TfrmMain::mnuContentsClick() {
   if (!HelpWindow) HelpWindow = new HelpViewer(this);
-  // A window manager would place it over the main window, also where that runs off the screen.
+  // Placed by the program rather than left to a window manager, so that it stands wholly on the
+  // screen, also on a screen smaller than the viewer.
   if (!HelpWindow->isVisible()) HelpWindow->PlaceOver(*this);
   HelpWindow->ShowContents(HelpFilePath());
   HelpWindow->show();

@@ -42,11 +42,13 @@ int32_t FontSize(const QFont& font) {
   return font.pointSize() > 0 ? font.pointSize() : -font.pixelSize();
 }
 
-// A size from the settings file that no window can have (none at all, or far beyond the screen)
-// would leave a window that the user cannot see or close: such bounds take the defaults. A
+// Bounds from the settings file that no window can have (no size at all, or far beyond the
+// screen) would leave a window that the user cannot see or close: they take the defaults. A
 // position off the screen is kept.
-QRect UsableBounds(const QRect& read, const QRect& defaults, const QSize& minimum) {
-  return IsUsableWindowSize(read.size(), minimum) ? read : defaults;
+QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, const QRect& defaults,
+                   const QSize& minimum) {
+  return AreUsableWindowBounds(left, top, width, height, minimum) ? QRect(left, top, width, height)
+                                                                  : defaults;
 }
 
 }  // namespace
@@ -86,12 +88,12 @@ void TfrmMain::ReadSettings() {
   const int32_t width = ini.ReadInteger(settings, "width", 600);
   // The smallest usable window holds its menu bar and a button; the title list window, its
   // button 終了.
-  bounds_->Set(UsableBounds({left, top, width, height}, {50, 120, 600, 400},
+  bounds_->Set(UsableBounds(left, top, width, height, {50, 120, 600, 400},
                             minimumSizeHint() + QSize(ButtonWidth, ButtonHeight)));
-  const QRect list = UsableBounds({ini.ReadInteger(SectionListWindow, "left", 50),
-                                   ini.ReadInteger(SectionListWindow, "top", 120),
-                                   ini.ReadInteger(SectionListWindow, "width", 300),
-                                   ini.ReadInteger(SectionListWindow, "height", 400)},
+  const QRect list = UsableBounds(ini.ReadInteger(SectionListWindow, "left", 50),
+                                  ini.ReadInteger(SectionListWindow, "top", 120),
+                                  ini.ReadInteger(SectionListWindow, "width", 300),
+                                  ini.ReadInteger(SectionListWindow, "height", 400),
                                   {50, 120, 300, 400}, QSize(ButtonWidth, ButtonHeight));
   ListWindowLeft = list.left();
   ListWindowTop = list.top();

@@ -53,12 +53,14 @@ bool OuterBounds::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-bool IsUsableWindowSize(const QSize& outer, const QSize& minimum) {
-  if (outer.width() < minimum.width() || outer.height() < minimum.height()) return false;
+bool AreUsableWindowBounds(int32_t left, int32_t top, int32_t width, int32_t height,
+                           const QSize& minimum) {
+  if (width < minimum.width() || height < minimum.height()) return false;
+  if (int64_t{left} + width > INT32_MAX || int64_t{top} + height > INT32_MAX) return false;
   const QScreen* screen = QGuiApplication::primaryScreen();
   if (!screen) return true;
   const QSize largest = screen->virtualSize() * 4;
-  return outer.width() <= largest.width() && outer.height() <= largest.height();
+  return width <= largest.width() && height <= largest.height();
 }
 
 }  // namespace qel

@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QRect>
 #include <QSize>
+#include <cstdint>
 
 class QWidget;
 
@@ -34,8 +35,10 @@ class OuterBounds : public QObject {
   bool settled_ = false;  // applied with the frame that the window has on the screen
 };
 
-// Whether a window can stand with this outer size: not below its minimum, and not larger than
-// four times the screen (a size the user could not handle and the system would have to hold).
-bool IsUsableWindowSize(const QSize& outer, const QSize& minimum);
+// Whether a window can stand at these outer bounds: a size not below its minimum and not larger
+// than four times the screen (one the user could not handle and the system would have to hold),
+// with edges that screen coordinates can hold. A position off the screen is usable.
+bool AreUsableWindowBounds(int32_t left, int32_t top, int32_t width, int32_t height,
+                           const QSize& minimum);
 
 }  // namespace qel

@@ -122,25 +122,37 @@ TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
   EXPECT_EQ(Window().frameGeometry(), QRect(5000, 4000, 600, 400));
 }
 
-TEST_F(StartUp, ImpossibleSizesTakeTheDefaults) {
+TEST_F(StartUp, ImpossibleBoundsTakeTheDefaults) {
   const struct {
+    const char* left;
     const char* width;
     const char* height;
     bool usable;
   } cases[] = {
-      {"0", "300", false},      {"300", "-1", false}, {"2147483647", "300", false},
-      {"300", "100000", false}, {"1", "1", false},    {"250", "160", true},
+      {"70", "0", "300", false},
+      {"70", "300", "-1", false},
+      {"70", "2147483647", "300", false},
+      {"70", "300", "100000", false},
+      {"70", "1", "1", false},
+      {"2147483600", "300", "300", false},
+      {"70", "250", "160", true},
+      {"-3000", "250", "160", true},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(std::string(c.width) + " x " + c.height);
-    WriteSettings(std::string("[設定]\nleft=70\ntop=80\nwidth=") + c.width +
-                  "\nheight=" + c.height + "\n[ListWindow]\nleft=30\ntop=40\nwidth=" + c.width +
-                  "\nheight=" + c.height + "\n");
+    SCOPED_TRACE(std::string(c.left) + ": " + c.width + " x " + c.height);
+    const std::string bounds = std::string("\nleft=") + c.left + "\ntop=80\nwidth=" + c.width +
+                               "\nheight=" + c.height + "\n";
+    WriteSettings("[設定]" + bounds + "[ListWindow]" + bounds);
     TfrmMain& w = NewWindow();
-    const QRect read(70, 80, std::atoi(c.width), std::atoi(c.height));
-    EXPECT_EQ(w.frameGeometry(), c.usable ? read : QRect(50, 120, 600, 400));
-    EXPECT_EQ(QRect(w.ListWindowLeft, w.ListWindowTop, w.ListWindowWidth, w.ListWindowHeight),
-              c.usable ? read.translated(-40, -40) : QRect(50, 120, 300, 400));
+    const QRect list(w.ListWindowLeft, w.ListWindowTop, w.ListWindowWidth, w.ListWindowHeight);
+    if (c.usable) {
+      const QRect read(std::atoi(c.left), 80, std::atoi(c.width), std::atoi(c.height));
+      EXPECT_EQ(w.frameGeometry().size(), read.size());
+      EXPECT_EQ(list, read);
+    } else {
+      EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
+      EXPECT_EQ(list, QRect(50, 120, 300, 400));
+    }
   }
 }
 
