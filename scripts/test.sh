@@ -27,7 +27,8 @@ stop_x11() {
 trap stop_x11 EXIT
 
 # Starts Xvfb on a display number it picks itself (never one a user has) with a cookie of its
-# own, and openbox on it; exports DISPLAY and XAUTHORITY for what follows.
+# own, and openbox on it; exports DISPLAY and XAUTHORITY for what follows. The screen is that of a
+# small laptop, lower than the help viewer: what the program places must fit onto it.
 start_x11() {
   x11_dir=$(mktemp -d)
   export XAUTHORITY=$x11_dir/Xauthority
@@ -35,7 +36,7 @@ start_x11() {
   cookie=$(mcookie)
   # The server takes every cookie of its file, whatever display the entry names.
   xauth -q -f "$XAUTHORITY" add :0 . "$cookie" 2>/dev/null
-  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1280x1024x24 \
+  Xvfb -displayfd 3 -auth "$XAUTHORITY" -nolisten tcp -screen 0 1024x576x24 \
     3>"$x11_dir/display" 2>"$x11_dir/xvfb.log" &
   x11_server=$!
   local i
