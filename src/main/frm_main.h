@@ -8,6 +8,7 @@
 #include <vector>
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -24,6 +25,7 @@ class HistoryList;
 class MemoLinks;
 class MessageSink;
 class TFindAllWindow;
+class OuterBounds;
 class TFindDialog;
 class TReplaceDialog;
 
@@ -45,6 +47,8 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   // --- Controls ----------------------------------------------------------------------------------
+  static constexpr int ButtonWidth = 64;
+  static constexpr int ButtonHeight = 25;
   QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
   QPushButton* BtnIndex = nullptr;
   QPushButton* BtnFind = nullptr;
@@ -224,15 +228,16 @@ class TfrmMain : public QMainWindow {
   void CreateMenus();
   void ConnectHandlers();
   void ReadSettings();
-  void ApplyOuterGeometry();
+  void WriteSettings();
   void DockStatusBar();
-  void showEvent(QShowEvent* event) override;
+  // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
+  bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
 
   std::unique_ptr<MessageSink> modelMessages_;
   bool destroyed_ = false;
-  // The window's bounds from the settings, frame included.
-  QRect outerBounds_;
-  bool shownOnce_ = false;
+  OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
+  // The settings file could not be written at the last close: the next close goes without it.
+  bool settingsUnwritable_ = false;
 };
 
 }  // namespace qel

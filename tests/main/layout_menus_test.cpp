@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -152,6 +153,30 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
     }
     EXPECT_EQ(triggered.count(), 3);
   }
+}
+
+TEST_F(Layout, TypingRightAfterTheStartGoesIntoThePage) {
+  TfrmMain& w = Window();
+  EXPECT_EQ(QApplication::focusWidget(), w.MainMemo);
+}
+
+TEST_F(Layout, EnterClicksTheFocusedButtonAndNoButtonIsADefaultOne) {
+  TfrmMain& w = Window();
+  for (QPushButton* button :
+       {w.BtnIndex, w.BtnFind, w.ButTitle, w.BtnReturn, w.BtnBack, w.BtnForward}) {
+    SCOPED_TRACE(button->text().toStdString());
+    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_FALSE(button->isDefault());
+  }
+  // In the text area Enter still breaks the line.
+  w.MainMemo->setFocus();
+  QTest::keyClick(w.MainMemo, Qt::Key_Return);
+  EXPECT_EQ(w.MainMemo->Text(), "\r\n");
 }
 
 TEST_F(Layout, OpeningTheEditMenuRunsItsHandler) {
