@@ -18,8 +18,9 @@ set(CPACK_DEBIAN_PACKAGE_SECTION text)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk, xdg-utils")
-# The tools that refresh the desktop's caches after the file association changes, and Qt's own
-# texts in Japanese.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "shared-mime-info, desktop-file-utils, qt6-translations-l10n")
+# The tools that refresh the desktop's caches after the file association changes, Qt's own texts
+# in Japanese, and the GTK theme that gives a GTK desktop its own file dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "shared-mime-info, desktop-file-utils, qt6-translations-l10n, qt6-gtk-platformtheme")
 
 include(CPack)

@@ -6,11 +6,14 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n
+  fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n qt6-gtk-platformtheme
   xdg-utils shared-mime-info desktop-file-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file ibus ibus-mozc xdotool)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev dpkg-dev file clang-format)
+  # The GUI tests on X11: a private display, its cookie, a window manager, xprop to see it ready;
+  # a real input method driven by xdotool.
+  packages+=(xvfb xauth openbox x11-utils ibus ibus-mozc xdotool)
 fi
 
 missing=()
@@ -22,7 +25,15 @@ done
 [[ ${#missing[@]} -eq 0 ]] && exit 0
 
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null; then
+    echo "QEL needs these Debian packages, and installing them needs root (there is no sudo here):" >&2
+    echo "  ${missing[*]}" >&2
+    echo "Install them as root with: apt-get install ${missing[*]}" >&2
+    exit 1
+  fi
+  sudo=(sudo)
+fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -24,7 +24,8 @@ namespace {
 
 // The dialogs start in the folder of the open notebook, where its neighbours are.
 FileDialogOptions OpenDialogOptions(const std::string& currentFileName) {
-  return {QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"), "qel", false,
+  // No default extension: a name typed without one is opened as it stands.
+  return {QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"), "", false,
           DirectoryOf(currentFileName)};
 }
 

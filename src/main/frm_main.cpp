@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -19,14 +20,14 @@
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
 #include "platform/memo_links.h"
+#include "platform/outer_bounds.h"
 
 namespace qel {
 namespace {
 
-constexpr int ButtonWidth = 64;
-constexpr int ButtonHeight = 25;
 constexpr int StatusBarHeight = 20;
 
 QAction* AddItem(QMenu* menu, const QString& caption, const char* shortcut = nullptr) {
@@ -54,6 +55,7 @@ TfrmMain::~TfrmMain() {
 }
 
 void TfrmMain::CreateControls() {
+  bounds_ = new OuterBounds(*this);
   setWindowTitle(QStringLiteral("QEL"));
   // The desktop's theme knows the icon once QEL is installed; the build tree has its own copy.
   const std::string icon =
@@ -70,6 +72,7 @@ void TfrmMain::CreateControls() {
     auto* b = new QPushButton(caption, ClientArea);
     b->setGeometry(left, 0, ButtonWidth, ButtonHeight);
     b->setStatusTip(hint);
+    ClickOnEnter(*b);
     return b;
   };
   BtnIndex = button(0, QStringLiteral("目次"), QStringLiteral("ファイルの先頭ページへ"));
@@ -126,6 +129,8 @@ void TfrmMain::CreateControls() {
   setTabOrder(ButTitle, BtnReturn);
   setTabOrder(BtnReturn, BtnBack);
   setTabOrder(BtnBack, BtnForward);
+  // Typing right after the start goes into the page.
+  MainMemo->setFocus();
 }
 
 void TfrmMain::CreateMenus() {
@@ -286,6 +291,16 @@ void TfrmMain::NameControls() {
   for (const auto& [control, name] : controls) control->setObjectName(QLatin1String(name));
   for (size_t i = 0; i < StatusPanels.size(); ++i)
     StatusPanels[i]->setObjectName(QStringLiteral("StatusPanels[%1]").arg(i));
+}
+
+bool TfrmMain::IsOwnShortcut(QObject* target, const QKeyEvent& key) const {
+  auto* widget = qobject_cast<QWidget*>(target);
+  if (!widget || widget->window() != this) return false;
+  const QKeySequence pressed(key.keyCombination());
+  for (const QAction* item : actions()) {
+    if (item->isEnabled() && item->shortcut() == pressed) return true;
+  }
+  return false;
 }
 
 void TfrmMain::ConnectHandlers() {

@@ -11,6 +11,7 @@
 #include "model/history_list.h"
 
 class QAction;
+class QKeyEvent;
 class QLabel;
 class QMenu;
 class QMenuBar;
@@ -27,6 +28,7 @@ class HelpViewer;
 class MemoLinks;
 class MessageSink;
 class TFindAllWindow;
+class OuterBounds;
 class TFindDialog;
 class TReplaceDialog;
 
@@ -156,6 +158,8 @@ class TfrmMain : public QMainWindow {
   friend class test::MainWindowState;
 
   // --- Controls ----------------------------------------------------------------------------------
+  static constexpr int ButtonWidth = 64;
+  static constexpr int ButtonHeight = 25;
   QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
   QPushButton* BtnIndex = nullptr;
   QPushButton* BtnFind = nullptr;
@@ -279,15 +283,16 @@ class TfrmMain : public QMainWindow {
   void NameControls();
   void ConnectHandlers();
   void ReadSettings();
-  void ApplyOuterGeometry();
+  void WriteSettings();
   void DockStatusBar();
-  void showEvent(QShowEvent* event) override;
+  // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
+  bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
 
   std::unique_ptr<MessageSink> modelMessages_;
   bool destroyed_ = false;
-  // The window's bounds from the settings, frame included.
-  QRect outerBounds_;
-  bool shownOnce_ = false;
+  OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
+  // The settings file could not be written at the last close: the next close goes without it.
+  bool settingsUnwritable_ = false;
 };
 
 }  // namespace qel

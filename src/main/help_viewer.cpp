@@ -1,20 +1,35 @@
 #include "main/help_viewer.h"
 
 #include <QFileInfo>
+#include <QScreen>
 #include <QScrollBar>
 #include <QUrl>
+#include <algorithm>
 
 #include "main/frm_main.h"
 #include "main/japanese_font.h"
 #include "platform/app_paths.h"
+#include "platform/outer_bounds.h"
 
 namespace qel {
 
-HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner) {
+HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner), bounds_(new OuterBounds(*this)) {
   setWindowFlag(Qt::Window);
   setWindowTitle(QStringLiteral("QEL ヘルプ"));
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 14));
   resize(640, 560);
+}
+
+void HelpViewer::PlaceOver(const QWidget& owner) {
+  const QScreen* screen = owner.screen();
+  if (!screen) return;
+  const QRect available = screen->availableGeometry();
+  QRect outer(QPoint(), QSize(640, 560).boundedTo(available.size()));
+  outer.moveCenter(owner.frameGeometry().center());
+  outer.moveTopLeft(
+      {std::clamp(outer.left(), available.left(), available.right() + 1 - outer.width()),
+       std::clamp(outer.top(), available.top(), available.bottom() + 1 - outer.height())});
+  bounds_->Set(outer);
 }
 
 void HelpViewer::ShowContents(const std::string& osPath) {
@@ -40,6 +55,9 @@ void TfrmMain::mnuContentsClick() {
     HelpWindow = new HelpViewer(this);
     HelpWindow->setObjectName(QStringLiteral("HelpWindow"));
   }
+  // Placed by the program rather than left to a window manager, so that it stands wholly on the
+  // screen, also on a screen smaller than the viewer.
+  if (!HelpWindow->isVisible()) HelpWindow->PlaceOver(*this);
   HelpWindow->ShowContents(HelpFilePath());
   HelpWindow->show();
   HelpWindow->raise();

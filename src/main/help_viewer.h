@@ -5,6 +5,8 @@
 
 namespace qel {
 
+class OuterBounds;
+
 // The help window: the help document in a browser of its own, owned by the main window.
 class HelpViewer : public QTextBrowser {
   Q_OBJECT
@@ -14,6 +16,12 @@ class HelpViewer : public QTextBrowser {
   // Shows the document at its contents (its top); a missing document is reported in the
   // window itself. osPath is an OS path.
   void ShowContents(const std::string& osPath);
+
+  // Centres the window on the owner's frame, kept whole on the owner's screen.
+  void PlaceOver(const QWidget& owner);
+
+ private:
+  OuterBounds* bounds_;
 };
 
 // Where the help document is: help/index.html in the program's folder (the build tree), else

@@ -1,4 +1,5 @@
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
 
@@ -78,6 +79,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       Guarded([&] { handled = AppMessage(watched, event); });
       return handled;
     }
+    case QEvent::ShortcutOverride:
+      // The editing controls claim keys for their own bindings before a shortcut sees them (on
+      // X11 Ctrl+E moves the title field's caret to the end): the window's commands come first.
+      if (IsOwnShortcut(watched, *static_cast<QKeyEvent*>(event))) {
+        event->ignore();
+        return true;
+      }
+      break;
     default:
       break;
   }

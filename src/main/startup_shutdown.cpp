@@ -15,6 +15,7 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/ini_file.h"
+#include "platform/outer_bounds.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/codec.h"
@@ -39,6 +40,15 @@ void ApplyFontSize(QFont& font, int32_t size) {
 
 int32_t FontSize(const QFont& font) {
   return font.pointSize() > 0 ? font.pointSize() : -font.pixelSize();
+}
+
+// Bounds from the settings file that no window can have (no size at all, or far beyond the
+// screen) would leave a window that the user cannot see or close: they take the defaults. A
+// position off the screen is kept.
+QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, const QRect& defaults,
+                   const QSize& minimum) {
+  return AreUsableWindowBounds(left, top, width, height, minimum) ? QRect(left, top, width, height)
+                                                                  : defaults;
 }
 
 }  // namespace
@@ -76,13 +86,19 @@ void TfrmMain::ReadSettings() {
   const int32_t left = ini.ReadInteger(settings, "left", 50);
   const int32_t height = ini.ReadInteger(settings, "height", 400);
   const int32_t width = ini.ReadInteger(settings, "width", 600);
-  outerBounds_ = QRect(left, top, width, height);
-  ApplyOuterGeometry();
-
-  ListWindowLeft = ini.ReadInteger(SectionListWindow, "left", 50);
-  ListWindowTop = ini.ReadInteger(SectionListWindow, "top", 120);
-  ListWindowWidth = ini.ReadInteger(SectionListWindow, "width", 300);
-  ListWindowHeight = ini.ReadInteger(SectionListWindow, "height", 400);
+  // The smallest usable window holds its menu bar and a button; the title list window, its
+  // button 終了.
+  bounds_->Set(UsableBounds(left, top, width, height, {50, 120, 600, 400},
+                            minimumSizeHint() + QSize(ButtonWidth, ButtonHeight)));
+  const QRect list = UsableBounds(ini.ReadInteger(SectionListWindow, "left", 50),
+                                  ini.ReadInteger(SectionListWindow, "top", 120),
+                                  ini.ReadInteger(SectionListWindow, "width", 300),
+                                  ini.ReadInteger(SectionListWindow, "height", 400),
+                                  {50, 120, 300, 400}, QSize(ButtonWidth, ButtonHeight));
+  ListWindowLeft = list.left();
+  ListWindowTop = list.top();
+  ListWindowWidth = list.width();
+  ListWindowHeight = list.height();
 
   QFont font = TitleEdit->font();
   SetJapaneseFamily(font,
@@ -102,25 +118,9 @@ void TfrmMain::ReadSettings() {
   }
 }
 
-void TfrmMain::ApplyOuterGeometry() {
-  resize(outerBounds_.size() - (frameGeometry().size() - geometry().size()));
-  move(outerBounds_.topLeft());
-}
-
 void TfrmMain::DockStatusBar() {
   StatusBar->setGeometry(0, ClientArea->height() - StatusBar->height(), ClientArea->width(),
                          StatusBar->height());
-}
-
-void TfrmMain::showEvent(QShowEvent* event) {
-  QMainWindow::showEvent(event);
-  // The frame's margins are known once the window is on the screen, and a platform may still
-  // place the window while the show goes on: the outer size is made exact right after it.
-  if (!shownOnce_) {
-    shownOnce_ = true;
-    QMetaObject::invokeMethod(
-        this, [this] { ApplyOuterGeometry(); }, Qt::QueuedConnection);
-  }
 }
 
 void TfrmMain::resizeEvent(QResizeEvent* event) {
@@ -142,10 +142,16 @@ bool TfrmMain::FormCloseQuery() { return AskSave() != IdCancel; }
 
 void TfrmMain::FormClose() {
   if (HelpWindow) HelpWindow->close();
+  // The user was told at the last close that the settings file cannot be written, and closes
+  // again: the window closes without it.
+  if (!settingsUnwritable_) WriteSettings();
+  CardList->Clear();
+}
 
+void TfrmMain::WriteSettings() {
   IniFile ini(SettingsFilePath());
   const std::string& settings = SectionSettings();
-  const QRect outer = frameGeometry();
+  const QRect outer = bounds_->Get();
   ini.WriteInteger(settings, "top", outer.top());
   ini.WriteInteger(settings, "left", outer.left());
   ini.WriteInteger(settings, "height", outer.height());
@@ -166,15 +172,17 @@ void TfrmMain::FormClose() {
   ini.WriteInteger(SectionListWindow, "height", ListWindowHeight);
   ini.WriteInteger(SectionListWindow, "width", ListWindowWidth);
   ini.UpdateFile();
-
-  CardList->Clear();
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
   bool mayClose = false;
+  if (!Guarded([&] { mayClose = FormCloseQuery(); }) || !mayClose) {
+    event->ignore();
+    return;
+  }
   // A failed settings write keeps the window open with its pages, as a refused close does.
-  if (!Guarded([&] { mayClose = FormCloseQuery(); }) || !mayClose ||
-      !Guarded([this] { FormClose(); })) {
+  if (!Guarded([this] { FormClose(); })) {
+    settingsUnwritable_ = true;
     event->ignore();
     return;
   }

@@ -8,6 +8,7 @@
 
 #include "main/frm_main.h"
 #include "main/japanese_font.h"
+#include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
 #include "platform/prompts.h"
 #include "settings/file_association.h"
@@ -38,8 +39,8 @@ TfrmSetting::TfrmSetting(TfrmMain& owner)
   BtnFont = new QPushButton(QStringLiteral("フォント"), GroupBox1);
   BtnFont->setGeometry(8, 64, 81, 25);
 
-  // Neither button is a default one: Return presses nothing.
-  for (QPushButton* button : {BtnOk, BtnFont}) button->setAutoDefault(false);
+  // Neither button is a default one: Enter elsewhere presses nothing.
+  for (QPushButton* button : {BtnOk, BtnFont}) ClickOnEnter(*button);
   setTabOrder(BtnOk, CheckExtend);
   setTabOrder(CheckExtend, CheckPopup);
   setTabOrder(CheckPopup, BtnFont);

@@ -11,8 +11,11 @@
 #include <utility>
 
 #include "main/frm_main.h"
+#include "main/japanese_font.h"
 #include "model/card_list.h"
+#include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
+#include "platform/outer_bounds.h"
 #include "platform/qt_text.h"
 #include "titlelist/link_text.h"
 #include "titlelist/title_order.h"
@@ -22,21 +25,11 @@ namespace {
 
 constexpr int kListTop = 24;
 
-QFont WindowFont(int pixelSize) {
-  QFont font;
-  // ＭＳ Ｐゴシック is rarely installed here; the Japanese faces after it keep the look.
-  font.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("IPAPGothic"),
-                    QStringLiteral("IPAGothic"), QStringLiteral("Noto Sans CJK JP")});
-  font.setPixelSize(pixelSize);
-  return font;
-}
-
 QPushButton* CreateButton(QWidget* parent, const char* caption, int left, int top) {
   auto* button = new QPushButton(QString::fromUtf8(caption), parent);
   button->setGeometry(left, top, 64, 25);
-  // Enter belongs to the list; no button may take it as the dialog's default.
-  button->setAutoDefault(false);
-  button->setDefault(false);
+  // No button may take Enter as the dialog's default: in the list it belongs to the list.
+  ClickOnEnter(*button);
   return button;
 }
 
@@ -47,11 +40,11 @@ void SetHint(QWidget* control, const char* hint) {
 
 }  // namespace
 
-TfrmList::TfrmList(TfrmMain& main) : QDialog(&main), main_(main) {
+TfrmList::TfrmList(TfrmMain& main) : QDialog(&main), main_(main), bounds_(new OuterBounds(*this)) {
   setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("リストフォーム"));
-  setFont(WindowFont(12));
+  setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
   CreateControls();
   CreatePopupMenu();
   ConnectHandlers();
@@ -63,7 +56,7 @@ TfrmList::~TfrmList() = default;
 void TfrmList::CreateControls() {
   TitleList = new QListWidget(this);
   TitleList->setGeometry(0, kListTop, 289, 169);
-  TitleList->setFont(WindowFont(15));
+  TitleList->setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 15));
   TitleList->setSelectionMode(QAbstractItemView::SingleSelection);
   TitleList->setSortingEnabled(false);
   // Without it the view measures every row: opening a list of 100,000 pages would crawl.
@@ -148,27 +141,9 @@ int TfrmList::SelectedRow() const {
   return item && item->isSelected() ? TitleList->currentRow() : -1;
 }
 
-QMargins TfrmList::FrameMargins() const {
-  const QRect frame = frameGeometry();
-  const QRect client = geometry();
-  return {client.left() - frame.left(), client.top() - frame.top(), frame.right() - client.right(),
-          frame.bottom() - client.bottom()};
-}
+void TfrmList::SetBounds(const QRect& frame) { bounds_->Set(frame); }
 
-void TfrmList::SetBounds(const QRect& frame) {
-  wantedBounds_ = frame;
-  boundsSet_ = true;
-  ApplyBounds();
-}
-
-void TfrmList::ApplyBounds() {
-  appliedMargins_ = FrameMargins();
-  move(wantedBounds_.topLeft());
-  resize(wantedBounds_.width() - appliedMargins_.left() - appliedMargins_.right(),
-         wantedBounds_.height() - appliedMargins_.top() - appliedMargins_.bottom());
-}
-
-QRect TfrmList::Bounds() const { return frameGeometry(); }
+QRect TfrmList::Bounds() const { return bounds_->Get(); }
 
 void TfrmList::btnExitClick() { close(); }
 
@@ -256,13 +231,6 @@ void TfrmList::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-// A window manager adds its frame only once the window is on screen; the size given before then
-// was for a frame of nothing, so it is given again for the real frame.
-void TfrmList::moveEvent(QMoveEvent* event) {
-  QDialog::moveEvent(event);
-  if (boundsSet_ && isVisible() && FrameMargins() != appliedMargins_) ApplyBounds();
-}
-
 void TfrmList::resizeEvent(QResizeEvent* event) {
   QDialog::resizeEvent(event);
   Guarded([this] { FormResize(); });
@@ -270,7 +238,6 @@ void TfrmList::resizeEvent(QResizeEvent* event) {
 
 void TfrmList::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  if (boundsSet_) ApplyBounds();
   Guarded([this] { FormShow(); });
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDialog>
-#include <QMargins>
 #include <QRect>
 #include <cstdint>
 #include <string>
@@ -14,6 +13,7 @@ class QPushButton;
 
 namespace qel {
 
+class OuterBounds;
 class TfrmMain;
 
 // The title list window: one row per page of the open notebook. Modal, created by one of the
@@ -78,7 +78,6 @@ class TfrmList : public QDialog {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
-  void moveEvent(QMoveEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
@@ -86,14 +85,10 @@ class TfrmList : public QDialog {
   void CreateControls();
   void CreatePopupMenu();
   void ConnectHandlers();
-  void ApplyBounds();
-  QMargins FrameMargins() const;
   void MovePage(int from, int to);
 
   TfrmMain& main_;
-  QRect wantedBounds_;
-  QMargins appliedMargins_;
-  bool boundsSet_ = false;
+  OuterBounds* bounds_;
 };
 
 }  // namespace qel

@@ -1,6 +1,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
 #include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
@@ -66,6 +68,20 @@ TEST_F(AboutAndHelp, HelpOpensAtItsContentsAndClosesWithTheWindow) {
 
   ASSERT_TRUE(w.close());
   EXPECT_FALSE(viewer->isVisible());
+}
+
+TEST_F(AboutAndHelp, HelpOpensWhollyOnTheScreenAlsoBesideAWindowNearItsEdge) {
+  WriteSettings("[設定]\nleft=900\ntop=700\nwidth=600\nheight=400\n");
+  TfrmMain& w = Window();
+  Control<QAction>(w, "mnuContents")->trigger();
+  ASSERT_NE(Control<HelpViewer>(w, "HelpWindow"), nullptr);
+  HelpViewer& viewer = *Control<HelpViewer>(w, "HelpWindow");
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&viewer));
+  WaitUntilPlaced(viewer);
+  const QRect available = w.screen()->availableGeometry();
+  const QRect placed = viewer.frameGeometry();
+  EXPECT_TRUE(available.contains(placed))
+      << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
 }
 
 TEST_F(AboutAndHelp, MissingHelpIsReportedInTheViewer) {

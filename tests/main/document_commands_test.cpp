@@ -178,6 +178,7 @@ TEST_F(DocumentCommandsTest, OpenThenReturn) {
   form->mnuOpenClick();
   ASSERT_EQ(prompts.openDialogs.size(), 1u);
   EXPECT_EQ(prompts.openDialogs[0].filter, QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"));
+  EXPECT_EQ(prompts.openDialogs[0].defaultExt, "");      // a typed name is opened as it stands
   EXPECT_EQ(prompts.openDialogs[0].folder, dir.path());  // the open notebook's folder
   EXPECT_EQ(Caption(), "QEL -[" + b + "]");
   EXPECT_EQ(ShownID(), 5);

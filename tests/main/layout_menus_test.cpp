@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -211,6 +212,32 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
     }
     EXPECT_EQ(triggered.count(), 3);
   }
+}
+
+TEST_F(Layout, TypingRightAfterTheStartGoesIntoThePage) {
+  TfrmMain& w = Window();
+  EXPECT_EQ(QApplication::focusWidget(), Control<ByteMemo>(w, "MainMemo"));
+}
+
+TEST_F(Layout, EnterClicksTheFocusedButtonAndNoButtonIsADefaultOne) {
+  TfrmMain& w = Window();
+  for (QPushButton* button :
+       {Control<QPushButton>(w, "BtnIndex"), Control<QPushButton>(w, "BtnFind"),
+        Control<QPushButton>(w, "ButTitle"), Control<QPushButton>(w, "BtnReturn"),
+        Control<QPushButton>(w, "BtnBack"), Control<QPushButton>(w, "BtnForward")}) {
+    SCOPED_TRACE(button->text().toStdString());
+    QObject::disconnect(button, &QPushButton::clicked, nullptr, nullptr);
+    QSignalSpy clicked(button, &QPushButton::clicked);
+    button->setFocus();
+    QTest::keyClick(button, Qt::Key_Return);
+    QTest::keyClick(button, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(clicked.count(), 2);
+    EXPECT_FALSE(button->isDefault());
+  }
+  // In the text area Enter still breaks the line.
+  Control<ByteMemo>(w, "MainMemo")->setFocus();
+  QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_Return);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "\r\n");
 }
 
 TEST_F(Layout, OpeningTheEditMenuRunsItsHandler) {

@@ -94,8 +94,32 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_TRUE(w.isVisible());
   EXPECT_EQ(State(w).CardList().Count(), 2);
 
-  std::filesystem::remove(folder);
+  // The second close of the run goes without the settings; the save prompt still guards the
+  // notebook.
+  Type("x");
+  prompts.AnswerMessage(IdNo);
   EXPECT_TRUE(w.close());
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Question);
+  EXPECT_EQ(State(w).CardList().Count(), 0);
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder));
+  std::filesystem::remove(folder);
+}
+
+TEST_F(Shutdown, StartAndCloseWriteBackExactlyTheBoundsRead) {
+  WriteSettings("[設定]\ntop=130\nleft=60\nheight=410\nwidth=610\n");
+  for (int run = 0; run < 5; ++run) {
+    SCOPED_TRACE(run);
+    TfrmMain& w = NewWindow();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.frameGeometry() == QRect(60, 130, 610, 410); }))
+        << w.frameGeometry().x() << "," << w.frameGeometry().y() << " " << w.frameGeometry().width()
+        << "x" << w.frameGeometry().height();
+    ASSERT_TRUE(w.close());
+    const std::vector<std::string> lines = SettingsLines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 5),
+              (std::vector<std::string>{"top=130", "left=60", "height=410", "width=610"}));
+  }
 }
 
 TEST_F(Shutdown, CancelInTheSavePromptKeepsEverythingAndWritesNothing) {

@@ -14,6 +14,7 @@
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 #include "support/notebook_window.h"
+#include "support/platform_skip.h"
 #include "support/temp_dir.h"
 #include "text/codec.h"
 #include "text/os_path.h"
@@ -118,10 +119,46 @@ TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
 }
 
 TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
+  QEL_SKIP_ON_PLATFORM("xcb", "openbox moves a window placed off the screen back onto it");
   // Positive: the offscreen platform itself moves a window at negative coordinates that is
   // resized after it was shown.
   WriteSettings("[設定]\nleft=5000\ntop=4000\n");
   EXPECT_EQ(Window().frameGeometry(), QRect(5000, 4000, 600, 400));
+}
+
+TEST_F(StartUp, ImpossibleBoundsTakeTheDefaults) {
+  const struct {
+    const char* left;
+    const char* width;
+    const char* height;
+    bool usable;
+  } cases[] = {
+      {"70", "0", "300", false},
+      {"70", "300", "-1", false},
+      {"70", "2147483647", "300", false},
+      {"70", "300", "100000", false},
+      {"70", "1", "1", false},
+      {"2147483600", "300", "300", false},
+      {"70", "250", "160", true},
+      {"-3000", "250", "160", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.left) + ": " + c.width + " x " + c.height);
+    const std::string bounds = std::string("\nleft=") + c.left + "\ntop=80\nwidth=" + c.width +
+                               "\nheight=" + c.height + "\n";
+    WriteSettings("[設定]" + bounds + "[ListWindow]" + bounds);
+    TfrmMain& w = NewWindow();
+    const QRect list(State(w).ListWindowLeft(), State(w).ListWindowTop(),
+                     State(w).ListWindowWidth(), State(w).ListWindowHeight());
+    if (c.usable) {
+      const QRect read(std::atoi(c.left), 80, std::atoi(c.width), std::atoi(c.height));
+      EXPECT_EQ(w.frameGeometry().size(), read.size());
+      EXPECT_EQ(list, read);
+    } else {
+      EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
+      EXPECT_EQ(list, QRect(50, 120, 300, 400));
+    }
+  }
 }
 
 TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {

@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "model/card_list.h"
@@ -211,7 +212,13 @@ class SaveFaultTest : public NotebookFileTest {
   void SetUp() override {
     NotebookFileTest::SetUp();
     std::vector<Page> pages = {{1, "big", std::string(200000, 'b') + "\r\n"}};
-    for (int i = 2; i < 3000; ++i) pages.push_back({i, "p" + std::to_string(i), "text\r\n"});
+    for (int i = 2; i < 3000; ++i) {
+      // Appended rather than "p" + std::to_string(i): GCC 12 at -O3 inlines that insert and
+      // raises a false -Wrestrict on it.
+      std::string title = "p";
+      title += std::to_string(i);
+      pages.push_back({i, std::move(title), "text\r\n"});
+    }
     Fill(list_, pages);
   }
 

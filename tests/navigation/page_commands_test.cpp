@@ -31,7 +31,13 @@ class PageCommands : public MainWindowTest {
   TfrmMain& WindowWithPages(int count, int current) {
     NewWindow();
     std::vector<std::string> texts;
-    for (int i = 0; i < count; ++i) texts.push_back("p" + std::to_string(i));
+    for (int i = 0; i < count; ++i) {
+      // Appended rather than "p" + std::to_string(i): GCC 12 at -O3 inlines that insert and
+      // raises a false -Wrestrict on it.
+      std::string text = "p";
+      text += std::to_string(i);
+      texts.push_back(std::move(text));
+    }
     return ShowPages(texts, current);
   }
   std::vector<int32_t> PageIDs() const {

@@ -170,8 +170,28 @@ TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutDefaultOrCancel) {
     EXPECT_EQ(d.focusWidget(), d.BtnOk);
 
     Press(d, Qt::Key_Escape);
+    d.CheckPopup->setFocus();
     Press(d, Qt::Key_Return);
     EXPECT_TRUE(d.isVisible()) << "Escape or Return closed the dialog";
+  }));
+}
+
+TEST_F(SettingsDialog, EnterClicksTheFocusedButtonAndNothingElse) {
+  prompts_.AnswerFont(std::nullopt);
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+      d.CheckPopup->setFocus();
+      QTest::keyClick(d.CheckPopup, key);
+      EXPECT_FALSE(d.CheckPopup->isChecked());
+      EXPECT_TRUE(d.isVisible());
+      EXPECT_FALSE(d.BtnOk->isDefault() || d.BtnFont->isDefault());
+    }
+    d.BtnFont->setFocus();
+    QTest::keyClick(d.BtnFont, Qt::Key_Return);
+    EXPECT_EQ(prompts_.fontDialogs.size(), 1u);
+    d.BtnOk->setFocus();
+    QTest::keyClick(d.BtnOk, Qt::Key_Enter);
+    EXPECT_FALSE(d.isVisible());
   }));
 }
 

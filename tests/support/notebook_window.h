@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTest>
 #include <algorithm>
 #include <cstdint>
@@ -48,8 +49,22 @@ class MainWindowTest : public testing::Test {
       // Active, not only exposed: an activation still pending would later take the focus from a
       // dialog that a test opens.
       EXPECT_TRUE(QTest::qWaitForWindowActive(form.get()));
+      WaitUntilPlaced(*form);
     }
     return *form;
+  }
+
+  // A window manager frames a window some time after it is shown and the window then settles
+  // its bounds: tests look at it after that. Offscreen the frame is there from the start.
+  static void WaitUntilPlaced(QWidget& window) {
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) return;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window.frameGeometry() != window.geometry(); }))
+        << "the window manager framed no window";
+    for (int i = 0; i < 20; ++i) {
+      const QRect before = window.frameGeometry();
+      QTest::qWait(25);
+      if (window.frameGeometry() == before) break;
+    }
   }
 
   // The settings file, written and read as UTF-8 text (stored as CP932).

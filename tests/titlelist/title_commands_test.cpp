@@ -140,8 +140,9 @@ TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   QRect opened;
   QRect left;
   OnListWindow([&](TfrmList& list) {
+    WaitUntilPlaced(list);
     opened = list.frameGeometry();
-    // The offscreen platform draws a frame too, so client and outer bounds differ.
+    // Both platforms draw a frame, so client and outer bounds differ.
     EXPECT_NE(list.geometry(), opened);
     list.move(120, 140);
     list.resize(410, 305);
@@ -266,6 +267,30 @@ TEST_F(TitleListTest, EnterOnARowInsertsItsLinkInInsertMode) {
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 10);
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "a");
   EXPECT_EQ(form->focusWidget(), Control<ByteLineEdit>(*form, "TitleEdit"));
+}
+
+TEST_F(TitleListTest, EnterClicksTheFocusedButtonAndIsTheListsOwnInTheList) {
+  SetPages({"a", "b", "c"});
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(1);
+    list.btnExit->setFocus();
+    list.TitleList->setFocus();
+    for (QPushButton* button : {list.btnExit, list.BtnJump}) EXPECT_FALSE(button->isDefault());
+    list.BtnJump->setFocus();
+    QTest::keyClick(list.BtnJump, Qt::Key_Return);
+    EXPECT_FALSE(list.isVisible());
+  });
+  form->ButTitleClick();
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "b");
+
+  OnListWindow([](TfrmList& list) {
+    list.TitleList->setCurrentRow(2);
+    list.btnExit->setFocus();
+    QTest::keyClick(list.btnExit, Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_FALSE(list.isVisible());
+  });
+  form->ButTitleClick();
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "b");
 }
 
 TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
