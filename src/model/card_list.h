@@ -74,9 +74,10 @@ class CardList {
   /// notebook, 3 wrong version. Throws ConvertError for a header field that is not an integer
   /// (or a negative length), InOutError for a read error, std::bad_alloc. The list, its IDs and
   /// FileName change only when the load returns 0; after any other result or error they are as
-  /// they were. Lines where a page header should be are kept in the page before them, with a
-  /// warning; lines before the first header become a page of their own at position 0 with an
-  /// empty title and a fresh ID. A file without pages gives one empty page.
+  /// they were. Lines where a page header should be are kept in the page before them, with one
+  /// warning per load naming the first page that got such lines and the number of runs; lines
+  /// before the first header become a page of their own at position 0 with an empty title and a
+  /// fresh ID. A file without pages gives one empty page.
   int LoadFromFile(const std::string& fileName);
 
   /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a

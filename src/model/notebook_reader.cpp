@@ -21,9 +21,11 @@ bool IsPageHeader(const std::string& line) {
   return line.starts_with(kMark) && (line.size() == kMark.size() || line[kMark.size()] == '@');
 }
 
-std::string StrayLinesWarning(const std::string& fileName, size_t pageNumber) {
-  return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(pageNumber) +
-         QEL_SJIS("ページ");
+// One warning for the whole file: a box per run would make a badly damaged file impossible to open.
+std::string StrayLinesWarning(const std::string& fileName, size_t firstPage, size_t runs) {
+  return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(firstPage) +
+         QEL_SJIS("ページ") + "\r\n" + QEL_SJIS("ページ外の行 ") + std::to_string(runs) +
+         QEL_SJIS(" か所");
 }
 
 }  // namespace
@@ -45,6 +47,8 @@ int CardList::LoadFromFile(const std::string& fileName) {
   std::vector<std::unique_ptr<CardData>> pages;
   std::vector<int32_t> ids;
   bool strayPageFirst = false;
+  size_t strayRuns = 0;
+  size_t firstStrayPage = 0;
   while (!reader.EndOfFile()) {
     reader.ReadLine(line);
     if (line.empty() && reader.EndOfFile()) break;
@@ -72,7 +76,7 @@ int CardList::LoadFromFile(const std::string& fileName) {
         strayPageFirst = true;
       }
       pages.back()->Text += run;
-      if (sink_ != nullptr) sink_->Warning(StrayLinesWarning(fileName, pages.size()));
+      if (strayRuns++ == 0) firstStrayPage = pages.size();
       if (fileEnded) break;
     }
 
@@ -102,6 +106,9 @@ int CardList::LoadFromFile(const std::string& fileName) {
     pages.front()->ID = newIds.NewID();
   }
   std::string newFileName = fileName;
+  if (strayRuns > 0 && sink_ != nullptr) {
+    sink_->Warning(StrayLinesWarning(fileName, firstStrayPage, strayRuns));
+  }
 
   pages_.swap(pages);
   IDs = std::move(newIds);
