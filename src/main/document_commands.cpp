@@ -92,7 +92,8 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
     result = CardList->SaveToFile(FileName);
   }
   if (result != 0) {
-    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"), FileName);
+    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"),
+                 FileName + "\r\n" + CardList->SaveFailure);
     return false;
   }
   ShowCaption(*this, CardList->FileName);

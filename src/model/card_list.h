@@ -82,11 +82,12 @@ class CardList {
 
   /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a
   /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file
-  /// has several hard links. Texts that do not end with CR LF gain one, in memory too. Writes
-  /// a temporary file beside the target (a symbolic link is written through), syncs it, keeps
-  /// the target's permissions and renames it over the target; the old file stays byte-identical
-  /// whenever the save fails. Throws InOutError when a write, sync or rename fails part-way, and
-  /// ConvertError when the name has no OS path. FileName becomes fileName on success only.
+  /// has several hard links; SaveFailure then says why. Texts that do not end with CR LF gain
+  /// one, in memory too. Writes the new version beside the target (a symbolic link is written
+  /// through), syncs it, keeps the target's permissions and exchanges it with the target; the
+  /// old file stays byte-identical whenever the save fails. Throws InOutError (with the reason
+  /// in Japanese) when a write, sync or rename fails part-way, and ConvertError when the name
+  /// has no OS path. FileName becomes fileName on success only.
   int SaveToFile(const std::string& fileName);
   /// The same through the given file-system calls.
   int SaveToFile(const std::string& fileName, FileOps& ops);
@@ -96,6 +97,8 @@ class CardList {
 
   std::string FileName;
   IDList IDs;
+  // Why the last SaveToFile returned 1, in Japanese (CP932); empty after a save that succeeded.
+  std::string SaveFailure;
 
  private:
   void CheckIndex(int index, int limit) const;
