@@ -59,6 +59,7 @@ void CardList::Clear() {
   pages_.clear();
   IDs.Clear();
   FileName.clear();
+  Identity = {};
 }
 
 int CardList::IndexOfTitle(const std::string& title) const {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/file_identity.h"
 #include "model/message_sink.h"
 
 namespace qel {
@@ -63,7 +64,7 @@ class CardList {
   /// Removes the page and its ID. An index outside the list beeps and warns with the index;
   /// false, list unchanged. Removing the last page puts a fresh empty page in.
   bool RemoveCard(int index);
-  /// Removes all pages and IDs and empties FileName.
+  /// Removes all pages and IDs, empties FileName and forgets Identity.
   void Clear();
   /// The first page whose title equals title byte for byte, or -1.
   int IndexOfTitle(const std::string& title) const;
@@ -97,6 +98,8 @@ class CardList {
 
   std::string FileName;
   IDList IDs;
+  // The file as the last successful load or save left it; unknown after Clear.
+  FileIdentity Identity;
   // Why the last SaveToFile returned 1, in Japanese (CP932); empty after a save that succeeded.
   std::string SaveFailure;
 

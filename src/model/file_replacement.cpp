@@ -208,6 +208,8 @@ void FileReplacement::Flush() {
 }
 
 void FileReplacement::WriteAll(std::string_view data) {
+  hash_.Update(data);
+  size_ += static_cast<int64_t>(data.size());
   while (!data.empty()) {
     const ssize_t n = ops_.Write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
@@ -220,6 +222,9 @@ void FileReplacement::WriteAll(std::string_view data) {
 void FileReplacement::Commit() {
   Flush();
   if (ops_.Fsync(fd_) != 0) Fail(errno);
+  struct stat st;
+  if (ops_.Fstat(fd_, st) != 0) Fail(errno);
+  written_ = IdentityOf(st, size_, hash_.Digest());
   if (!tempNamed_) NameTemporary();
   const int fd = fd_;
   fd_ = -1;

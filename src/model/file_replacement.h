@@ -3,7 +3,9 @@
 #include <string>
 #include <string_view>
 
+#include "model/file_identity.h"
 #include "model/file_ops.h"
+#include "text/hash64.h"
 
 namespace qel {
 
@@ -32,6 +34,8 @@ class FileReplacement {
   /// Puts the new version in place. Throws InOutError when that fails; the old file is then as
   /// it was.
   void Commit();
+  /// The file as Commit left it.
+  const FileIdentity& Written() const { return written_; }
 
  private:
   bool ResolveTarget();
@@ -54,6 +58,9 @@ class FileReplacement {
   int dirFd_ = -1;
   bool tempNamed_ = false;
   int error_ = 0;
+  Hash64 hash_;
+  int64_t size_ = 0;
+  FileIdentity written_;
 };
 
 }  // namespace qel

@@ -114,6 +114,8 @@ int CardList::LoadFromFile(const std::string& fileName) {
   IDs = std::move(newIds);
   IDs.SetMessageSink(sink_);
   FileName.swap(newFileName);
+  // The loop ends at the end of the file, so every byte has passed the reader's hash.
+  Identity = IdentityOf(reader.OpenedFile(), reader.BytesRead(), reader.Hash());
   return 0;
 }
 

@@ -67,6 +67,7 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
   }
   file.Commit();
   FileName = fileName;
+  Identity = file.Written();
   SaveFailure.clear();
   return 0;
 }
