@@ -6,6 +6,7 @@
 
 #include "main/file_name_case.h"
 #include "main/frm_main.h"
+#include "main/save_check.h"
 #include "model/card_list.h"
 #include "navigation/current_place.h"
 #include "navigation/history_list.h"
@@ -86,6 +87,16 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
 }
 
 bool TfrmMain::SaveFile(const std::string& FileName) {
+  switch (CheckBeforeSave(*this, FileName)) {
+    case SaveDecision::Cancel:
+      return false;
+    case SaveDecision::SaveAs: {
+      const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
+      return chosen && SaveFile(*chosen);
+    }
+    case SaveDecision::Write:
+      break;
+  }
   int result = 0;
   {
     HourGlass hourglass;

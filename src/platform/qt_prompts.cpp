@@ -1,3 +1,4 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
@@ -34,6 +35,7 @@ QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
     case MsgButtons::YesNo:
       return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveSaveAsCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::Ok:
       break;
@@ -95,6 +97,10 @@ class QtPrompts : public Prompts {
     QMessageBox box(BoxIcon(icon), QStringLiteral("QEL"), ToQString(text), BoxButtons(buttons),
                     owner);
     box.setDefaultButton(BoxButton(defaultButton));
+    if (buttons == MsgButtons::SaveSaveAsCancel) {
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("上書き保存(&S)"));
+      box.button(QMessageBox::No)->setText(QStringLiteral("名前を付けて保存(&A)..."));
+    }
     return Answer(box.exec(), buttons);
   }
 

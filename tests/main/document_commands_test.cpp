@@ -156,8 +156,11 @@ TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
   const std::string name = WriteNotebook("a.qel", kTwoPages);
   Open(name);
   WriteFile(name, "changed behind our back");
+  prompts.AnswerMessage(IdYes);  // overwrite the other version
   form->mnuSaveClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes(kTwoPages));
+  form->mnuSaveClick();
+  EXPECT_EQ(prompts.messages.size(), 1u);
 
   const std::string copy = dir.File("copy.qel");
   prompts.AnswerSave(copy);
