@@ -8,6 +8,7 @@
 #include "main/help_viewer.h"
 #include "main/japanese_font.h"
 #include "main/model_messages.h"
+#include "main/notebook_watcher.h"
 #include "main/version.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
@@ -55,6 +56,7 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   // Hints of every window and files dropped anywhere reach this window.
   qApp->installEventFilter(this);
   setAcceptDrops(true);
+  new NotebookWatcher(*this);
 
   // Start-up goes on to the empty notebook whatever the settings file holds.
   Guarded([this] { ReadSettings(); });
