@@ -18,6 +18,8 @@ struct CardData {
   int32_t ID = 0;
   std::string Title;
   std::string Text;
+  // Edited since the last load or save (MarkChanged); the recovery journal keeps such pages.
+  bool Unsaved = false;
 };
 
 // The page IDs in use, ascending; equal values stand side by side, a new one after the others.
@@ -66,6 +68,13 @@ class CardList {
   bool RemoveCard(int index);
   /// Removes all pages and IDs, empties FileName and forgets Identity.
   void Clear();
+  /// Notes that the page's title or text was edited: it is Unsaved until the next load or save.
+  void MarkChanged(int index);
+  /// Whether pages were added, removed or moved since the last load, save or Clear.
+  bool OrderChanged() const { return orderChanged_; }
+  /// Grows with every change of a page or of the order, and with every load and Clear.
+  uint64_t Revision() const { return revision_; }
+
   /// The first page whose title equals title byte for byte, or -1.
   int IndexOfTitle(const std::string& title) const;
   /// The first page with this ID, or -1.
@@ -108,6 +117,8 @@ class CardList {
 
   std::vector<std::unique_ptr<CardData>> pages_;
   MessageSink* sink_ = nullptr;
+  bool orderChanged_ = false;
+  uint64_t revision_ = 0;
 };
 
 }  // namespace qel

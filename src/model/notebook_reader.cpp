@@ -116,6 +116,8 @@ int CardList::LoadFromFile(const std::string& fileName) {
   FileName.swap(newFileName);
   // The loop ends at the end of the file, so every byte has passed the reader's hash.
   Identity = IdentityOf(reader.OpenedFile(), reader.BytesRead(), reader.Hash());
+  orderChanged_ = false;
+  ++revision_;
   return 0;
 }
 

@@ -68,6 +68,8 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
   file.Commit();
   FileName = fileName;
   Identity = file.Written();
+  for (const auto& page : pages_) page->Unsaved = false;
+  orderChanged_ = false;
   SaveFailure.clear();
   return 0;
 }
