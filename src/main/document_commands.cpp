@@ -2,10 +2,12 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "main/file_name_case.h"
 #include "main/frm_main.h"
+#include "main/recovery_keeper.h"
 #include "main/save_check.h"
 #include "model/card_list.h"
 #include "navigation/current_place.h"
@@ -83,6 +85,10 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
+  // Once the caller has shown the notebook, so that a restore shows the page being edited.
+  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) {
+    QTimer::singleShot(0, keeper, [keeper] { keeper->OfferLeftovers(false); });
+  }
   return true;
 }
 
@@ -111,6 +117,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   Untitled = false;
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
+  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) keeper->Discard();
   return true;
 }
 

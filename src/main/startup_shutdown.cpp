@@ -9,6 +9,7 @@
 #include "main/japanese_font.h"
 #include "main/model_messages.h"
 #include "main/notebook_watcher.h"
+#include "main/recovery_keeper.h"
 #include "main/version.h"
 #include "model/card_list.h"
 #include "navigation/history_list.h"
@@ -57,6 +58,7 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   qApp->installEventFilter(this);
   setAcceptDrops(true);
   new NotebookWatcher(*this);
+  new RecoveryKeeper(*this);
 
   // Start-up goes on to the empty notebook whatever the settings file holds.
   Guarded([this] { ReadSettings(); });

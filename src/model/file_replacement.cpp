@@ -2,7 +2,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -11,6 +10,7 @@
 #include <cstring>
 
 #include "model/file_error_text.h"
+#include "model/process_state.h"
 #include "text/errors.h"
 #include "text/os_path.h"
 #include "text/sjis_literal.h"
@@ -66,8 +66,6 @@ pid_t TemporaryOwner(std::string_view rest) {
   }
   return pid;
 }
-
-bool ProcessRuns(pid_t pid) { return ::kill(pid, 0) == 0 || errno != ESRCH; }
 
 }  // namespace
 
