@@ -14,6 +14,7 @@
 #include "model/recovery_files.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/memo_text.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/codec.h"
@@ -92,13 +93,27 @@ void RecoveryKeeper::Keep() {
     return;
   }
   if (!written_.empty() && path != written_) writer_.Remove(written_);
+  // The text area's text is taken as it stands; its conversion to bytes, which takes a while
+  // on a large page, is left to the writer thread.
+  const bool memoEdited = form_.MainMemo->Modified();
   JournalData data = SnapshotOf(
       list, form_.CurrentIndex, form_.MainMemo->SelStart(),
       form_.TitleEdit->Modified() ? std::optional(form_.TitleEdit->Text()) : std::nullopt,
-      form_.MainMemo->Modified() ? std::optional(form_.MainMemo->Text()) : std::nullopt);
+      memoEdited ? std::optional(std::string()) : std::nullopt);
   data.pid = ::getpid();
   data.savedAt = std::time(nullptr);
-  writer_.Submit(path, std::move(data));
+  std::function<void(JournalData&)> complete;
+  if (memoEdited) {
+    complete = [raw = form_.MainMemo->document()->toRawText()](JournalData& journal) {
+      for (JournalPage& page : journal.pages) {
+        if (page.ID == journal.currentID) {
+          page.Text = DisplayToPage(raw);
+          return;
+        }
+      }
+    };
+  }
+  writer_.Submit(path, std::move(data), std::move(complete));
   written_ = path;
   listRevision_ = list.Revision();
   memoRevision_ = memoRevision;

@@ -58,17 +58,18 @@ JournalWriter::~JournalWriter() {
   thread_.join();
 }
 
-void JournalWriter::Submit(const std::string& path, JournalData data) {
+void JournalWriter::Submit(const std::string& path, JournalData data,
+                           std::function<void(JournalData&)> complete) {
   {
     std::lock_guard lock(mutex_);
-    waiting_.emplace(path, std::move(data));
+    waiting_.emplace(Job{path, std::move(data), std::move(complete)});
   }
   wake_.notify_all();
 }
 
 void JournalWriter::Remove(const std::string& path) {
   std::unique_lock lock(mutex_);
-  if (waiting_ && waiting_->first == path) waiting_.reset();
+  if (waiting_ && waiting_->path == path) waiting_.reset();
   idle_.wait(lock, [&] { return writing_ != path; });
   ::unlink(path.c_str());
 }
@@ -97,18 +98,19 @@ void JournalWriter::Run() {
   for (;;) {
     wake_.wait(lock, [&] { return stop_ || waiting_; });
     if (!waiting_) return;
-    auto [path, data] = std::move(*waiting_);
+    Job job = std::move(*waiting_);
     waiting_.reset();
-    writing_ = path;
+    writing_ = job.path;
     lock.unlock();
-    const int error = WriteJournalFile(path, EncodeJournal(data));
+    if (job.complete) job.complete(job.data);
+    const int error = WriteJournalFile(job.path, EncodeJournal(job.data));
     lock.lock();
     writing_.clear();
     if (error == 0) {
       ++written_;
     } else if (error_ == 0) {
       error_ = error;
-      errorPath_ = path;
+      errorPath_ = job.path;
     }
     idle_.notify_all();
   }

@@ -2,6 +2,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,7 +23,10 @@ class JournalWriter {
   JournalWriter(const JournalWriter&) = delete;
   JournalWriter& operator=(const JournalWriter&) = delete;
 
-  void Submit(const std::string& path, JournalData data);
+  /// Queues the journal; complete, when given, finishes it on the writer thread first (the
+  /// conversion of a large page need not hold up typing).
+  void Submit(const std::string& path, JournalData data,
+              std::function<void(JournalData&)> complete = {});
   /// Removes the journal at path, after dropping or finishing any write of it.
   void Remove(const std::string& path);
   /// Waits until everything submitted is on disk.
@@ -38,7 +42,12 @@ class JournalWriter {
   mutable std::mutex mutex_;
   std::condition_variable wake_;
   std::condition_variable idle_;
-  std::optional<std::pair<std::string, JournalData>> waiting_;
+  struct Job {
+    std::string path;
+    JournalData data;
+    std::function<void(JournalData&)> complete;
+  };
+  std::optional<Job> waiting_;
   std::string writing_;  // the path being written; empty when idle
   bool stop_ = false;
   int error_ = 0;
