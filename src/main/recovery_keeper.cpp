@@ -137,7 +137,13 @@ void RecoveryKeeper::ReportWriteError() {
 }
 
 void RecoveryKeeper::OfferLeftovers(bool all) {
-  if (restoring_ || !form_.CardList) return;
+  // An offer waiting in a box lets the one queued by an open come up: one at a time.
+  if (offering_ || !form_.CardList) return;
+  offering_ = true;
+  struct Done {
+    bool& flag;
+    ~Done() { flag = false; }
+  } done{offering_};
   for (const std::string& path : LeftoverJournals(folder_, form_.CardList->FileName, all)) {
     JournalData data;
     if (!DecodeJournal(ReadWhole(path), data)) {
@@ -164,11 +170,6 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
 }
 
 bool RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
-  restoring_ = true;
-  struct Done {
-    bool& flag;
-    ~Done() { flag = false; }
-  } done{restoring_};
   CardList& list = *form_.CardList;
   const bool otherNotebook =
       data.fileName.empty() ? !form_.Untitled : data.fileName != list.FileName;

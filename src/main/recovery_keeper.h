@@ -50,7 +50,7 @@ class RecoveryKeeper : public QObject {
   uint64_t listRevision_ = 0;
   int memoRevision_ = -1;
   QString title_;
-  bool restoring_ = false;
+  bool offering_ = false;
   bool errorReported_ = false;
   int pendingError_ = 0;
   std::string pendingErrorPath_;

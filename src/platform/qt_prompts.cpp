@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QIcon>
 #include <QMessageBox>
 
 #include "platform/file_filter.h"
@@ -98,8 +99,11 @@ class QtPrompts : public Prompts {
                     owner);
     box.setDefaultButton(BoxButton(defaultButton));
     if (buttons == MsgButtons::SaveSaveAsCancel) {
+      // Without the yes and no icons, which would mislead on these captions.
       box.button(QMessageBox::Yes)->setText(QStringLiteral("上書き保存(&S)"));
+      box.button(QMessageBox::Yes)->setIcon(QIcon());
       box.button(QMessageBox::No)->setText(QStringLiteral("名前を付けて保存(&A)..."));
+      box.button(QMessageBox::No)->setIcon(QIcon());
     }
     return Answer(box.exec(), buttons);
   }

@@ -167,7 +167,11 @@ Outcome RunOnce(const std::string& folder, int killAfterMs) {
   const pid_t typist = Start(Type, folder, notebook);
   const std::string keyLog = folder + "/keys.log";
   const int64_t waitFrom = NowMs();
-  while (!std::filesystem::exists(keyLog) && NowMs() - waitFrom < 20000) {
+  const auto firstKeyTyped = [&] {
+    std::error_code ignored;
+    return std::filesystem::file_size(keyLog, ignored) >= sizeof(int64_t);
+  };
+  while (!firstKeyTyped() && NowMs() - waitFrom < 20000) {
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
   std::this_thread::sleep_for(std::chrono::milliseconds(killAfterMs));
@@ -177,7 +181,9 @@ Outcome RunOnce(const std::string& folder, int killAfterMs) {
 
   const std::string log = ReadWhole(keyLog);
   std::vector<int64_t> keyTimes(log.size() / sizeof(int64_t));
-  std::memcpy(keyTimes.data(), log.data(), keyTimes.size() * sizeof(int64_t));
+  if (!keyTimes.empty()) {
+    std::memcpy(keyTimes.data(), log.data(), keyTimes.size() * sizeof(int64_t));
+  }
 
   // The file on disk: the old version or one the typist saved in full.
   qel::CardList onDisk;

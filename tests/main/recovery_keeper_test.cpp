@@ -137,6 +137,34 @@ TEST_F(RecoveryKeeperTest, OpeningANotebookOffersItsLeftJournal) {
   EXPECT_FALSE(std::filesystem::exists(again));
 }
 
+// Scripted prompts that run the event loop while a box is up, as a real modal box does.
+class ModalPrompts : public ScriptedPrompts {
+ public:
+  int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                  int defaultButton) override {
+    QTest::qWait(20);
+    return ScriptedPrompts::ShowMessage(owner, text, icon, buttons, defaultButton);
+  }
+};
+
+TEST_F(RecoveryKeeperTest, StartingOnANotebookWithAJournalOffersItOnce) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("lost ");
+  JournalData data = KeepNow();
+  prompts.AnswerMessage(IdNo);
+  form->mnuNewClick();
+  form.reset();
+  LeaveJournal(data);
+  ModalPrompts modal;
+  modal.AnswerMessage(IdYes);
+  form = std::make_unique<TfrmMain>(name);
+  form->show();
+  Settle();
+  ASSERT_EQ(modal.messages.size(), 1u);
+  EXPECT_EQ(form->MainMemo->Text(), "lost one\r\n");
+}
+
 TEST_F(RecoveryKeeperTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
   const std::string name = WriteNotebook("a.qel", kPages);
   Open(name);

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "model/notebook_test_support.h"
+#include "model/process_state.h"
 #include "model/recovery_files.h"
 
 namespace qel {
@@ -79,6 +80,17 @@ TEST_F(RecoveryFilesTest, LeftoversAreThoseOfEndedProcessesForThisNotebook) {
   EXPECT_EQ(all, expected);
   EXPECT_EQ(SetJournalAside(mine), mine + ".corrupt");
   EXPECT_TRUE(LeftoverJournals(folder, notebook, false).empty());
+}
+
+TEST(ProcessStateTest, AKilledProcessNotYetCollectedHasEnded) {
+  EXPECT_TRUE(ProcessRuns(::getpid()));
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  // Not waited for yet: a zombie, which still answers kill(pid, 0).
+  for (int i = 0; i < 200 && ProcessRuns(child); ++i) ::usleep(5000);
+  EXPECT_FALSE(ProcessRuns(child));
+  ::waitpid(child, nullptr, 0);
+  EXPECT_FALSE(ProcessRuns(DeadProcess()));
 }
 
 TEST(RecoveryFolderTest, FollowsTheStateHome) {
