@@ -229,8 +229,8 @@ int main(int argc, char** argv) {
   const int runs = argc > 1 ? std::atoi(argv[1]) : 100;
   const int parallel = std::max(1, argc > 2 ? std::atoi(argv[2]) : 4);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  char pattern[] = "/tmp/qel-crash-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) return 2;
+  std::string pattern = (std::filesystem::temp_directory_path() / "qel-crash-XXXXXX").string();
+  if (::mkdtemp(pattern.data()) == nullptr) return 2;
   const std::string base = pattern;
   std::mt19937 random(std::random_device{}());
   std::uniform_int_distribution<int> killAfter(200, 4000);
