@@ -2,11 +2,14 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "main/current_place.h"
 #include "main/file_name_case.h"
 #include "main/frm_main.h"
+#include "main/recovery_keeper.h"
+#include "main/save_check.h"
 #include "main/untitled_places.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
@@ -84,10 +87,24 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   NotebookModified = false;
   Untitled = false;
   if (replacesUntitled) ForgetUntitledPlaces(*this);
+  // Once the caller has shown the notebook, so that a restore shows the page being edited.
+  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) {
+    QTimer::singleShot(0, keeper, [keeper] { keeper->OfferLeftovers(false); });
+  }
   return true;
 }
 
 bool TfrmMain::SaveFile(const std::string& FileName) {
+  switch (CheckBeforeSave(*this, FileName)) {
+    case SaveDecision::Cancel:
+      return false;
+    case SaveDecision::SaveAs: {
+      const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
+      return chosen && SaveFile(*chosen);
+    }
+    case SaveDecision::Write:
+      break;
+  }
   const bool namesUntitled = Untitled;
   int result = 0;
   {
@@ -95,7 +112,8 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
     result = CardList->SaveToFile(FileName);
   }
   if (result != 0) {
-    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"), FileName);
+    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"),
+                 FileName + "\r\n" + CardList->SaveFailure);
     return false;
   }
   ShowCaption(*this, CardList->FileName);
@@ -103,6 +121,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   if (namesUntitled) NameUntitledPlaces(*this, CurrentFileName);
+  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) keeper->Discard();
   return true;
 }
 

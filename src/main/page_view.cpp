@@ -26,11 +26,13 @@ void TfrmMain::StorePage() {
   if (MainMemo->Modified()) {
     NotebookModified = true;
     CardList->Items(CurrentIndex).Text = MainMemo->Text();
+    CardList->MarkChanged(CurrentIndex);
     MainMemo->SetModified(false);
   }
   if (TitleEdit->Modified()) {
     NotebookModified = true;
     CardList->Items(CurrentIndex).Title = TitleEdit->Text();
+    CardList->MarkChanged(CurrentIndex);
     TitleEdit->SetModified(false);
   }
 }

@@ -140,6 +140,7 @@ void TfrmMain::ReplaceDialogReplaceAll() {
     const int replaced =
         ReplaceAll(CardList->Items(i).Text, start, findText, replaceText, dialog.MatchCase());
     if (replaced == 0) continue;
+    CardList->MarkChanged(i);
     // Set at once, so that pages already changed are never taken for unchanged.
     NotebookModified = true;
     count += replaced;
