@@ -1,12 +1,16 @@
 // One find step of the main window over a notebook of 100 MB (20,000 pages of about 5 KB of
 // mixed Japanese and ASCII text, no hit, match case off and on), next to grep -c -F of the same
-// bytes in a file, run as a child process, and the upper-casing alone.
+// bytes in a file, run as a child process, and the upper-casing alone. The step as the user sees
+// it runs from the find button to the painted "not found" message box of the real prompts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -62,6 +66,56 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   n.window->FindDialog->SetFindText(kPattern);
   n.window->FindDialog->hide();
 }
+
+// Closes each message box once it has painted, as a user's glance at it would.
+class BoxCloser : public QObject {
+ public:
+  int Closed() const { return closed_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* box = qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window());
+    if (box == nullptr) return false;
+    if (event->type() == QEvent::Show && watched == box) {
+      painted_ = false;
+    } else if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      ++closed_;
+      QMetaObject::invokeMethod(
+          box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  bool painted_ = true;
+  int closed_ = 0;
+};
+
+void BM_FindNoHitAsSeen(benchmark::State& state) {
+  TfrmMain& window = *g_notebook->window;
+  window.FindDialog->MatchCaseBox->setChecked(false);
+  window.mnuFindClick();
+  QCoreApplication::processEvents();
+  BoxCloser closer;
+  qApp->installEventFilter(&closer);
+  for (auto _ : state) {
+    window.FindDialog->FindNextButton->click();
+    QCoreApplication::processEvents();
+  }
+  qApp->removeEventFilter(&closer);
+  window.FindDialog->hide();
+  if (closer.Closed() != state.iterations()) state.SkipWithError("a box missing");
+  state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+}
+// The first box of the run also pays for its style, icon and fonts: what a user waits once.
+BENCHMARK(BM_FindNoHitAsSeen)
+    ->Name("BM_FirstFindNoHitAsSeen")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FindNoHitAsSeen)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void FindStep(benchmark::State& state, bool matchCase) {
   TfrmMain& window = *g_notebook->window;
