@@ -82,6 +82,8 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
+  // Page IDs start over in another notebook.
+  MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces(*this);
   return true;
 }
@@ -129,6 +131,7 @@ void TfrmMain::mnuNewClick() {
   if (Untitled) ForgetUntitledPlaces(*this);
   CardList->Clear();
   CardList->InsertCard(0);
+  MainMemo->ForgetKeptTexts();
   // The ShowPage below must not write the old page's edits into the new one.
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
