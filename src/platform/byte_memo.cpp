@@ -160,7 +160,12 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
     }
   }
   if (next == nullptr) {
-    if (keepShown) {
+    if (keepShown && kept_.size() == kKeptDocuments) {
+      // The oldest kept document takes the text: clearing it is cheaper than destroying it.
+      next = kept_.front().document;
+      kept_.erase(kept_.begin());
+      FillDocument(next, text);
+    } else if (keepShown) {
       next = NewDocument(text);
     } else {
       settingText_ = true;
