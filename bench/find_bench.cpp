@@ -11,6 +11,8 @@
 #include <QCheckBox>
 #include <QMessageBox>
 #include <QPushButton>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -67,6 +69,39 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   n.window->FindDialog->hide();
 }
 
+// grep -c -F needle <file>, started with an argument vector, its output thrown away; false when
+// it does not end as it should.
+bool RunGrep() {
+  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
+  std::string pattern = kPattern;
+  std::string file = g_notebook->textFile;
+  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execvp(grep, argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // Exit status 1: no line matched, as intended.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The median time of a few grep runs, for the ratio printed beside a figure.
+double GrepSeconds() {
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    RunGrep();
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 // Closes each message box once it has painted, as a user's glance at it would.
 class BoxCloser : public QObject {
  public:
@@ -100,14 +135,19 @@ void BM_FindNoHitAsSeen(benchmark::State& state) {
   QCoreApplication::processEvents();
   BoxCloser closer;
   qApp->installEventFilter(&closer);
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) {
     window.FindDialog->FindNextButton->click();
     QCoreApplication::processEvents();
   }
+  const auto seen = std::chrono::steady_clock::now() - started;
   qApp->removeEventFilter(&closer);
   window.FindDialog->hide();
   if (closer.Closed() != state.iterations()) state.SkipWithError("a box missing");
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+  // The goal is a ratio: the step as seen against grep on the same bytes, run right after.
+  state.counters["x_grep"] = std::chrono::duration<double>(seen).count() /
+                             static_cast<double>(state.iterations()) / GrepSeconds();
 }
 // The first box of the run also pays for its style, icon and fonts: what a user waits once.
 BENCHMARK(BM_FindNoHitAsSeen)
@@ -145,24 +185,10 @@ void BM_UpperCaseAllPages(benchmark::State& state) {
 }
 BENCHMARK(BM_UpperCaseAllPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// grep -c -F needle <file>, started with an argument vector, its output thrown away.
+// grep -c -F needle <file> of the same bytes.
 void BM_GrepCountFixed(benchmark::State& state) {
-  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
-  std::string pattern = kPattern;
-  std::string file = g_notebook->textFile;
-  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
   for (auto _ : state) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDOUT_FILENO);
-      ::execvp(grep, argv);
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // Exit status 1: no line matched, as intended.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("grep failed");
+    if (!RunGrep()) state.SkipWithError("grep failed");
   }
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }
