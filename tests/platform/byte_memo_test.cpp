@@ -236,7 +236,7 @@ TEST_F(ByteMemoTest, OnlyAnUneditedTextOfTheSameKeyAndBytesComesBack) {
   EXPECT_EQ(memo.Text(), "first, replaced");
 }
 
-TEST_F(ByteMemoTest, OnlyTheLastFewTextsAreKeptAndTheyTakeTheFontSetMeanwhile) {
+TEST_F(ByteMemoTest, OnlyTheLastFewTextsAreKeptAndTheyTakeFontAndWrapSetMeanwhile) {
   for (int key = 1; key <= 6; ++key) memo.SetText(std::to_string(key), key);
   QTextDocument* sixth = memo.document();
   memo.SetText("1", 1);
@@ -246,9 +246,12 @@ TEST_F(ByteMemoTest, OnlyTheLastFewTextsAreKeptAndTheyTakeTheFontSetMeanwhile) {
   memo.SetText("5", 5);
   const QFont font(QStringLiteral("Monospace"), 21);
   memo.setFont(font);
+  memo.SetWordWrap(true);
   memo.SetText("6", 6);
   EXPECT_EQ(memo.document(), sixth);
   EXPECT_EQ(memo.document()->defaultFont(), memo.font());
+  EXPECT_NE(memo.document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+  EXPECT_TRUE(memo.WordWrap());
   EXPECT_EQ(memo.Text(), "6");
 }
 
