@@ -86,6 +86,8 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
+  // Page IDs start over in another notebook.
+  MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces(*this);
   // Once the caller has shown the notebook, so that a restore shows the page being edited.
   if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) {
@@ -149,6 +151,7 @@ void TfrmMain::mnuNewClick() {
   if (Untitled) ForgetUntitledPlaces(*this);
   CardList->Clear();
   CardList->InsertCard(0);
+  MainMemo->ForgetKeptTexts();
   // The ShowPage below must not write the old page's edits into the new one.
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);

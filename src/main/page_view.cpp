@@ -39,7 +39,7 @@ void TfrmMain::StorePage() {
 
 void TfrmMain::DisplayPage() {
   const CardData& page = CardList->Items(CurrentIndex);
-  MainMemo->SetText(page.Text);
+  MainMemo->SetText(page.Text, page.ID);
   TitleEdit->SetText(page.Title);
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));

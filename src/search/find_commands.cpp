@@ -62,15 +62,15 @@ bool SelectionIsHit(const ByteMemo& memo, const std::string& findText, bool matc
 bool FindStep(TfrmMain& window, const std::string& findText, bool matchCase, bool down) {
   ByteMemo& memo = *window.MainMemo;
   const std::string pattern = Folded(findText, matchCase);
-  const std::string text = Folded(memo.Text(), matchCase);
+  const std::string text = memo.Text();
   const int skip = SelectionIsHit(memo, findText, matchCase) ? 1 : 0;
   int offset;
   if (down) {
-    offset = FindForward(memo.SelStart() + skip, pattern, text);
+    offset = FindForward(memo.SelStart() + skip, pattern, text, matchCase);
   } else {
     int start = memo.SelStart() - skip;
     if (start == static_cast<int>(text.size())) --start;
-    offset = FindBackward(start, pattern, text);
+    offset = FindBackward(start, pattern, text, matchCase);
   }
   if (offset < 0) {
     const PageHit hit =
