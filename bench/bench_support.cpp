@@ -26,6 +26,7 @@ int RunOffscreen(int argc, char** argv, const OffscreenBody& body) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   const TempDir dir;
   ::setenv("XDG_CONFIG_HOME", dir.path().c_str(), 1);
+  ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
   // QApplication keeps a reference to argc: it must outlive the application.
   QApplication app(argc, argv);
   return body(argc, argv, dir);

@@ -22,8 +22,9 @@ using test::TempDir;
 int RunBenchmarks(int& argc, char** argv);
 
 // Runs `body` with a QApplication on the offscreen platform (unless QT_QPA_PLATFORM names
-// another), its settings read from an empty temporary directory, never the user's own. The
-// directory is given to `body` for the program's own files. Without `body`, runs the benchmarks.
+// another), its settings and recovery journals in an empty temporary directory, never the user's
+// own. The directory is given to `body` for the program's own files. Without `body`, runs the
+// benchmarks.
 using OffscreenBody = std::function<int(int& argc, char** argv, const TempDir& dir)>;
 int RunOffscreen(int argc, char** argv);
 int RunOffscreen(int argc, char** argv, const OffscreenBody& body);

@@ -1,12 +1,18 @@
 // One find step of the main window over a notebook of 100 MB (20,000 pages of about 5 KB of
 // mixed Japanese and ASCII text, no hit, match case off and on), next to grep -c -F of the same
-// bytes in a file, run as a child process, and the upper-casing alone.
+// bytes in a file, run as a child process, and the upper-casing alone. The step as the user sees
+// it runs from the find button to the painted "not found" message box of the real prompts.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMessageBox>
+#include <QPushButton>
+#include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -65,6 +71,94 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   test::Control<TFindDialog>(*n.window, "FindDialog")->hide();
 }
 
+// grep -c -F needle <file>, started with an argument vector, its output thrown away; false when
+// it does not end as it should.
+bool RunGrep() {
+  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
+  std::string pattern = kPattern;
+  std::string file = g_notebook->textFile;
+  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int null = ::open("/dev/null", O_WRONLY);
+    ::dup2(null, STDOUT_FILENO);
+    ::execvp(grep, argv);
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  // Exit status 1: no line matched, as intended.
+  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+}
+
+// The median time of a few grep runs, for the ratio printed beside a figure.
+double GrepSeconds() {
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    RunGrep();
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+// Closes each message box once it has painted, as a user's glance at it would.
+class BoxCloser : public QObject {
+ public:
+  int Closed() const { return closed_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (!watched->isWidgetType()) return false;
+    auto* box = qobject_cast<QMessageBox*>(static_cast<QWidget*>(watched)->window());
+    if (box == nullptr) return false;
+    if (event->type() == QEvent::Show && watched == box) {
+      painted_ = false;
+    } else if (event->type() == QEvent::Paint && !painted_) {
+      painted_ = true;
+      ++closed_;
+      QMetaObject::invokeMethod(
+          box, [box] { box->done(QMessageBox::Ok); }, Qt::QueuedConnection);
+    }
+    return false;
+  }
+
+ private:
+  bool painted_ = true;
+  int closed_ = 0;
+};
+
+void BM_FindNoHitAsSeen(benchmark::State& state) {
+  TfrmMain& window = *g_notebook->window;
+  test::Control<TFindDialog>(window, "FindDialog")->MatchCaseBox->setChecked(false);
+  window.mnuFindClick();
+  QCoreApplication::processEvents();
+  BoxCloser closer;
+  qApp->installEventFilter(&closer);
+  const auto started = std::chrono::steady_clock::now();
+  for (auto _ : state) {
+    test::Control<TFindDialog>(window, "FindDialog")->FindNextButton->click();
+    QCoreApplication::processEvents();
+  }
+  const auto seen = std::chrono::steady_clock::now() - started;
+  qApp->removeEventFilter(&closer);
+  test::Control<TFindDialog>(window, "FindDialog")->hide();
+  if (closer.Closed() != state.iterations()) state.SkipWithError("a box missing");
+  state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
+  // The goal is a ratio: the step as seen against grep on the same bytes, run right after.
+  state.counters["x_grep"] = std::chrono::duration<double>(seen).count() /
+                             static_cast<double>(state.iterations()) / GrepSeconds();
+}
+// The first box of the run also pays for its style, icon and fonts: what a user waits once.
+BENCHMARK(BM_FindNoHitAsSeen)
+    ->Name("BM_FirstFindNoHitAsSeen")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK(BM_FindNoHitAsSeen)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void FindStep(benchmark::State& state, bool matchCase) {
   TfrmMain& window = *g_notebook->window;
   test::Control<TFindDialog>(window, "FindDialog")->MatchCaseBox->setChecked(matchCase);
@@ -93,24 +187,10 @@ void BM_UpperCaseAllPages(benchmark::State& state) {
 }
 BENCHMARK(BM_UpperCaseAllPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// grep -c -F needle <file>, started with an argument vector, its output thrown away.
+// grep -c -F needle <file> of the same bytes.
 void BM_GrepCountFixed(benchmark::State& state) {
-  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
-  std::string pattern = kPattern;
-  std::string file = g_notebook->textFile;
-  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
   for (auto _ : state) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDOUT_FILENO);
-      ::execvp(grep, argv);
-      ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // Exit status 1: no line matched, as intended.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("grep failed");
+    if (!RunGrep()) state.SkipWithError("grep failed");
   }
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }

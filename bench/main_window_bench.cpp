@@ -1,4 +1,5 @@
-// The main window's speed, offscreen: ready to use, a page switch between two 1 MB pages, leaving
+// The main window's speed, offscreen: ready to use, a page switch between 1 MB pages (back to one
+// shown lately, and to one that was not), leaving
 // an unedited page, the byte-offset selection queries on a 1 MB page.
 #include <benchmark/benchmark.h>
 
@@ -25,13 +26,13 @@ std::string JapanesePage(char variant) {
       1 << 20, bench::Fill::AtMost);
 }
 
-std::unique_ptr<TfrmMain> WindowWithTwoBigPages() {
+std::unique_ptr<TfrmMain> WindowWithBigPages(int count = 2) {
   auto window = std::make_unique<TfrmMain>();
   window->show();
   test::State(*window).CardList().Clear();
-  for (int i = 0; i < 2; ++i) {
+  for (int i = 0; i < count; ++i) {
     test::State(*window).CardList().InsertCard(i);
-    test::State(*window).CardList().Items(i).Text = JapanesePage(static_cast<char>('a' + i));
+    test::State(*window).CardList().Items(i).Text = JapanesePage(static_cast<char>('a' + i % 26));
   }
   test::State(*window).CurrentIndex() = 0;
   window->ShowPage(0, false);
@@ -54,27 +55,34 @@ BENCHMARK(BM_WindowReady)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowReady)->Unit(benchmark::kMillisecond);
 
-void BM_ShowPage1MB(benchmark::State& state) {
-  auto window = WindowWithTwoBigPages();
+// Round and round over pages: two are always among the last few shown, so going back to one
+// swaps its document in; twelve never are, so every switch builds the page anew.
+void ShowPages(benchmark::State& state, int count) {
+  auto window = WindowWithBigPages(count);
   int index = 0;
   for (auto _ : state) {
-    index = 1 - index;
+    index = (index + 1) % count;
     window->ShowPage(index, true);
     // The switch is done once the text area has laid out and painted the new page.
     QCoreApplication::processEvents();
   }
   state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
+
+void BM_ShowPage1MB(benchmark::State& state) { ShowPages(state, 2); }
 BENCHMARK(BM_ShowPage1MB)->Unit(benchmark::kMillisecond);
 
+void BM_ShowPage1MBNotShownLately(benchmark::State& state) { ShowPages(state, 12); }
+BENCHMARK(BM_ShowPage1MBNotShownLately)->Unit(benchmark::kMillisecond);
+
 void BM_StorePageUnedited1MB(benchmark::State& state) {
-  auto window = WindowWithTwoBigPages();
+  auto window = WindowWithBigPages();
   for (auto _ : state) window->StorePage();
 }
 BENCHMARK(BM_StorePageUnedited1MB)->Unit(benchmark::kMicrosecond);
 
 void BM_SelectionQueries1MB(benchmark::State& state) {
-  auto window = WindowWithTwoBigPages();
+  auto window = WindowWithBigPages();
   ByteMemo* memo = test::Control<ByteMemo>(*window, "MainMemo");
   const int end = static_cast<int>(memo->Text().size());
   for (auto _ : state) {

@@ -2,53 +2,26 @@
 // undefined behaviour or a hang is a bug. A notebook that loads must also save and read back
 // unchanged, or be refused by the writer.
 
-#include <fcntl.h>
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <new>
 #include <string>
 
+#include "fuzz_files.h"
 #include "model/card_list.h"
 #include "model/file_ops.h"
 #include "text/errors.h"
 
 namespace {
 
+using qel::fuzz::WorkDir;
+using qel::fuzz::WriteFile;
+
 // Syncing makes no difference to what is written and would slow every run down.
 class NoSyncOps : public qel::FileOps {
  public:
   int Fsync(int) override { return 0; }
 };
-
-const std::string& WorkDir() {
-  // Never destroyed, so that the exit handler can still name it.
-  static const std::string* dir = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "qel-fuzz-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) std::abort();
-    return new std::string(pattern);
-  }();
-  static const bool cleanup = std::atexit([] {
-                                std::error_code ignored;
-                                std::filesystem::remove_all(*dir, ignored);
-                              }) == 0;
-  (void)cleanup;
-  return *dir;
-}
-
-void WriteFile(const std::string& path, const uint8_t* data, size_t size) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) std::abort();
-  for (size_t done = 0; done < size;) {
-    const ssize_t n = ::write(fd, data + done, size - done);
-    if (n <= 0) std::abort();
-    done += static_cast<size_t>(n);
-  }
-  ::close(fd);
-}
 
 bool SamePages(const qel::CardList& a, const qel::CardList& b) {
   if (a.Count() != b.Count()) return false;

@@ -2,10 +2,13 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QTimer>
 #include <QUrl>
 
 #include "main/file_name_case.h"
 #include "main/frm_main.h"
+#include "main/recovery_keeper.h"
+#include "main/save_check.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
 #include "platform/byte_line_edit.h"
@@ -79,11 +82,27 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
+  // Page IDs start over in another notebook.
+  MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces();
+  // Once the caller has shown the notebook, so that a restore shows the page being edited.
+  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) {
+    QTimer::singleShot(0, keeper, [keeper] { keeper->OfferLeftovers(false); });
+  }
   return true;
 }
 
 bool TfrmMain::SaveFile(const std::string& FileName) {
+  switch (CheckBeforeSave(*this, FileName)) {
+    case SaveDecision::Cancel:
+      return false;
+    case SaveDecision::SaveAs: {
+      const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
+      return chosen && SaveFile(*chosen);
+    }
+    case SaveDecision::Write:
+      break;
+  }
   const bool namesUntitled = Untitled;
   int result = 0;
   {
@@ -91,7 +110,8 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
     result = CardList->SaveToFile(FileName);
   }
   if (result != 0) {
-    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"), FileName);
+    WarnWithName(*this, QEL_SJIS("ファイルを保存できません"),
+                 FileName + "\r\n" + CardList->SaveFailure);
     return false;
   }
   ShowCaption(*this, CardList->FileName);
@@ -99,7 +119,12 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   if (namesUntitled) NameUntitledPlaces(CurrentFileName);
+  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) keeper->Discard();
   return true;
+}
+
+bool TfrmMain::HasUnsavedEdits() const {
+  return NotebookModified || MainMemo->Modified() || TitleEdit->Modified();
 }
 
 int TfrmMain::AskSave() {
@@ -126,6 +151,7 @@ void TfrmMain::mnuNewClick() {
   if (Untitled) ForgetUntitledPlaces();
   CardList->Clear();
   CardList->InsertCard(0);
+  MainMemo->ForgetKeptTexts();
   // The ShowPage below must not write the old page's edits into the new one.
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);

@@ -27,6 +27,8 @@ struct CardData;
 class HelpViewer;
 class MemoLinks;
 class MessageSink;
+class NotebookWatcher;
+class RecoveryKeeper;
 class TFindAllWindow;
 class OuterBounds;
 class TFindDialog;
@@ -57,6 +59,9 @@ class TfrmMain : public QMainWindow {
   // --- What the other windows ask of it ----------------------------------------------------------
   // The pages of the open notebook, to read.
   const qel::CardList& Pages() const;
+  // Whether anything would be lost without a save: the notebook's changes or edits of the page
+  // shown not yet written back.
+  bool HasUnsavedEdits() const;
   // The place being left: the open notebook's name, the ID of the page shown and the caret.
   History CurrentPlace() const;
   // The page shown as the title field and the text area hold it, with the edits not yet written
@@ -156,6 +161,11 @@ class TfrmMain : public QMainWindow {
  private:
   // Tests set up and check the state through it; other windows use the operations above.
   friend class test::MainWindowState;
+  // Parts of this window in classes of their own, created with it: they keep the unsaved edits
+  // in a journal and follow the notebook's file on disk, and work on the pages and the controls
+  // as the window's own commands do.
+  friend class NotebookWatcher;
+  friend class RecoveryKeeper;
 
   // --- Controls ----------------------------------------------------------------------------------
   static constexpr int ButtonWidth = 64;

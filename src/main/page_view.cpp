@@ -26,18 +26,20 @@ void TfrmMain::StorePage() {
   if (MainMemo->Modified()) {
     NotebookModified = true;
     CardList->Items(CurrentIndex).Text = MainMemo->Text();
+    CardList->MarkChanged(CurrentIndex);
     MainMemo->SetModified(false);
   }
   if (TitleEdit->Modified()) {
     NotebookModified = true;
     CardList->Items(CurrentIndex).Title = TitleEdit->Text();
+    CardList->MarkChanged(CurrentIndex);
     TitleEdit->SetModified(false);
   }
 }
 
 void TfrmMain::DisplayPage() {
   const CardData& page = CardList->Items(CurrentIndex);
-  MainMemo->SetText(page.Text);
+  MainMemo->SetText(page.Text, page.ID);
   TitleEdit->SetText(page.Title);
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));

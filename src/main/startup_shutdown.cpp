@@ -8,6 +8,8 @@
 #include "main/help_viewer.h"
 #include "main/japanese_font.h"
 #include "main/model_messages.h"
+#include "main/notebook_watcher.h"
+#include "main/recovery_keeper.h"
 #include "main/version.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
@@ -65,6 +67,8 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   // Hints of every window and files dropped anywhere reach this window.
   qApp->installEventFilter(this);
   setAcceptDrops(true);
+  new NotebookWatcher(*this);
+  new RecoveryKeeper(*this);
 
   // Start-up goes on to the empty notebook whatever the settings file holds.
   Guarded([this] { ReadSettings(); });

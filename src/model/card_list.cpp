@@ -27,6 +27,8 @@ void CardList::Exchange(int a, int b) {
   CheckIndex(a, Count());
   CheckIndex(b, Count());
   std::swap(pages_[a], pages_[b]);
+  orderChanged_ = true;
+  ++revision_;
 }
 
 int CardList::InsertCard(int index) {
@@ -36,7 +38,10 @@ int CardList::InsertCard(int index) {
   // exact reserve would copy the whole list on every append.
   if (pages_.size() == pages_.capacity()) pages_.reserve(std::max<size_t>(16, 2 * pages_.size()));
   page->ID = IDs.NewID();
+  page->Unsaved = true;
   pages_.insert(pages_.begin() + index, std::move(page));
+  orderChanged_ = true;
+  ++revision_;
   return index;
 }
 
@@ -52,6 +57,8 @@ bool CardList::RemoveCard(int index) {
   }
   IDs.RemoveID(pages_[index]->ID);
   pages_.erase(pages_.begin() + index);
+  orderChanged_ = true;
+  ++revision_;
   if (pages_.empty()) InsertCard(0);
   return true;
 }
@@ -60,6 +67,14 @@ void CardList::Clear() {
   pages_.clear();
   IDs.Clear();
   FileName.clear();
+  Identity = {};
+  orderChanged_ = false;
+  ++revision_;
+}
+
+void CardList::MarkChanged(int index) {
+  Items(index).Unsaved = true;
+  ++revision_;
 }
 
 void CardList::ReplacePages(std::vector<CardData> pages) {
@@ -73,6 +88,8 @@ void CardList::ReplacePages(std::vector<CardData> pages) {
   }
   IDs.Assign(std::move(ids));
   pages_.swap(replacement);
+  orderChanged_ = true;
+  ++revision_;
 }
 
 int CardList::IndexOfTitle(const std::string& title) const {

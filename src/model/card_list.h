@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "model/file_identity.h"
 #include "model/message_sink.h"
 
 namespace qel {
@@ -17,6 +18,8 @@ struct CardData {
   int32_t ID = 0;
   std::string Title;
   std::string Text;
+  // Edited since the last load or save (MarkChanged); the recovery journal keeps such pages.
+  bool Unsaved = false;
 };
 
 // The page IDs in use, ascending; equal values stand side by side, a new one after the others.
@@ -63,11 +66,18 @@ class CardList {
   /// Removes the page and its ID. An index outside the list beeps and warns with the index;
   /// false, list unchanged. Removing the last page puts a fresh empty page in.
   bool RemoveCard(int index);
-  /// Removes all pages and IDs and empties FileName.
+  /// Removes all pages and IDs, empties FileName and forgets Identity.
   void Clear();
   /// Replaces the pages by these, in order, each with the ID it brings (duplicates included, as
   /// a notebook file may bring them). FileName stays.
   void ReplacePages(std::vector<CardData> pages);
+  /// Notes that the page's title or text was edited: it is Unsaved until the next load or save.
+  void MarkChanged(int index);
+  /// Whether pages were added, removed or moved since the last load, save or Clear.
+  bool OrderChanged() const { return orderChanged_; }
+  /// Grows with every change of a page or of the order, and with every load and Clear.
+  uint64_t Revision() const { return revision_; }
+
   /// The first page whose title equals title byte for byte, or -1.
   int IndexOfTitle(const std::string& title) const;
   /// The first page with this ID, or -1.
@@ -77,18 +87,20 @@ class CardList {
   /// notebook, 3 wrong version. Throws ConvertError for a header field that is not an integer
   /// (or a negative length), InOutError for a read error, std::bad_alloc. The list, its IDs and
   /// FileName change only when the load returns 0; after any other result or error they are as
-  /// they were. Lines where a page header should be are kept in the page before them, with a
-  /// warning; lines before the first header become a page of their own at position 0 with an
-  /// empty title and a fresh ID. A file without pages gives one empty page.
+  /// they were. Lines where a page header should be are kept in the page before them, with one
+  /// warning per load naming the first page that got such lines and the number of runs; lines
+  /// before the first header become a page of their own at position 0 with an empty title and a
+  /// fresh ID. A file without pages gives one empty page.
   int LoadFromFile(const std::string& fileName);
 
   /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a
   /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file
-  /// has several hard links. Texts that do not end with CR LF gain one, in memory too. Writes
-  /// a temporary file beside the target (a symbolic link is written through), syncs it, keeps
-  /// the target's permissions and renames it over the target; the old file stays byte-identical
-  /// whenever the save fails. Throws InOutError when a write, sync or rename fails part-way, and
-  /// ConvertError when the name has no OS path. FileName becomes fileName on success only.
+  /// has several hard links; SaveFailure then says why. Texts that do not end with CR LF gain
+  /// one, in memory too. Writes the new version beside the target (a symbolic link is written
+  /// through), syncs it, keeps the target's permissions and exchanges it with the target; the
+  /// old file stays byte-identical whenever the save fails. Throws InOutError (with the reason
+  /// in Japanese) when a write, sync or rename fails part-way, and ConvertError when the name
+  /// has no OS path. FileName becomes fileName on success only.
   int SaveToFile(const std::string& fileName);
   /// The same through the given file-system calls.
   int SaveToFile(const std::string& fileName, FileOps& ops);
@@ -98,12 +110,18 @@ class CardList {
 
   std::string FileName;
   IDList IDs;
+  // The file as the last successful load or save left it; unknown after Clear.
+  FileIdentity Identity;
+  // Why the last SaveToFile returned 1, in Japanese (CP932); empty after a save that succeeded.
+  std::string SaveFailure;
 
  private:
   void CheckIndex(int index, int limit) const;
 
   std::vector<std::unique_ptr<CardData>> pages_;
   MessageSink* sink_ = nullptr;
+  bool orderChanged_ = false;
+  uint64_t revision_ = 0;
 };
 
 /// False for a title that the notebook file cannot hold: one with "@" or CR LF, or whose last

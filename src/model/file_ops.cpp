@@ -25,6 +25,8 @@ int FileOps::Close(int fd) { return ::close(fd); }
 
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 
+int FileOps::Fstat(int fd, struct stat& st) { return ::fstat(fd, &st); }
+
 int FileOps::Lstat(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st); }
 
 int FileOps::ReadLink(const std::string& path, std::string& target) {
@@ -46,6 +48,14 @@ int FileOps::Rename(const std::string& from, const std::string& to, unsigned fla
 }
 
 int FileOps::Unlink(const std::string& path) { return ::unlink(path.c_str()); }
+
+int FileOps::LinkFd(int fd, const std::string& path) {
+  // Through /proc no privilege is needed; AT_EMPTY_PATH serves where /proc is not mounted.
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, path.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+  if (errno != ENOENT) return -1;
+  return ::linkat(fd, "", AT_FDCWD, path.c_str(), AT_EMPTY_PATH);
+}
 
 FileOps& SystemFileOps() {
   static FileOps ops;

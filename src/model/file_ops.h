@@ -17,6 +17,7 @@ class FileOps {
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fstat(int fd, struct stat& st);
   virtual int Lstat(const std::string& path, struct stat& st);
   // Sets target to the link's contents.
   virtual int ReadLink(const std::string& path, std::string& target);
@@ -24,6 +25,8 @@ class FileOps {
   // renameat2 in the current directory; flags 0 or RENAME_EXCHANGE.
   virtual int Rename(const std::string& from, const std::string& to, unsigned flags);
   virtual int Unlink(const std::string& path);
+  // Gives the unnamed file fd (opened with O_TMPFILE) the name path.
+  virtual int LinkFd(int fd, const std::string& path);
 };
 
 // The calls as the system makes them.

@@ -1,12 +1,16 @@
 #include "model/file_replacement.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdio.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 #include <cstring>
 
+#include "model/file_error_text.h"
+#include "model/process_state.h"
 #include "text/errors.h"
 #include "text/os_path.h"
 #include "text/sjis_literal.h"
@@ -43,6 +47,26 @@ std::string TempNameStem(const std::string& path) {
   return base;
 }
 
+// The process ID in a temporary's name after the prefix: "<pid>.<attempt>.tmp"; 0 when the name
+// is not one of ours.
+pid_t TemporaryOwner(std::string_view rest) {
+  pid_t pid = 0;
+  const auto [afterPid, pidError] = std::from_chars(rest.data(), rest.data() + rest.size(), pid);
+  if (pidError != std::errc() || pid <= 0 || afterPid == rest.data() + rest.size() ||
+      *afterPid != '.') {
+    return 0;
+  }
+  rest.remove_prefix(static_cast<size_t>(afterPid + 1 - rest.data()));
+  unsigned attempt = 0;
+  const auto [afterAttempt, attemptError] =
+      std::from_chars(rest.data(), rest.data() + rest.size(), attempt);
+  if (attemptError != std::errc() ||
+      std::string_view(afterAttempt, rest.data() + rest.size() - afterAttempt) != ".tmp") {
+    return 0;
+  }
+  return pid;
+}
+
 }  // namespace
 
 FileReplacement::FileReplacement(FileOps& ops, const std::string& cp932Name)
@@ -50,7 +74,7 @@ FileReplacement::FileReplacement(FileOps& ops, const std::string& cp932Name)
 
 FileReplacement::~FileReplacement() {
   if (fd_ >= 0) ops_.Close(fd_);
-  if (tempExists_) ops_.Unlink(temp_);
+  if (tempNamed_) ops_.Unlink(temp_);
   if (dirFd_ >= 0) ops_.Close(dirFd_);
 }
 
@@ -59,43 +83,111 @@ bool FileReplacement::ResolveTarget() {
   for (int hop = 0; hop < kMaxLinks; ++hop) {
     struct stat st;
     if (ops_.Lstat(path, st) != 0) {
-      if (errno != ENOENT) return false;
+      if (errno != ENOENT) {
+        error_ = errno;
+        return false;
+      }
       target_ = path;
       targetExists_ = false;
       return true;
     }
     if (!S_ISLNK(st.st_mode)) {
       // Another name of the file would keep the old contents: refuse instead of splitting them.
-      if (!S_ISREG(st.st_mode) || st.st_nlink > 1) return false;
-      if (ops_.Access(path, W_OK) != 0) return false;
+      if (!S_ISREG(st.st_mode)) {
+        error_ = S_ISDIR(st.st_mode) ? EISDIR : EACCES;
+        return false;
+      }
+      if (st.st_nlink > 1) {
+        error_ = EMLINK;
+        return false;
+      }
+      if (ops_.Access(path, W_OK) != 0) {
+        error_ = errno;
+        return false;
+      }
       target_ = path;
       targetExists_ = true;
       targetMode_ = st.st_mode & 07777;
       return true;
     }
     std::string link;
-    if (ops_.ReadLink(path, link) != 0 || link.empty()) return false;
+    if (ops_.ReadLink(path, link) != 0 || link.empty()) {
+      error_ = link.empty() ? ENOENT : errno;
+      return false;
+    }
     path = link[0] == '/' ? link : DirName(path) + "/" + link;
   }
+  error_ = ELOOP;
   return false;
 }
 
 bool FileReplacement::Begin() {
   if (!ResolveTarget()) return false;
   const std::string dir = DirName(target_);
-  const std::string prefix = dir + "/." + TempNameStem(target_) + "." + std::to_string(::getpid());
-  for (int attempt = 0; attempt < kMaxTempAttempts && fd_ < 0; ++attempt) {
-    temp_ = prefix + "." + std::to_string(attempt) + ".tmp";
-    fd_ = ops_.Open(temp_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, targetExists_ ? 0600 : 0666);
-    if (fd_ < 0 && errno != EEXIST) break;
+  tempPrefix_ = "." + TempNameStem(target_) + ".";
+  RemoveStaleTemporaries(dir);
+  if (!OpenTemporary(dir)) return false;
+  if (targetExists_ && ops_.Fchmod(fd_, targetMode_) != 0) {
+    error_ = errno;
+    return false;
   }
-  if (fd_ < 0) return false;
-  tempExists_ = true;
-  if (targetExists_ && ops_.Fchmod(fd_, targetMode_) != 0) return false;
   dirFd_ = ops_.Open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
-  if (dirFd_ < 0) return false;
+  if (dirFd_ < 0) {
+    error_ = errno;
+    return false;
+  }
   buffer_.reserve(kChunk);
   return true;
+}
+
+bool FileReplacement::OpenTemporary(const std::string& dir) {
+  const mode_t mode = targetExists_ ? 0600 : 0666;
+  fd_ = ops_.Open(dir, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+  if (fd_ >= 0) return true;
+  // File systems without unnamed files answer one of these; the temporary is then named at once.
+  if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+    error_ = errno;
+    return false;
+  }
+  const std::string stem = dir + "/" + tempPrefix_ + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < kMaxTempAttempts && fd_ < 0; ++attempt) {
+    temp_ = stem + std::to_string(attempt) + ".tmp";
+    fd_ = ops_.Open(temp_, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd_ < 0 && errno != EEXIST) break;
+  }
+  if (fd_ < 0) {
+    error_ = errno;
+    return false;
+  }
+  tempNamed_ = true;
+  return true;
+}
+
+void FileReplacement::NameTemporary() {
+  const std::string stem = DirName(target_) + "/" + tempPrefix_ + std::to_string(::getpid()) + ".";
+  for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
+    temp_ = stem + std::to_string(attempt) + ".tmp";
+    if (ops_.LinkFd(fd_, temp_) == 0) {
+      tempNamed_ = true;
+      return;
+    }
+    if (errno != EEXIST) Fail(errno);
+  }
+  Fail(EEXIST);
+}
+
+void FileReplacement::RemoveStaleTemporaries(const std::string& dir) const {
+  DIR* folder = ::opendir(dir.c_str());
+  if (folder == nullptr) return;
+  while (const dirent* entry = ::readdir(folder)) {
+    const std::string_view name = entry->d_name;
+    if (!name.starts_with(tempPrefix_)) continue;
+    const pid_t owner = TemporaryOwner(name.substr(tempPrefix_.size()));
+    // A temporary of this process may hold the only old copy after a failed save: it stays.
+    if (owner == 0 || owner == ::getpid() || ProcessRuns(owner)) continue;
+    ops_.Unlink(dir + "/" + std::string(name));
+  }
+  ::closedir(folder);
 }
 
 void FileReplacement::Write(std::string_view data) {
@@ -114,6 +206,8 @@ void FileReplacement::Flush() {
 }
 
 void FileReplacement::WriteAll(std::string_view data) {
+  hash_.Update(data);
+  size_ += static_cast<int64_t>(data.size());
   while (!data.empty()) {
     const ssize_t n = ops_.Write(fd_, data.data(), data.size());
     if (n < 0 && errno == EINTR) continue;
@@ -126,13 +220,17 @@ void FileReplacement::WriteAll(std::string_view data) {
 void FileReplacement::Commit() {
   Flush();
   if (ops_.Fsync(fd_) != 0) Fail(errno);
+  struct stat st;
+  if (ops_.Fstat(fd_, st) != 0) Fail(errno);
+  written_ = IdentityOf(st, size_, hash_.Digest());
+  if (!tempNamed_) NameTemporary();
   const int fd = fd_;
   fd_ = -1;
   if (ops_.Close(fd) != 0) Fail(errno);
 
   if (!targetExists_) {
     if (ops_.Rename(temp_, target_, 0) != 0) Fail(errno);
-    tempExists_ = false;
+    tempNamed_ = false;
     if (ops_.Fsync(dirFd_) != 0) {
       const int error = errno;
       ops_.Unlink(target_);
@@ -148,23 +246,21 @@ void FileReplacement::Commit() {
     if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Fail(errno);
     // A file system without exchange: a plain rename, after which a failed sync cannot undo.
     if (ops_.Rename(temp_, target_, 0) != 0) Fail(errno);
-    tempExists_ = false;
+    tempNamed_ = false;
   }
   if (ops_.Fsync(dirFd_) != 0) {
     const int error = errno;
     // Should the exchange back fail, the temporary name holds the only old copy: keep it.
-    if (exchanged && ops_.Rename(temp_, target_, RENAME_EXCHANGE) != 0) tempExists_ = false;
+    if (exchanged && ops_.Rename(temp_, target_, RENAME_EXCHANGE) != 0) tempNamed_ = false;
     Fail(error);
   }
   // The new version is in place and durable; an old copy that cannot be removed loses nothing.
   if (exchanged) ops_.Unlink(temp_);
-  tempExists_ = false;
+  tempNamed_ = false;
 }
 
 void FileReplacement::Fail(int error) {
-  const char* reason = strerrordesc_np(error);
-  throw InOutError("'" + name_ + "' " + QEL_SJIS("の書き込みエラー: ") +
-                   (reason != nullptr ? reason : "errno " + std::to_string(error)));
+  throw InOutError("'" + name_ + "' " + QEL_SJIS("の書き込みエラー: ") + FileErrorText(error));
 }
 
 }  // namespace qel

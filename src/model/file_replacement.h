@@ -3,14 +3,19 @@
 #include <string>
 #include <string_view>
 
+#include "model/file_identity.h"
 #include "model/file_ops.h"
+#include "text/hash64.h"
 
 namespace qel {
 
 // Writes a new version of a file so that a failure at any step leaves the old one byte-identical.
 // The bytes go to a temporary file beside the target (beside the final target of a symbolic
 // link), which is synced, given the old file's permissions and then exchanged with the old file;
-// once the folder is synced the old version is removed. A file with several hard links is
+// once the folder is synced the old version is removed. The temporary file has no name until the
+// exchange where the file system allows it (O_TMPFILE), so that a process killed while writing
+// leaves nothing behind; named temporaries carry the process ID, and those of the same target
+// whose process no longer runs are removed by the next save. A file with several hard links is
 // refused rather than split from its other names.
 class FileReplacement {
  public:
@@ -20,16 +25,23 @@ class FileReplacement {
   FileReplacement& operator=(const FileReplacement&) = delete;
 
   /// Creates the temporary file. False when the target cannot be created or written (nothing
-  /// has been written then). Throws ConvertError when the name has no OS path.
+  /// has been written then; Error() tells why). Throws ConvertError when the name has no OS path.
   bool Begin();
+  /// The errno value of a failed Begin; EMLINK for a file with several hard links.
+  int Error() const { return error_; }
   /// Buffers small pieces into large writes. Throws InOutError when a write fails.
   void Write(std::string_view data);
   /// Puts the new version in place. Throws InOutError when that fails; the old file is then as
   /// it was.
   void Commit();
+  /// The file as Commit left it.
+  const FileIdentity& Written() const { return written_; }
 
  private:
   bool ResolveTarget();
+  bool OpenTemporary(const std::string& dir);
+  void NameTemporary();
+  void RemoveStaleTemporaries(const std::string& dir) const;
   void Flush();
   void WriteAll(std::string_view data);
   [[noreturn]] void Fail(int error);
@@ -38,12 +50,17 @@ class FileReplacement {
   std::string name_;
   std::string target_;
   std::string temp_;
+  std::string tempPrefix_;  // "." + the target's name, cut to leave room for the suffix
   std::string buffer_;
   bool targetExists_ = false;
   mode_t targetMode_ = 0;
   int fd_ = -1;
   int dirFd_ = -1;
-  bool tempExists_ = false;
+  bool tempNamed_ = false;
+  int error_ = 0;
+  Hash64 hash_;
+  int64_t size_ = 0;
+  FileIdentity written_;
 };
 
 }  // namespace qel

@@ -23,9 +23,11 @@ bool IsPageHeader(const std::string& line) {
   return line.starts_with(kMark) && (line.size() == kMark.size() || line[kMark.size()] == '@');
 }
 
-std::string StrayLinesWarning(const std::string& fileName, size_t pageNumber) {
-  return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(pageNumber) +
-         QEL_SJIS("ページ");
+// One warning for the whole file: a box per run would make a badly damaged file impossible to open.
+std::string StrayLinesWarning(const std::string& fileName, size_t firstPage, size_t runs) {
+  return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(firstPage) +
+         QEL_SJIS("ページ") + "\r\n" + QEL_SJIS("ページ外の行 ") + std::to_string(runs) +
+         QEL_SJIS(" か所");
 }
 
 }  // namespace
@@ -68,7 +70,13 @@ void NotebookReader::ReadStrayLines(std::string& text, int pageNumber) {
     ReadAhead();
     if (ended_ || IsPageHeader(line_)) break;
   }
-  if (sink_ != nullptr) sink_->Warning(StrayLinesWarning(fileName_, pageNumber));
+  if (strayRuns_++ == 0) firstStrayPage_ = pageNumber;
+}
+
+void NotebookReader::WarnOfStrayLines() const {
+  if (strayRuns_ > 0 && sink_ != nullptr) {
+    sink_->Warning(StrayLinesWarning(fileName_, firstStrayPage_, strayRuns_));
+  }
 }
 
 bool NotebookReader::Next(CardData& page) {
@@ -130,11 +138,17 @@ int CardList::LoadFromFile(const std::string& fileName) {
     pages.front()->ID = newIds.NewID();
   }
   std::string newFileName = fileName;
+  reader.WarnOfStrayLines();
 
   pages_.swap(pages);
   IDs = std::move(newIds);
   IDs.SetMessageSink(sink_);
   FileName.swap(newFileName);
+  // The loop ends at the end of the file, so every byte has passed the reader's hash.
+  Identity =
+      IdentityOf(reader.File().OpenedFile(), reader.File().BytesRead(), reader.File().Hash());
+  orderChanged_ = false;
+  ++revision_;
   return 0;
 }
 

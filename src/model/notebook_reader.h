@@ -23,10 +23,10 @@ class NotebookReader {
   int Result() const { return result_; }
 
   /// The next page, into page (whose storage is reused); false after the last one. Lines where
-  /// a page header should be are added to the page before them, with a warning naming its
-  /// position; lines before the first header come as a page of their own, with ID 0 and
-  /// StrayPageFirst() true. Throws ConvertError for a header field that is not an integer (or
-  /// a negative length), InOutError for a read error, std::bad_alloc.
+  /// a page header should be are added to the page before them (see WarnOfStrayLines); lines before
+  /// the first header come as a page of their own, with ID 0 and StrayPageFirst() true. Throws
+  /// ConvertError for a header field that is not an integer (or a negative length), InOutError for
+  /// a read error, std::bad_alloc.
   bool Next(CardData& page);
 
   /// Whether the first page came from lines before any header. Its ID is then FreshId(), known
@@ -36,6 +36,14 @@ class NotebookReader {
 
   /// Where warnings go from now on; nullptr keeps the reader silent.
   void SetMessageSink(MessageSink* sink) { sink_ = sink; }
+
+  /// One warning for every run of stray lines read so far, naming the first page that got some
+  /// and the number of runs; nothing when there were none. One box per run would make a badly
+  /// damaged file impossible to open.
+  void WarnOfStrayLines() const;
+
+  /// The file as read so far: its hash, byte count and what the system said when it was opened.
+  const CTextFile& File() const { return file_; }
 
   /// The IDs of the pages read from headers, in file order.
   const std::vector<int32_t>& Ids() const { return ids_; }
@@ -56,6 +64,8 @@ class NotebookReader {
   bool strayPagePending_ = false;
   std::string strayText_;
   int pagesRead_ = 0;
+  int strayRuns_ = 0;
+  int firstStrayPage_ = 0;
   std::vector<int32_t> ids_;
 };
 

@@ -2,9 +2,11 @@
 #include <string>
 
 #include "model/card_list.h"
+#include "model/file_error_text.h"
 #include "model/file_ops.h"
 #include "model/file_replacement.h"
 #include "text/mbstring.h"
+#include "text/sjis_literal.h"
 
 namespace qel {
 
@@ -39,10 +41,16 @@ int CardList::SaveToFile(const std::string& fileName) {
 
 int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
   for (const auto& page : pages_) {
-    if (!TitleReadsBack(page->Title)) return 1;
+    if (!TitleReadsBack(page->Title)) {
+      SaveFailure = QEL_SJIS("保存できない文字 (@ や改行) を含むタイトルがあります");
+      return 1;
+    }
   }
   FileReplacement file(ops, fileName);
-  if (!file.Begin()) return 1;
+  if (!file.Begin()) {
+    SaveFailure = FileErrorText(file.Error());
+    return 1;
+  }
   file.Write("QEL@010\r\n");
   std::string header;
   for (const auto& page : pages_) {
@@ -59,6 +67,10 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
   }
   file.Commit();
   FileName = fileName;
+  Identity = file.Written();
+  for (const auto& page : pages_) page->Unsaved = false;
+  orderChanged_ = false;
+  SaveFailure.clear();
   return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -34,12 +35,51 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
     colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
   }
   setPalette(colours);
-  connect(document(), &QTextDocument::contentsChange, this, &ByteMemo::ContentsChange);
+  // The editor's own document belongs to it and would go with the first swap.
+  ShowDocument(NewDocument(std::string()));
+}
+
+QTextDocument* ByteMemo::NewDocument(const std::string& text) {
+  auto* document = new QTextDocument(this);
+  document->setDocumentLayout(new QPlainTextDocumentLayout(document));
+  document->setDefaultFont(font());
+  FillDocument(document, text);
+  return document;
+}
+
+void ByteMemo::FillDocument(QTextDocument* document, const std::string& text) {
+  // The document's own fill: the editor's setPlainText then gives every character its format
+  // once more, a second pass over the whole page.
+  document->setPlainText(PageToDisplay(text));
+  // Every block is one line of the bytes: its byte length is known without counting.
+  std::size_t start = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    std::size_t end = text.find("\r\n", start);
+    if (end == std::string::npos) end = text.size();
+    block.setUserState(static_cast<int>(end - start));
+    start = end + 2;
+  }
+}
+
+void ByteMemo::ShowDocument(QTextDocument* document) {
+  disconnect(contentsChange_);
+  disconnect(modificationChanged_);
+  // Kept while another font was set; the editor gives only the document shown its font.
+  if (document->defaultFont() != font()) document->setDefaultFont(font());
+  document->documentLayout()->setPaintDevice(viewport());
+  setDocument(document);
+  contentsChange_ =
+      connect(document, &QTextDocument::contentsChange, this, &ByteMemo::ContentsChange);
   // The document's flag turns true on every edit, undo and redo, and not on a change of layout
   // or of the input method's preedit, which contentsChange also reports.
-  connect(document(), &QTextDocument::modificationChanged, this, [this](bool changed) {
-    if (changed && !settingText_) modified_ = true;
-  });
+  modificationChanged_ =
+      connect(document, &QTextDocument::modificationChanged, this, [this](bool changed) {
+        if (changed && !settingText_) {
+          modified_ = true;
+          pristine_ = false;
+        }
+      });
+  emit DocumentSwapped(document);
 }
 
 void ByteMemo::ContentsChange(int position, int, int charsAdded) {
@@ -93,20 +133,64 @@ int ByteMemo::Position(int byteOffset) const {
 
 std::string ByteMemo::Text() const { return DisplayToPage(document()->toRawText()); }
 
-void ByteMemo::SetText(const std::string& text) {
-  settingText_ = true;
-  // The document's own fill: the editor's setPlainText then gives every character its format
-  // once more, a second pass over the whole page.
-  document()->setPlainText(PageToDisplay(text));
-  // Every block is one line of the bytes: its byte length is known without counting.
-  std::size_t start = 0;
-  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
-    std::size_t end = text.find("\r\n", start);
-    if (end == std::string::npos) end = text.size();
-    block.setUserState(static_cast<int>(end - start));
-    start = end + 2;
+void ByteMemo::SetText(const std::string& text) { Fill(text, std::nullopt); }
+
+void ByteMemo::SetText(const std::string& text, int key) { Fill(text, key); }
+
+void ByteMemo::ForgetKeptTexts() {
+  for (const KeptDocument& kept : kept_) delete kept.document;
+  kept_.clear();
+  key_.reset();
+  keyBytes_.clear();
+}
+
+void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
+  QTextDocument* const shown = document();
+  const bool keepShown = key_.has_value() && pristine_;
+  QTextDocument* next = nullptr;
+  std::string bytes;
+  if (key) {
+    const auto found = std::find_if(kept_.begin(), kept_.end(), [&](const KeptDocument& kept) {
+      return kept.key == *key && kept.bytes == text;
+    });
+    if (found != kept_.end()) {
+      next = found->document;
+      bytes = std::move(found->bytes);
+      kept_.erase(found);
+    }
   }
-  settingText_ = false;
+  if (next == nullptr) {
+    if (keepShown && kept_.size() == kKeptDocuments) {
+      // The oldest kept document takes the text: clearing it is cheaper than destroying it.
+      next = kept_.front().document;
+      kept_.erase(kept_.begin());
+      FillDocument(next, text);
+    } else if (keepShown) {
+      next = NewDocument(text);
+    } else {
+      settingText_ = true;
+      FillDocument(shown, text);
+      settingText_ = false;
+    }
+    if (key) bytes = text;
+  }
+  if (next != nullptr) {
+    ShowDocument(next);
+    if (keepShown) {
+      kept_.push_back({*key_, std::move(keyBytes_), shown});
+      if (kept_.size() > kKeptDocuments) {
+        delete kept_.front().document;
+        kept_.erase(kept_.begin());
+      }
+    } else {
+      delete shown;
+    }
+  }
+  key_ = key;
+  keyBytes_ = std::move(bytes);
+  pristine_ = true;
+  // A kept document may still hold the undo steps of its filling.
+  document()->clearUndoRedoStacks();
   moveCursor(QTextCursor::Start);
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
@@ -139,6 +223,7 @@ void ByteMemo::ReplaceSelection(const std::string& text) {
   cursor.insertText(PageToDisplay(text));
   setTextCursor(cursor);
   modified_ = true;
+  pristine_ = false;
 }
 
 void ByteMemo::ScrollCaretIntoView() { ensureCursorVisible(); }
@@ -147,6 +232,7 @@ bool ByteMemo::Modified() const { return modified_; }
 
 void ByteMemo::SetModified(bool modified) {
   modified_ = modified;
+  if (modified) pristine_ = false;
   document()->setModified(modified);
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <optional>
 #include <string>
+#include <vector>
 
 class QMenu;
 class QTextBlock;
+class QTextDocument;
 
 namespace qel {
 
@@ -23,6 +26,13 @@ class ByteMemo : public QPlainTextEdit {
   // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, nothing
   // to undo, modify flag cleared.
   void SetText(const std::string& text);
+  // The same for a text the caller knows by key (a page ID). The documents of the last few keyed
+  // texts that were replaced without being edited are kept: setting the same key with the same
+  // bytes again swaps the kept document back in instead of building it anew, and leaves the text
+  // area exactly as SetText would.
+  void SetText(const std::string& text, int key);
+  // Drops every kept document and keeps none of the text shown (another notebook).
+  void ForgetKeptTexts();
 
   int SelStart() const;
   int SelLength() const;
@@ -53,6 +63,10 @@ class ByteMemo : public QPlainTextEdit {
  signals:
   // A mouse button went down in the text area (`MainMemoMouseDown`).
   void MouseDown(Qt::MouseButton button);
+  // The text area shows another document object than before, kept or new: whatever is attached
+  // to the document (a highlighter) must move to this one. Not emitted when a text is set into
+  // the document already shown.
+  void DocumentSwapped(QTextDocument* document);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -72,6 +86,11 @@ class ByteMemo : public QPlainTextEdit {
   // Bytes of a block's text without its line end, cached in the block's user state.
   int BlockBytes(const QTextBlock& block) const;
   void ContentsChange(int position, int charsRemoved, int charsAdded);
+  // A document for page text, its line byte counts set, not yet shown.
+  QTextDocument* NewDocument(const std::string& text);
+  void FillDocument(QTextDocument* document, const std::string& text);
+  void ShowDocument(QTextDocument* document);
+  void Fill(const std::string& text, std::optional<int> key);
   // Handles a right-button press or double click; true when it was kept from the editor.
   bool SwallowRightButton(QMouseEvent* event);
 
@@ -81,6 +100,21 @@ class ByteMemo : public QPlainTextEdit {
   // at; the control's flag stays set after any change.
   bool modified_ = false;
   bool settingText_ = false;
+
+  // The key and bytes of the text shown, and whether its document is still exactly as they
+  // filled it; the kept documents, the most recent last, all children of the text area.
+  struct KeptDocument {
+    int key;
+    std::string bytes;
+    QTextDocument* document;
+  };
+  static constexpr std::size_t kKeptDocuments = 4;
+  std::optional<int> key_;
+  std::string keyBytes_;
+  bool pristine_ = false;
+  std::vector<KeptDocument> kept_;
+  QMetaObject::Connection contentsChange_;
+  QMetaObject::Connection modificationChanged_;
 };
 
 }  // namespace qel

@@ -1,5 +1,7 @@
 #include "platform/memo_text.h"
 
+#include <utility>
+
 #include "platform/qt_text.h"
 #include "text/codec.h"
 
@@ -27,24 +29,26 @@ int UnitWidth(QStringView line, qsizetype& i) {
 }  // namespace
 
 QString PageToDisplay(const std::string& bytes) {
-  QString text = QString::fromStdString(DecodeCp932(bytes));
-  // CR, LF and NUL decode to themselves and never occur inside a character: map them in place.
+  QString text(static_cast<qsizetype>(bytes.size() + kUtf16DecodeSlack), Qt::Uninitialized);
   char16_t* data = reinterpret_cast<char16_t*>(text.data());
-  const qsizetype size = text.size();
+  const qsizetype size = static_cast<qsizetype>(DecodeCp932(bytes, data));
+  // CR, LF and NUL decode to themselves and never occur inside a character: map them in place.
   qsizetype out = 0;
   for (qsizetype in = 0; in < size; ++in) {
     char16_t unit = data[in];
-    if (unit == u'\r') {
-      if (in + 1 < size && data[in + 1] == u'\n') {
-        ++in;
-        unit = u'\n';
-      } else {
-        unit = kLoneCrPicture;
+    if (unit <= u'\r') {
+      if (unit == u'\r') {
+        if (in + 1 < size && data[in + 1] == u'\n') {
+          ++in;
+          unit = u'\n';
+        } else {
+          unit = kLoneCrPicture;
+        }
+      } else if (unit == u'\n') {
+        unit = kLoneLfPicture;
+      } else if (unit == 0) {
+        unit = kNulPicture;
       }
-    } else if (unit == u'\n') {
-      unit = kLoneLfPicture;
-    } else if (unit == 0) {
-      unit = kNulPicture;
     }
     data[out++] = unit;
   }
@@ -53,11 +57,34 @@ QString PageToDisplay(const std::string& bytes) {
 }
 
 std::string DisplayToPage(QString text) {
-  text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-  text.replace(QChar(kLoneCrPicture), QChar(u'\r'));
-  text.replace(QChar(kLoneLfPicture), QChar(u'\n'));
-  text.replace(QChar(kNulPicture), QChar(0));
-  return ToCp932(Utf8Of(text));
+  // The line ends and control pictures back to their bytes in one pass, then straight to CP932.
+  // A line end takes two units, everything else one.
+  std::u16string units(static_cast<std::size_t>(text.size()) * 2, u'\0');
+  char16_t* out = units.data();
+  for (const QChar c : std::as_const(text)) {
+    switch (c.unicode()) {
+      case QChar::ParagraphSeparator:
+        *out++ = u'\r';
+        *out++ = u'\n';
+        break;
+      case kLoneCrPicture:
+        *out++ = u'\r';
+        break;
+      case kLoneLfPicture:
+        *out++ = u'\n';
+        break;
+      case kNulPicture:
+        *out++ = u'\0';
+        break;
+      default:
+        *out++ = c.unicode();
+    }
+  }
+  units.resize(static_cast<std::size_t>(out - units.data()));
+  EncodeResult result = EncodeCp932(units);
+  if (result.ok()) return std::move(result.bytes);
+  // The message names the character as the UTF-8 path finds it, a lone surrogate first.
+  return ToCp932(Utf8Of(QString::fromStdU16String(units)));
 }
 
 int DisplayWidth(char32_t codePoint) {

@@ -9,7 +9,9 @@ class QWidget;
 namespace qel {
 
 enum class MsgIcon { None, Warning, Error, Information, Question };
-enum class MsgButtons { Ok, YesNo, YesNoCancel };
+// SaveSaveAsCancel: "上書き保存(&S)" answers IdYes, "名前を付けて保存(&A)..." IdNo, Cancel
+// IdCancel.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, SaveSaveAsCancel };
 
 // Answers of a message box, with the values the program's callers rely on (AskSave returns them).
 enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };

@@ -1,7 +1,9 @@
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QFontDialog>
+#include <QIcon>
 #include <QMessageBox>
 
 #include "platform/file_filter.h"
@@ -34,6 +36,7 @@ QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
     case MsgButtons::YesNo:
       return QMessageBox::Yes | QMessageBox::No;
     case MsgButtons::YesNoCancel:
+    case MsgButtons::SaveSaveAsCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::Ok:
       break;
@@ -95,6 +98,13 @@ class QtPrompts : public Prompts {
     QMessageBox box(BoxIcon(icon), QStringLiteral("QEL"), ToQString(text), BoxButtons(buttons),
                     owner);
     box.setDefaultButton(BoxButton(defaultButton));
+    if (buttons == MsgButtons::SaveSaveAsCancel) {
+      // Without the yes and no icons, which would mislead on these captions.
+      box.button(QMessageBox::Yes)->setText(QStringLiteral("上書き保存(&S)"));
+      box.button(QMessageBox::Yes)->setIcon(QIcon());
+      box.button(QMessageBox::No)->setText(QStringLiteral("名前を付けて保存(&A)..."));
+      box.button(QMessageBox::No)->setIcon(QIcon());
+    }
     return Answer(box.exec(), buttons);
   }
 

@@ -71,15 +71,15 @@ TReplaceDialog& TfrmMain::EnsureReplaceDialog() {
 bool TfrmMain::FindStep(const std::string& findText, bool matchCase, bool down) {
   ByteMemo& memo = *MainMemo;
   const std::string pattern = Folded(findText, matchCase);
-  const std::string text = Folded(memo.Text(), matchCase);
+  const std::string text = memo.Text();
   const int skip = SelectionIsHit(memo, findText, matchCase) ? 1 : 0;
   int offset;
   if (down) {
-    offset = FindForward(memo.SelStart() + skip, pattern, text);
+    offset = FindForward(memo.SelStart() + skip, pattern, text, matchCase);
   } else {
     int start = memo.SelStart() - skip;
     if (start == static_cast<int>(text.size())) --start;
-    offset = FindBackward(start, pattern, text);
+    offset = FindBackward(start, pattern, text, matchCase);
   }
   if (offset < 0) {
     const PageHit hit = FindInOtherPages(*CardList, CurrentIndex, pattern, matchCase, down);
@@ -140,6 +140,7 @@ void TfrmMain::ReplaceDialogReplaceAll() {
     const int replaced =
         ReplaceAll(CardList->Items(i).Text, start, findText, replaceText, dialog.MatchCase());
     if (replaced == 0) continue;
+    CardList->MarkChanged(i);
     // Set at once, so that pages already changed are never taken for unchanged.
     NotebookModified = true;
     count += replaced;

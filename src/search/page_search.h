@@ -13,8 +13,7 @@ struct PageHit {
 
 // Searches the stored texts of the pages after current, nearest first (down), or of the pages
 // before it, nearest first, each from its end (up), and stops at the first page with a hit.
-// pattern is already upper-cased when matchCase is off; each page text is then upper-cased
-// into one reused buffer before it is searched. The search never wraps.
+// pattern is already upper-cased when matchCase is off. The search never wraps.
 PageHit FindInOtherPages(const CardList& pages, int current, const std::string& pattern,
                          bool matchCase, bool down);
 

@@ -9,11 +9,8 @@ namespace qel {
 
 int ReplaceAll(std::string& text, int start, const std::string& findText,
                const std::string& replacement, bool matchCase) {
-  // Folding keeps every byte in its place, so the offsets found in the folded copy hold in text.
-  const std::string folded = matchCase ? std::string() : UpperCaseSingleByte(text);
-  const std::string& searched = matchCase ? text : folded;
   const std::string pattern = matchCase ? findText : UpperCaseSingleByte(findText);
-  int hit = FindForward(start, pattern, searched);
+  int hit = FindForward(start, pattern, text, matchCase);
   if (hit < 0) return 0;
   std::string result;
   result.reserve(text.size());
@@ -25,7 +22,7 @@ int ReplaceAll(std::string& text, int start, const std::string& findText,
     result += replacement;
     copied = static_cast<size_t>(hit + length);
     ++count;
-    hit = FindForward(hit + length, pattern, searched);
+    hit = FindForward(hit + length, pattern, text, matchCase);
   }
   result.append(text, copied, std::string::npos);
   text = std::move(result);

@@ -29,6 +29,12 @@ struct Utf8Unit {
   std::uint8_t len = 0;
 };
 
+// The same unit as UTF-16: every CP932 character is in the Basic Multilingual Plane.
+struct Utf16Unit {
+  std::array<char16_t, 2> units{};
+  std::uint8_t len = 0;
+};
+
 // Encoded CP932 of a code point: a single byte b is stored as b, a pair as lead << 8 | trail
 // (lead >= 0x81), so 0 means "none" for everything but U+0000, which the ASCII path handles.
 using Cp932Code = std::uint16_t;
@@ -54,6 +60,14 @@ int AppendUtf8(char32_t cp, char* out) {
   out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
   out[3] = static_cast<char>(0x80 | (cp & 0x3F));
   return 4;
+}
+
+Utf16Unit MakeUtf16Unit(char32_t cp, char32_t selector) {
+  Utf16Unit unit;
+  unit.units[0] = static_cast<char16_t>(cp);
+  unit.units[1] = static_cast<char16_t>(selector);
+  unit.len = selector != 0 ? 2 : 1;
+  return unit;
 }
 
 Utf8Unit MakeUnit(char32_t cp, char32_t selector) {
@@ -154,8 +168,11 @@ class Tables {
       }
     }
 
+    pairs16_.resize(pairs_.size());
+    for (int b = 0; b < 0x80; ++b) singles16_[b] = MakeUtf16Unit(static_cast<char32_t>(b), 0);
     for (int b = 0x80; b < 0x100; ++b) {
       singles_[b] = MakeUnit(kReservedBase + b, 0);
+      singles16_[b] = MakeUtf16Unit(kReservedBase + b, 0);
       encode_[kReservedBase + b] = static_cast<Cp932Code>(b);
     }
     for (auto& [cp, codes] : sequencesOf) {
@@ -169,6 +186,7 @@ class Tables {
       for (std::size_t i = 0; i < codes.size(); ++i) {
         const char32_t selector = i == 0 ? 0 : kSelectorFirst + static_cast<char32_t>(i - 1);
         Unit(codes[i]) = MakeUnit(cp, selector);
+        Unit16(codes[i]) = MakeUtf16Unit(cp, selector);
         if (i == 0) {
           encode_[cp] = codes[i];
         } else {
@@ -202,6 +220,13 @@ class Tables {
     const Utf8Unit& unit = pairs_[static_cast<std::size_t>(row) * 0x100 + trail];
     return unit.len == 0 ? nullptr : &unit;
   }
+  const Utf16Unit& Single16(unsigned char b) const { return singles16_[b]; }
+  const Utf16Unit* Pair16(unsigned char lead, unsigned char trail) const {
+    const int row = leadRow_[lead];
+    if (row < 0) return nullptr;
+    const Utf16Unit& unit = pairs16_[static_cast<std::size_t>(row) * 0x100 + trail];
+    return unit.len == 0 ? nullptr : &unit;
+  }
   Cp932Code Encode(char32_t cp) const { return cp < encode_.size() ? encode_[cp] : 0; }
   Cp932Code EncodeAlternative(char32_t cp, char32_t selector) const {
     const std::uint32_t key = AlternativeKey(cp, selector);
@@ -219,7 +244,14 @@ class Tables {
     return pairs_[static_cast<std::size_t>(leadRow_[code >> 8]) * 0x100 + (code & 0xFF)];
   }
 
+  Utf16Unit& Unit16(Cp932Code code) {
+    if (code < 0x100) return singles16_[code];
+    return pairs16_[static_cast<std::size_t>(leadRow_[code >> 8]) * 0x100 + (code & 0xFF)];
+  }
+
   std::array<Utf8Unit, 0x100> singles_{};
+  std::array<Utf16Unit, 0x100> singles16_{};
+  std::vector<Utf16Unit> pairs16_;
   std::array<std::int16_t, 0x100> leadRow_{};
   std::vector<Utf8Unit> pairs_;
   std::vector<Cp932Code> encode_ = std::vector<Cp932Code>(0x10000, 0);
@@ -315,6 +347,65 @@ EncodeResult EncodeCp932(std::string_view utf8) {
       if (Cp932Code alternative = tables.EncodeAlternative(cp, selector); alternative != 0) {
         code = alternative;
         p += 3;
+      }
+    }
+    if (code >= 0x100) *out++ = static_cast<char>(code >> 8);
+    *out++ = static_cast<char>(code & 0xFF);
+  }
+  result.bytes.resize(static_cast<std::size_t>(out - result.bytes.data()));
+  return result;
+}
+
+std::size_t DecodeCp932(std::string_view bytes, char16_t* out) {
+  const Tables& tables = GetTables();
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const auto* end = p + bytes.size();
+  char16_t* const begin = out;
+  while (p < end) {
+    if (*p < 0x80) {
+      *out++ = *p++;
+      continue;
+    }
+    const Utf16Unit* unit = p + 1 < end ? tables.Pair16(p[0], p[1]) : nullptr;
+    if (unit != nullptr) {
+      p += 2;
+    } else {
+      unit = &tables.Single16(*p++);
+    }
+    // Both units always: the slack takes the second of a one-unit character at the end.
+    out[0] = unit->units[0];
+    out[1] = unit->units[1];
+    out += unit->len;
+  }
+  return static_cast<std::size_t>(out - begin);
+}
+
+EncodeResult EncodeCp932(std::u16string_view utf16) {
+  const Tables& tables = GetTables();
+  EncodeResult result;
+  // No unit takes more than two bytes.
+  result.bytes.resize(utf16.size() * 2);
+  const char16_t* p = utf16.data();
+  const char16_t* const end = p + utf16.size();
+  char* out = result.bytes.data();
+  while (p < end) {
+    if (*p < 0x80) {
+      *out++ = static_cast<char>(*p++);
+      continue;
+    }
+    // Every CP932 character is one unit: a surrogate, paired or not, has no code.
+    const char32_t cp = *p;
+    Cp932Code code = cp >= 0xD800 && cp <= 0xDFFF ? 0 : tables.Encode(cp);
+    if (code == 0) {
+      result.badOffset = static_cast<std::size_t>(p - utf16.data());
+      result.badChar = cp;
+      break;
+    }
+    ++p;
+    if (p < end && *p >= kSelectorFirst && *p <= kSelectorLast) {
+      if (Cp932Code alternative = tables.EncodeAlternative(cp, *p); alternative != 0) {
+        code = alternative;
+        ++p;
       }
     }
     if (code >= 0x100) *out++ = static_cast<char>(code >> 8);

@@ -55,6 +55,18 @@ EncodeResult EncodeCp932(std::string_view utf8);
 // a character of the text.
 std::string ToCp932(std::string_view utf8);
 
+// The same conversions straight between CP932 and UTF-16, for the display layer's QString, with
+// exactly the code points of the UTF-8 ones.
+
+// Decodes bytes into out, which holds at least bytes.size() + kUtf16DecodeSlack units (no byte
+// gives more than one unit); returns the number of units written. Never fails.
+inline constexpr std::size_t kUtf16DecodeSlack = 2;
+std::size_t DecodeCp932(std::string_view bytes, char16_t* out);
+
+// Encodes UTF-16 to CP932. On failure only ok() is meaningful; ToCp932 of the text's UTF-8 says
+// which character it is.
+EncodeResult EncodeCp932(std::u16string_view utf16);
+
 // Number of CP932 bytes that the code point stands for in decoded text: 1 for ASCII, half-width
 // katakana and the reserved single-byte code points; 0 for a variation selector U+FE00..U+FE0F
 // (its base character already counts 2); 2 for every other character. Lets the display layer

@@ -34,6 +34,7 @@ CTextFile::CTextFile(const std::string& fileName, int bufferSize)
     return;
   }
   fd_ = fd;
+  opened_ = st;
   fileSize_ = st.st_size;
   buffer_ = std::make_unique<char[]>(static_cast<size_t>(bufferSize) + 1);
   endOfFile_ = false;
@@ -173,8 +174,11 @@ int CTextFile::ReadWithReadAhead(char* destination, int count) {
     }
     if (n > count - done) {
       ahead = static_cast<int>(n) - (count - done);
+      hash_.Update({destination + done, static_cast<size_t>(count - done)});
+      hash_.Update({buffer_.get(), static_cast<size_t>(ahead)});
       done = count;
     } else {
+      hash_.Update({destination + done, static_cast<size_t>(n)});
       done += static_cast<int>(n);
     }
   }
@@ -189,6 +193,7 @@ int CTextFile::ReadWithReadAhead(char* destination, int count) {
       moreInFile_ = false;
       break;
     }
+    hash_.Update({buffer_.get() + bufferLen_, static_cast<size_t>(n)});
     bufferLen_ += static_cast<int>(n);
     filePos_ += n;
   }
@@ -205,6 +210,7 @@ int CTextFile::ReadFromFile(char* destination, int count) {
       ThrowReadError(errno);
     }
     if (n == 0) break;
+    hash_.Update({destination + done, static_cast<size_t>(n)});
     done += static_cast<int>(n);
   }
   filePos_ += done;

@@ -1,8 +1,12 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
+
+#include "text/hash64.h"
 
 namespace qel {
 
@@ -41,6 +45,13 @@ class CTextFile {
   /// lets a caller size a block by what is there rather than by what a header claims.
   int Deliverable(int count);
 
+  /// The hash of every byte read from the file so far, in file order (read-ahead included).
+  uint64_t Hash() const { return hash_.Digest(); }
+  /// How many bytes have been read from the file so far.
+  int64_t BytesRead() const { return filePos_; }
+  /// What the system said of the file when it was opened (zeros when it could not be opened).
+  const struct stat& OpenedFile() const { return opened_; }
+
  private:
   void FillBuffer();
   // Reads up to count bytes at the file position; stops early only at the end of the file.
@@ -59,6 +70,8 @@ class CTextFile {
   bool endOfFile_ = true;
   int64_t filePos_ = 0;
   int64_t fileSize_ = 0;
+  struct stat opened_ {};
+  Hash64 hash_;
 };
 
 }  // namespace qel

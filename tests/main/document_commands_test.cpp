@@ -25,8 +25,8 @@ std::string CannotOpen(const std::string& name) {
   return QEL_SJIS("ファイルを開けません") + "\r\n" + name;
 }
 
-std::string CannotSave(const std::string& name) {
-  return QEL_SJIS("ファイルを保存できません") + "\r\n" + name;
+std::string CannotSave(const std::string& name, const std::string& reason) {
+  return QEL_SJIS("ファイルを保存できません") + "\r\n" + name + "\r\n" + reason;
 }
 
 const std::vector<PageSpec> kTwoPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}};
@@ -156,8 +156,11 @@ TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
   const std::string name = WriteNotebook("a.qel", kTwoPages);
   Open(name);
   WriteFile(name, "changed behind our back");
+  prompts.AnswerMessage(IdYes);  // overwrite the other version
   form->mnuSaveClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes(kTwoPages));
+  form->mnuSaveClick();
+  EXPECT_EQ(prompts.messages.size(), 1u);
 
   const std::string copy = dir.File("copy.qel");
   prompts.AnswerSave(copy);
@@ -258,7 +261,14 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
     std::filesystem::permissions(
         locked, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
   }
-  for (const std::string& name : {locked + "/new.qel", dir.File("missing/new.qel")}) {
+  // The system tells root that /proc has no such entry.
+  const std::string lockedReason =
+      geteuid() == 0 ? QEL_SJIS("フォルダがありません") : QEL_SJIS("書き込む権限がありません");
+  const std::pair<std::string, std::string> cases[] = {
+      {locked + "/new.qel", lockedReason},
+      {dir.File("missing/new.qel"), QEL_SJIS("フォルダがありません")},
+  };
+  for (const auto& [name, reason] : cases) {
     SCOPED_TRACE(name);
     Type("draft ");
     prompts.AnswerMessage(IdYes);
@@ -266,7 +276,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
     prompts.AnswerMessage(IdOk);
     form->mnuNewClick();
     const RecordedMessage& said = prompts.messages.back();
-    EXPECT_EQ(said.text, CannotSave(name));
+    EXPECT_EQ(said.text, CannotSave(name, reason));
     EXPECT_EQ(said.icon, MsgIcon::Warning);
     EXPECT_TRUE(State(*form).Untitled());
     EXPECT_TRUE(State(*form).NotebookModified());

@@ -10,6 +10,7 @@
 #include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "search/replace_dialog.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -116,6 +117,59 @@ TEST_F(PageView, RecordedMovesPushThePlaceLeft) {
     EXPECT_EQ(State(w).ReturnHistory().Items(i).PageID, 1);
     EXPECT_EQ(State(w).ReturnHistory().Items(i).FileName, "");
   }
+}
+
+// Going back to a page shown lately may swap its kept document in: whatever changed the page
+// meanwhile, the page as it is now must show.
+TEST_F(PageView, PagesShownLatelyNeverComeBackStale) {
+  TfrmMain& w = ThreePages();
+  w.ShowPage(1, true);
+  w.ShowPage(0, true);
+
+  // Replace All through the dialog changes the page left unedited.
+  w.mnuReplaceClick();
+  Control<TReplaceDialog>(w, "ReplaceDialog")->FindEdit->setText(QStringLiteral("次の行"));
+  Control<TReplaceDialog>(w, "ReplaceDialog")->ReplaceEdit->setText(QStringLiteral("置換後"));
+  prompts.AnswerMessage(IdOk);
+  w.ReplaceDialogReplaceAll();
+  Control<TReplaceDialog>(w, "ReplaceDialog")->hide();
+  w.ShowPage(1, true);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(),
+            QEL_SJIS("本文") + "1\r\n" + QEL_SJIS("置換後"));
+
+  // An edit, stored on leaving, comes back as the stored bytes with the flag clear.
+  Control<ByteMemo>(w, "MainMemo")->SetSelection(0, 0);
+  Type("x");
+  w.ShowPage(2, true);
+  w.ShowPage(1, true);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(),
+            "x" + QEL_SJIS("本文") + "1\r\n" + QEL_SJIS("置換後"));
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
+
+  // A text set by any other route.
+  w.ShowPage(0, true);
+  State(w).CardList().Items(1).Text = "changed elsewhere";
+  w.ShowPage(1, true);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "changed elsewhere");
+}
+
+TEST_F(PageView, AnotherNotebookWithTheSameIdsShowsItsOwnPages) {
+  const std::string first = WriteNotebook(
+      "first.qel", {{1, "a", QEL_SJIS("一冊目の一")}, {2, "b", QEL_SJIS("一冊目の二")}});
+  const std::string second = WriteNotebook(
+      "second.qel", {{1, "a", QEL_SJIS("二冊目の一")}, {2, "b", QEL_SJIS("二冊目の二")}});
+  Open(first);
+  TfrmMain& w = Window();
+  w.ShowPage(1, true);
+  Open(second);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), QEL_SJIS("二冊目の一"));
+  w.ShowPage(1, true);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), QEL_SJIS("二冊目の二"));
+  Open(first);
+  w.ShowPage(1, true);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), QEL_SJIS("一冊目の二"));
+  w.mnuNewClick();
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "");
 }
 
 TEST_F(PageView, PanelsShowPositionCountAndId) {

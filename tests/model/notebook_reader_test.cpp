@@ -16,9 +16,10 @@ namespace {
 
 using NotebookReaderTest = NotebookFileTest;
 
-std::string StrayWarning(const std::string& file, int page) {
+std::string StrayWarning(const std::string& file, int page, int runs = 1) {
   return QEL_SJIS("ファイルが不正") + "\r\n" + file + "\r\n" + std::to_string(page) +
-         QEL_SJIS("ページ");
+         QEL_SJIS("ページ") + "\r\n" + QEL_SJIS("ページ外の行 ") + std::to_string(runs) +
+         QEL_SJIS(" か所");
 }
 
 TEST_F(NotebookReaderTest, FirstLineDecidesWhetherTheFileIsANotebook) {
@@ -99,6 +100,7 @@ TEST_F(NotebookReaderTest, PageByPageReadingGivesThePagesOfALoad) {
     ASSERT_EQ(reader.Result(), 0);
     std::vector<Page> pages;
     for (CardData page; reader.Next(page);) pages.push_back({page.ID, page.Title, page.Text});
+    reader.WarnOfStrayLines();
     if (reader.StrayPageFirst()) pages.front().id = reader.FreshId();
     EXPECT_EQ(pages, Pages(list_));
     EXPECT_EQ(sink_.messages, loadWarnings);
@@ -188,6 +190,29 @@ TEST_F(NotebookReaderTest, FileOfExactBufferMultipleLoadsWithoutWarning) {
     EXPECT_EQ(list_.Items(0).Text.size(), textSize);
     EXPECT_TRUE(sink_.messages.empty());
   }
+}
+
+TEST_F(NotebookReaderTest, ManyRunsOfStrayLinesGiveOneWarning) {
+  // Page 1 is clean; every later page is followed by a stray line, the last by three lines.
+  std::string body = "$Title@1@A@2\r\n\r\n";
+  constexpr int kRuns = 1000000;
+  for (int id = 2; id <= kRuns + 1; ++id) {
+    body += "$Title@" + std::to_string(id) + "@T@2\r\n\r\nstray\r\n";
+  }
+  body += "x\r\ny\r\n";
+  const std::string path = dir_.Write("f.qel", "QEL@010\r\n" + body);
+  ASSERT_EQ(list_.LoadFromFile(path), 0);
+  ASSERT_EQ(list_.Count(), kRuns + 1);
+  EXPECT_EQ(list_.Items(1).Text, "\r\nstray\r\n");
+  EXPECT_EQ(list_.Items(kRuns).Text, "\r\nstray\r\nx\r\ny\r\n");
+  EXPECT_EQ(sink_.messages, std::vector<std::string>{StrayWarning(path, 2, kRuns)});
+}
+
+TEST_F(NotebookReaderTest, LoadThatFailsAfterStrayLinesWarnsOfNothing) {
+  const std::string path =
+      dir_.Write("f.qel", "QEL@010\r\n$Title@1@A@2\r\n\r\nstray\r\n$Title@x@B@2\r\n");
+  EXPECT_THROW(list_.LoadFromFile(path), ConvertError);
+  EXPECT_TRUE(sink_.messages.empty());
 }
 
 TEST_F(NotebookReaderTest, ErrorsLeaveTheOpenNotebookIntact) {

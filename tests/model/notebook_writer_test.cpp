@@ -1,5 +1,7 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -11,6 +13,7 @@
 #include "model/card_list.h"
 #include "model/file_ops.h"
 #include "model/notebook_test_support.h"
+#include "text/codec.h"
 #include "text/errors.h"
 #include "text/os_path.h"
 #include "text/sjis_literal.h"
@@ -157,16 +160,22 @@ TEST_F(NotebookWriterTest, KeepsPermissionsAndWritesThroughSymbolicLinks) {
 }
 
 // Counts the calls and makes the failAt-th one fail with EIO (a write with ENOSPC); can also cut
-// every write short or act as a file system without exchange.
+// every write short or act as a file system without exchange or without unnamed files.
 class FaultyOps : public FileOps {
  public:
   int failAt = 0;
   int calls = 0;
   size_t maxWrite = 0;
   bool noExchange = false;
+  bool noUnnamedFiles = false;
 
   int Open(const std::string& p, int f, mode_t m) override {
-    return Fails() ? -1 : FileOps::Open(p, f, m);
+    if (Fails()) return -1;
+    if (noUnnamedFiles && (f & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    return FileOps::Open(p, f, m);
   }
   ssize_t Write(int fd, const char* d, size_t n) override {
     if (Fails(ENOSPC)) return -1;
@@ -182,6 +191,7 @@ class FaultyOps : public FileOps {
     return FileOps::Close(fd);
   }
   int Fchmod(int fd, mode_t m) override { return Fails() ? -1 : FileOps::Fchmod(fd, m); }
+  int Fstat(int fd, struct stat& st) override { return Fails() ? -1 : FileOps::Fstat(fd, st); }
   int Lstat(const std::string& p, struct stat& st) override {
     return Fails() ? -1 : FileOps::Lstat(p, st);
   }
@@ -198,6 +208,9 @@ class FaultyOps : public FileOps {
     return FileOps::Rename(a, b, flags);
   }
   int Unlink(const std::string& p) override { return Fails() ? -1 : FileOps::Unlink(p); }
+  int LinkFd(int fd, const std::string& p) override {
+    return Fails() ? -1 : FileOps::LinkFd(fd, p);
+  }
 
  private:
   bool Fails(int error = EIO) {
@@ -223,8 +236,9 @@ class SaveFaultTest : public NotebookFileTest {
   }
 
   // Saves once without a fault and gives the bytes written and the number of calls made.
-  int CountCalls(const std::string& path, std::string& written) {
+  int CountCalls(const std::string& path, std::string& written, bool noUnnamedFiles = false) {
     FaultyOps ops;
+    ops.noUnnamedFiles = noUnnamedFiles;
     EXPECT_EQ(list_.SaveToFile(path, ops), 0);
     written = test::ReadFile(path);
     return ops.calls;
@@ -239,67 +253,75 @@ TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
     ::chmod(path.c_str(), 0604);
     list_.FileName = "before.qel";
   };
-  writeOld();
-  std::string expected;
-  const int total = CountCalls(path, expected);
-  ASSERT_GT(total, 10);
-  std::vector<int> succeeded;
-  for (int k = 1; k <= total; ++k) {
-    SCOPED_TRACE("failing call " + std::to_string(k));
+  for (bool noUnnamedFiles : {false, true}) {
+    SCOPED_TRACE(noUnnamedFiles ? "named temporary" : "unnamed temporary");
     writeOld();
-    FaultyOps ops;
-    ops.failAt = k;
-    int code = -1;
-    try {
-      code = list_.SaveToFile(path, ops);
-    } catch (const InOutError& e) {
-      EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
-    }
-    struct stat st;
-    ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 07777, 0604u);
-    std::vector<std::string> entries = FolderEntries(dir_.path());
-    if (code == 0) {
-      succeeded.push_back(k);
-      EXPECT_EQ(test::ReadFile(path), expected);
-      EXPECT_EQ(list_.FileName, path);
-      // The new version was in place and synced; an old copy left beside it loses nothing.
-      for (const std::string& name : entries) {
-        if (name != "n.qel") {
-          EXPECT_EQ(test::ReadFile(dir_.File(name)), old);
-          std::filesystem::remove(dir_.File(name));
-        }
+    std::string expected;
+    const int total = CountCalls(path, expected, noUnnamedFiles);
+    ASSERT_GT(total, 10);
+    std::vector<int> succeeded;
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE("failing call " + std::to_string(k));
+      writeOld();
+      FaultyOps ops;
+      ops.failAt = k;
+      ops.noUnnamedFiles = noUnnamedFiles;
+      int code = -1;
+      try {
+        code = list_.SaveToFile(path, ops);
+      } catch (const InOutError& e) {
+        EXPECT_NE(std::string(e.what()).find(path), std::string::npos);
       }
-    } else {
-      EXPECT_EQ(entries, std::vector<std::string>{"n.qel"});
-      EXPECT_EQ(test::ReadFile(path), old);
-      EXPECT_EQ(list_.FileName, "before.qel");
+      struct stat st;
+      ASSERT_EQ(::stat(path.c_str(), &st), 0);
+      EXPECT_EQ(st.st_mode & 07777, 0604u);
+      std::vector<std::string> entries = FolderEntries(dir_.path());
+      if (code == 0) {
+        succeeded.push_back(k);
+        EXPECT_EQ(test::ReadFile(path), expected);
+        EXPECT_EQ(list_.FileName, path);
+        // The new version was in place and synced; an old copy left beside it loses nothing.
+        for (const std::string& name : entries) {
+          if (name != "n.qel") {
+            EXPECT_EQ(test::ReadFile(dir_.File(name)), old);
+            std::filesystem::remove(dir_.File(name));
+          }
+        }
+      } else {
+        EXPECT_EQ(entries, std::vector<std::string>{"n.qel"});
+        EXPECT_EQ(test::ReadFile(path), old);
+        EXPECT_EQ(list_.FileName, "before.qel");
+      }
     }
+    // Only the calls after the folder sync (removing the old copy, closing the folder) may fail
+    // without failing the save.
+    EXPECT_EQ(succeeded, (std::vector<int>{total - 1, total}));
   }
-  // Only the calls after the folder sync (removing the old copy, closing the folder) may fail
-  // without failing the save.
-  EXPECT_EQ(succeeded, (std::vector<int>{total - 1, total}));
 }
 
 TEST_F(SaveFaultTest, FailingAnyCallOnANewFileLeavesNoFile) {
   const std::string path = dir_.File("n.qel");
-  std::string expected;
-  const int total = CountCalls(path, expected);
-  std::filesystem::remove(path);
-  for (int k = 1; k <= total; ++k) {
-    SCOPED_TRACE("failing call " + std::to_string(k));
-    FaultyOps ops;
-    ops.failAt = k;
-    int code = -1;
-    try {
-      code = list_.SaveToFile(path, ops);
-    } catch (const InOutError&) {
+  for (bool noUnnamedFiles : {false, true}) {
+    SCOPED_TRACE(noUnnamedFiles ? "named temporary" : "unnamed temporary");
+    std::string expected;
+    const int total = CountCalls(path, expected, noUnnamedFiles);
+    std::filesystem::remove(path);
+    for (int k = 1; k <= total; ++k) {
+      SCOPED_TRACE("failing call " + std::to_string(k));
+      FaultyOps ops;
+      ops.failAt = k;
+      ops.noUnnamedFiles = noUnnamedFiles;
+      int code = -1;
+      try {
+        code = list_.SaveToFile(path, ops);
+      } catch (const InOutError&) {
+      }
+      if (code == 0) {
+        EXPECT_EQ(test::ReadFile(path), expected);
+        std::filesystem::remove(path);
+      }
+      EXPECT_TRUE(FolderEntries(dir_.path()).empty());
     }
-    if (code == 0) {
-      EXPECT_EQ(test::ReadFile(path), expected);
-      std::filesystem::remove(path);
-    }
-    EXPECT_TRUE(FolderEntries(dir_.path()).empty());
   }
 }
 
@@ -313,6 +335,158 @@ TEST_F(SaveFaultTest, ShortWritesAndFileSystemsWithoutExchangeStillSaveEverythin
   ASSERT_EQ(list_.SaveToFile(path, ops), 0);
   EXPECT_EQ(test::ReadFile(path), expected);
   EXPECT_EQ(FolderEntries(dir_.path()), (std::vector<std::string>{"n.qel", "probe.qel"}));
+}
+
+}  // namespace
+}  // namespace qel
+
+namespace qel {
+namespace {
+
+// A process that dies while it saves, as a kill would end it: its Write never returns.
+class DyingOps : public FileOps {
+ public:
+  bool noUnnamedFiles = false;
+  int Open(const std::string& p, int f, mode_t m) override {
+    if (noUnnamedFiles && (f & O_TMPFILE) == O_TMPFILE) {
+      errno = EOPNOTSUPP;
+      return -1;
+    }
+    return FileOps::Open(p, f, m);
+  }
+  ssize_t Write(int fd, const char* d, size_t n) override {
+    FileOps::Write(fd, d, n / 2);
+    ::_exit(9);
+  }
+};
+
+pid_t DeadProcess() {
+  const pid_t pid = ::fork();
+  if (pid == 0) ::_exit(0);
+  ::waitpid(pid, nullptr, 0);
+  return pid;
+}
+
+TEST_F(SaveFaultTest, SaveKilledWhileWritingLeavesNoTemporaryBehindForLong) {
+  const std::string path = dir_.Write("n.qel", "old");
+  for (bool noUnnamedFiles : {false, true}) {
+    SCOPED_TRACE(noUnnamedFiles ? "named temporary" : "unnamed temporary");
+    const pid_t child = ::fork();
+    if (child == 0) {
+      DyingOps dying;
+      dying.noUnnamedFiles = noUnnamedFiles;
+      list_.SaveToFile(path, dying);
+      ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 9);
+    EXPECT_EQ(test::ReadFile(path), "old");
+    // Only a file system without unnamed files has anything to leave.
+    EXPECT_EQ(FolderEntries(dir_.path()).size(), noUnnamedFiles ? 2u : 1u);
+    FaultyOps ops;
+    ops.noUnnamedFiles = noUnnamedFiles;
+    const std::string expected = [&] {
+      std::string bytes;
+      CountCalls(dir_.File("probe.qel"), bytes);
+      std::filesystem::remove(dir_.File("probe.qel"));
+      return bytes;
+    }();
+    ASSERT_EQ(list_.SaveToFile(path, ops), 0);
+    EXPECT_EQ(test::ReadFile(path), expected);
+    EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"n.qel"});
+    dir_.Write("n.qel", "old");
+  }
+}
+
+TEST_F(NotebookWriterTest, SaveRemovesOnlyTemporariesOfThisTargetWhoseProcessHasEnded) {
+  const std::string dead = std::to_string(DeadProcess());
+  const std::string alive = std::to_string(::getppid());
+  const std::string self = std::to_string(::getpid());
+  const std::vector<std::string> kept = {
+      ".n.qel." + alive + ".0.tmp",     // its process still runs
+      ".n.qel." + self + ".1.tmp",      // this process's: may hold the only old copy
+      ".other.qel." + dead + ".0.tmp",  // another target's
+      "n.qel." + dead + ".0.tmp",       // not hidden
+      ".n.qel." + dead + ".0.tmpx",     // not one of ours
+      ".n.qel.x" + dead + ".0.tmp",
+  };
+  for (const std::string& name : kept) dir_.Write(name, "keep");
+  dir_.Write(".n.qel." + dead + ".0.tmp", "stale");
+  dir_.Write(".n.qel." + dead + ".17.tmp", "stale");
+  Fill(list_, {{1, "T", "new\r\n"}});
+  ASSERT_EQ(list_.SaveToFile(dir_.File("n.qel")), 0);
+  std::vector<std::string> expected = kept;
+  expected.push_back("n.qel");
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(FolderEntries(dir_.path()), expected);
+}
+
+TEST_F(NotebookWriterTest, FailedSaveSaysWhyInJapanese) {
+  std::filesystem::create_directory(dir_.File("folder"));
+  const std::string linked = dir_.Write("linked.qel", "old");
+  ASSERT_EQ(::link(linked.c_str(), dir_.File("other-name.qel").c_str()), 0);
+  struct Refusing : FileOps {
+    int error = 0;
+    int Access(const std::string&, int) override {
+      errno = error;
+      return -1;
+    }
+  };
+  Refusing readOnly;
+  readOnly.error = EROFS;
+  Refusing denied;
+  denied.error = EACCES;
+  const std::string existing = dir_.Write("n.qel", "old");
+  struct Case {
+    std::string name;
+    FileOps& ops;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {dir_.File("missing/n.qel"), SystemFileOps(), "フォルダがありません"},
+      {dir_.File(std::string(256, 'n')), SystemFileOps(), "ファイル名が長すぎます"},
+      {dir_.File("folder"), SystemFileOps(), "同じ名前のフォルダがあります"},
+      {linked, SystemFileOps(), "ほかの名前 (ハードリンク) もあるファイルです"},
+      {existing, readOnly, "読み取り専用のファイルシステムです"},
+      {existing, denied, "書き込む権限がありません"},
+  };
+  Fill(list_, {{1, "T", "new\r\n"}});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    EXPECT_EQ(list_.SaveToFile(c.name, c.ops), 1);
+    EXPECT_EQ(list_.SaveFailure, ToCp932(c.reason));
+  }
+  Fill(list_, {{1, "a@b", ""}});
+  EXPECT_EQ(list_.SaveToFile(existing), 1);
+  EXPECT_EQ(list_.SaveFailure, QEL_SJIS("保存できない文字 (@ や改行) を含むタイトルがあります"));
+  Fill(list_, {{1, "T", "new\r\n"}});
+  ASSERT_EQ(list_.SaveToFile(existing), 0);
+  EXPECT_TRUE(list_.SaveFailure.empty());
+}
+
+TEST_F(SaveFaultTest, ErrorPartWaySaysWhyInJapanese) {
+  const std::string path = dir_.File("n.qel");
+  std::string expected;
+  const int total = CountCalls(path, expected);
+  // The writes fail with ENOSPC, everything else with EIO.
+  bool sawFull = false;
+  bool sawIo = false;
+  for (int k = 1; k <= total; ++k) {
+    FaultyOps ops;
+    ops.failAt = k;
+    try {
+      list_.SaveToFile(path, ops);
+    } catch (const InOutError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.find(path), 1u);
+      sawFull |= message.ends_with(QEL_SJIS("の書き込みエラー: ディスクがいっぱいです"));
+      sawIo |= message.ends_with(QEL_SJIS("の書き込みエラー: 入出力エラーです"));
+    }
+  }
+  EXPECT_TRUE(sawFull);
+  EXPECT_TRUE(sawIo);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextCursor>
+#include <QTextDocument>
 #include <climits>
 #include <string>
 
@@ -150,6 +151,108 @@ TEST_F(ByteMemoTest, SetTextStartsFresh) {
   memo.SetText(QEL_SJIS("短い\r\nページ"));
   EXPECT_LT(memo.cursorRect().top(), memo.fontMetrics().height());
   EXPECT_FALSE(memo.Modified());
+}
+
+// Going back to a text shown lately swaps its document in; the text area must then be exactly as
+// SetText leaves it, and its hooks must follow the document.
+TEST_F(ByteMemoTest, KeptTextComesBackAsSetTextLeavesIt) {
+  std::string longPage;
+  for (int i = 0; i < 300; ++i) longPage += QEL_SJIS("行") + std::to_string(i) + "\r\n";
+  int swaps = 0;
+  QTextDocument* swappedIn = nullptr;
+  QObject::connect(&memo, &ByteMemo::DocumentSwapped, [&](QTextDocument* document) {
+    ++swaps;
+    swappedIn = document;
+  });
+  for (const bool wrap : {false, true}) {
+    SCOPED_TRACE(wrap);
+    memo.SetWordWrap(wrap);
+    memo.SetText(longPage, 1);
+    QTextDocument* first = memo.document();
+    memo.SetSelection(1500, 4);
+    memo.ScrollCaretIntoView();
+    ASSERT_GT(memo.verticalScrollBar()->value(), 0);
+    memo.SetText(QEL_SJIS("別のページ"), 2);
+    memo.SetSelection(3, 2);
+    swaps = 0;
+    memo.SetText(longPage, 1);
+    ASSERT_EQ(memo.document(), first);
+    EXPECT_EQ(swaps, 1);
+    EXPECT_EQ(swappedIn, first);
+    EXPECT_EQ(memo.Text(), longPage);
+    EXPECT_EQ(memo.SelStart(), 0);
+    EXPECT_EQ(memo.SelLength(), 0);
+    EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(memo.horizontalScrollBar()->value(), 0);
+    EXPECT_LT(memo.cursorRect().top(), memo.fontMetrics().height());
+    EXPECT_FALSE(memo.Modified());
+    EXPECT_FALSE(memo.CanUndo());
+    EXPECT_EQ(memo.WordWrap(), wrap);
+
+    // Typing sets the flag and recounts the line it changes, as in a document built anew.
+    memo.SetSelection(1000, 0);
+    const int before = memo.SelStart();
+    Type(&memo, QStringLiteral("漢"));
+    EXPECT_TRUE(memo.Modified());
+    EXPECT_TRUE(memo.CanUndo());
+    EXPECT_EQ(memo.SelStart(), before + 2);
+    memo.SetSelection(before, 2);
+    EXPECT_EQ(memo.SelText(), QEL_SJIS("漢"));
+    std::string edited = longPage;
+    edited.insert(static_cast<std::size_t>(before), QEL_SJIS("漢"));
+    EXPECT_EQ(memo.Text(), edited);
+    memo.SetText(QEL_SJIS("次"), 3);
+  }
+}
+
+TEST_F(ByteMemoTest, OnlyAnUneditedTextOfTheSameKeyAndBytesComesBack) {
+  memo.SetText("first", 1);
+  QTextDocument* first = memo.document();
+  Type(&memo, QStringLiteral("x"));
+  memo.SetText("second", 2);
+  // The edited document is not kept: the bytes given are shown, never the edit.
+  memo.SetText("first", 1);
+  EXPECT_NE(memo.document(), first);
+  EXPECT_EQ(memo.Text(), "first");
+
+  // The same key with other bytes (the page was changed elsewhere) is built anew.
+  first = memo.document();
+  memo.SetText("second", 2);
+  memo.SetText("first, replaced", 1);
+  EXPECT_NE(memo.document(), first);
+  EXPECT_EQ(memo.Text(), "first, replaced");
+
+  // A text set without a key is never kept, and leaves the one shown before kept.
+  QTextDocument* replaced = memo.document();
+  memo.SetText("no key");
+  memo.SetText("first, replaced", 1);
+  EXPECT_EQ(memo.document(), replaced);
+
+  // Forgotten: another notebook may use the same keys.
+  memo.SetText("second", 2);
+  memo.ForgetKeptTexts();
+  memo.SetText("first, replaced", 1);
+  EXPECT_NE(memo.document(), replaced);
+  EXPECT_EQ(memo.Text(), "first, replaced");
+}
+
+TEST_F(ByteMemoTest, OnlyTheLastFewTextsAreKeptAndTheyTakeFontAndWrapSetMeanwhile) {
+  for (int key = 1; key <= 6; ++key) memo.SetText(std::to_string(key), key);
+  QTextDocument* sixth = memo.document();
+  memo.SetText("1", 1);
+  EXPECT_EQ(memo.Text(), "1");
+  memo.SetText("6", 6);
+  EXPECT_EQ(memo.document(), sixth);
+  memo.SetText("5", 5);
+  const QFont font(QStringLiteral("Monospace"), 21);
+  memo.setFont(font);
+  memo.SetWordWrap(true);
+  memo.SetText("6", 6);
+  EXPECT_EQ(memo.document(), sixth);
+  EXPECT_EQ(memo.document()->defaultFont(), memo.font());
+  EXPECT_NE(memo.document()->defaultTextOption().wrapMode(), QTextOption::NoWrap);
+  EXPECT_TRUE(memo.WordWrap());
+  EXPECT_EQ(memo.Text(), "6");
 }
 
 TEST_F(ByteMemoTest, ModifyFlagIsSetByEveryChangeAndClearedOnlyByTheProgram) {

@@ -64,6 +64,25 @@ TEST(QtPromptsTest, ClosingTheBoxAnswersCancelOrOk) {
   EXPECT_EQ(seen.buttons, QMessageBox::Ok);
 }
 
+TEST(QtPromptsTest, SaveQuestionOffersSaveSaveAsAndCancel) {
+  for (const auto& [button, answer] :
+       {std::pair{QMessageBox::Yes, IdYes}, std::pair{QMessageBox::No, IdNo},
+        std::pair{QMessageBox::Cancel, IdCancel}}) {
+    SeenBox seen;
+    QStringList captions;
+    const int result = ShowAndAnswer(MsgIcon::Warning, MsgButtons::SaveSaveAsCancel, IdNo, seen,
+                                     [&](QMessageBox* box) {
+                                       for (auto b : {QMessageBox::Yes, QMessageBox::No})
+                                         captions << box->button(b)->text();
+                                       box->button(button)->click();
+                                     });
+    EXPECT_EQ(result, answer);
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("上書き保存(&S)"),
+                                     QStringLiteral("名前を付けて保存(&A)...")}));
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+  }
+}
+
 TEST(QtPromptsTest, SaveDialogUsesFilterAndDefaultExtension) {
   test::TempDir dir;
   test::ScriptedPrompts restoresTheScriptedOnesAfterwards;

@@ -299,12 +299,17 @@ TEST_F(ReplaceCommands, ReplaceAllFromTheSelectionToTheLastPage) {
   Control<ByteMemo>(w, "MainMemo")->SetSelection(5, 0);
   Type(" a4");  // not yet written back
   Control<ByteMemo>(w, "MainMemo")->SetSelection(1, 2);
+  for (int i = 0; i < State(w).CardList().Count(); ++i)
+    State(w).CardList().Items(i).Unsaved = false;
   OpenReplace(w, "a", "bb").ReplaceAllButton->click();
   EXPECT_EQ(State(w).CardList().Items(0).Text, "a before");
   EXPECT_EQ(State(w).CardList().Items(1).Text, "a0 bb1 bb4");
   EXPECT_EQ(State(w).CardList().Items(2).Text, "none");
   EXPECT_EQ(State(w).CardList().Items(3).Text, "bb2 bb3");
   EXPECT_TRUE(State(w).NotebookModified());
+  // The pages changed reach the recovery journal; the others stay as they were read.
+  EXPECT_FALSE(State(w).CardList().Items(2).Unsaved);
+  EXPECT_TRUE(State(w).CardList().Items(3).Unsaved);
   // The last page changed is shown, and Return comes back.
   EXPECT_EQ(State(w).CurrentIndex(), 3);
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "bb2 bb3");

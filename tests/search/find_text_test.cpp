@@ -115,5 +115,65 @@ TEST(FindText, AgreesWithStepping) {
   }
 }
 
+// The search without match case as it was first written: the text upper-cased into a copy, then
+// searched with match case. The search without the copy must give the same offset every time.
+int CopyingForward(int start, const std::string& pattern, const std::string& text) {
+  return FindForward(start, pattern, UpperCaseSingleByte(text));
+}
+
+int CopyingBackward(int start, const std::string& pattern, const std::string& text) {
+  return FindBackward(start, pattern, UpperCaseSingleByte(text));
+}
+
+TEST(FindText, FoldedSearchAgreesWithSearchingAnUpperCasedCopy) {
+  // Letters of both cases as characters and as trail bytes (ヂ 0x83 0x61, ア 0x83 0x41, ハ 0x83
+  // 0x6E), lead runs, NULs; long texts take the wide scan, short ones its tail.
+  const char alphabet[] = {'n',    'N',    'e',    'E',    'a',    'A',    '@',
+                           '\0',   '\x83', '\x88', '\x9F', '\x41', '\x61', '\x6E',
+                           '\xE0', '\xFC', ' ',    '\x80', '\xA0', '\xFD'};
+  std::mt19937 random(15);
+  std::uniform_int_distribution<int> pick(0, sizeof alphabet - 1);
+  auto make = [&](int length) {
+    std::string s;
+    for (int i = 0; i < length; ++i) s += alphabet[pick(random)];
+    return s;
+  };
+  for (int round = 0; round < 4000; ++round) {
+    const std::string text = make(round % 7 == 0 ? 150 + round % 200 : round % 50);
+    std::string pattern = make(1 + round % 4);
+    // Searches fold the pattern first; an unfolded one must fail alike.
+    if (round % 3 != 0) pattern = UpperCaseSingleByte(pattern);
+    for (int start = 0; start < static_cast<int>(text.size()); ++start) {
+      ASSERT_EQ(FindForward(start, pattern, text, false), CopyingForward(start, pattern, text))
+          << round << " " << start;
+      ASSERT_EQ(FindBackward(start, pattern, text, false), CopyingBackward(start, pattern, text))
+          << round << " " << start;
+    }
+    ASSERT_EQ(FindForward(-1, pattern, text, false), -1);
+    ASSERT_EQ(FindBackward(static_cast<int>(text.size()), pattern, text, false), -1);
+  }
+}
+
+TEST(FindText, FoldedSearchKeepsTrailBytesApart) {
+  const FindCase cases[] = {
+      {"letter of its own", "xnEEDLE", "NEEDLE", 0, 1, -1},
+      {"first byte is a trail", "\x83n", "N", 0, -1, -1},
+      {"trail byte a is not A", "\x83\x61", "\x83\x41", 0, -1, -1},
+      {"trail byte in the pattern", "\x83\x61", "\x83\x61", 0, 0, 0},
+      {"letter after a double-byte character",
+       "\x88\x9F"
+       "a",
+       "A", 0, 2, -1},
+      {"letter after a lead byte before NUL", std::string("\x88\0a", 3), std::string("\0A", 2), 0,
+       1, -1},
+      {"upper case text", "NEEDLE", "NEEDLE", 5, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(FindForward(c.start, c.pattern, c.text, false), c.forward);
+    EXPECT_EQ(FindBackward(c.start, c.pattern, c.text, false), c.backward);
+  }
+}
+
 }  // namespace
 }  // namespace qel

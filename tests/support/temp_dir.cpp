@@ -31,11 +31,13 @@ void IsolateUserFolders() {
   static TempDir home;
   const std::string config = home.File("config");
   const std::string data = home.File("data");
+  const std::string state = home.File("state");
   std::filesystem::create_directories(config);
   std::filesystem::create_directories(data);
   setenv("HOME", home.path().c_str(), 1);
   setenv("XDG_CONFIG_HOME", config.c_str(), 1);
   setenv("XDG_DATA_HOME", data.c_str(), 1);
+  setenv("XDG_STATE_HOME", state.c_str(), 1);
 }
 
 void WriteFile(const std::string& path, const std::string& bytes) {

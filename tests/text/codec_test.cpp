@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,6 +119,99 @@ TEST(Cp932RoundTrip, RandomMixesOfCharactersAndInvalidBytes) {
     }
     ExpectLossless(bytes);
   }
+}
+
+// The UTF-16 paths against the UTF-8 ones: the same code points decoded, the same bytes encoded,
+// failing on the same texts.
+std::u16string Utf16Of(const std::vector<char32_t>& codePoints) {
+  std::u16string units;
+  for (char32_t cp : codePoints) {
+    if (cp >= 0x10000) {
+      units += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+      units += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else {
+      units += static_cast<char16_t>(cp);
+    }
+  }
+  return units;
+}
+
+std::u16string DecodedToUtf16(const std::string& bytes) {
+  std::u16string units(bytes.size() + kUtf16DecodeSlack, u'\0');
+  units.resize(DecodeCp932(bytes, units.data()));
+  return units;
+}
+
+void ExpectSameAsUtf8(const std::string& bytes) {
+  const std::u16string units = DecodedToUtf16(bytes);
+  ASSERT_EQ(units, Utf16Of(CodePoints(DecodeCp932(bytes)))) << Hex(bytes);
+  const EncodeResult encoded = EncodeCp932(units);
+  ASSERT_TRUE(encoded.ok()) << Hex(bytes);
+  ASSERT_EQ(encoded.bytes, bytes) << Hex(bytes);
+}
+
+TEST(Cp932Utf16, DecodesEveryPairAndByteAsTheUtf8Path) {
+  for (int lead = 0; lead < 0x100; ++lead) {
+    const std::string single(1, static_cast<char>(lead));
+    ExpectSameAsUtf8(single);
+    ExpectSameAsUtf8("A" + single);
+    for (int trail = 0; trail < 0x100; ++trail) {
+      const std::string pair{static_cast<char>(lead), static_cast<char>(trail)};
+      ExpectSameAsUtf8(pair);
+      ExpectSameAsUtf8("x" + pair + "y");
+    }
+  }
+}
+
+TEST(Cp932Utf16, RandomBytesAndMixesAsTheUtf8Path) {
+  const Pieces& pieces = AllPieces();
+  std::mt19937 random(16);
+  std::uniform_int_distribution<int> length(0, 40);
+  std::uniform_int_distribution<int> byte(0, 0xFF);
+  std::uniform_int_distribution<std::size_t> character(0, pieces.characters.size() - 1);
+  for (int i = 0; i < 20000; ++i) {
+    std::string bytes(static_cast<std::size_t>(length(random)), '\0');
+    for (char& c : bytes) c = static_cast<char>(byte(random));
+    ExpectSameAsUtf8(bytes);
+    std::string mixed;
+    for (int n = length(random); n > 0; --n) mixed += pieces.characters[character(random)];
+    ExpectSameAsUtf8(mixed + bytes);
+  }
+}
+
+TEST(Cp932Utf16, EncodesTypedTextAsTheUtf8Path) {
+  // Characters, their alternatives and selectors, the usual Unicode forms of JIS characters, and
+  // code points CP932 cannot hold, among them one outside the Basic Multilingual Plane.
+  const char32_t kCodePoints[] = {U'A',   U'\r',  U'\0',  0x7E8A,  0x2235, 0xFE00, 0xFE01,
+                                  0xFE02, 0x301C, 0x2014, 0xFF5E,  0x00A5, 0xF780, 0xF7FF,
+                                  0xE000, 0xFF61, 0x3042, 0x1F600, 0x00A2, 0x2460};
+  std::mt19937 random(932);
+  std::uniform_int_distribution<int> length(0, 8);
+  std::uniform_int_distribution<std::size_t> pick(0, std::size(kCodePoints) - 1);
+  for (int i = 0; i < 20000; ++i) {
+    std::vector<char32_t> cps;
+    for (int n = length(random); n > 0; --n) cps.push_back(kCodePoints[pick(random)]);
+    std::string utf8;
+    for (char32_t cp : cps) {
+      char buffer[4];
+      const int len = cp < 0x80 ? 1 : cp < 0x800 ? 2 : cp < 0x10000 ? 3 : 4;
+      buffer[0] = static_cast<char>(len == 1 ? cp : (0xF00 >> len) | (cp >> (6 * (len - 1))));
+      for (int k = 1; k < len; ++k) {
+        buffer[k] = static_cast<char>(0x80 | ((cp >> (6 * (len - 1 - k))) & 0x3F));
+      }
+      utf8.append(buffer, static_cast<std::size_t>(len));
+    }
+    ASSERT_EQ(CodePoints(utf8), cps);
+    const EncodeResult fromUtf8 = EncodeCp932(utf8);
+    const EncodeResult fromUtf16 = EncodeCp932(Utf16Of(cps));
+    ASSERT_EQ(fromUtf16.ok(), fromUtf8.ok()) << i;
+    if (fromUtf8.ok()) {
+      ASSERT_EQ(fromUtf16.bytes, fromUtf8.bytes) << i;
+    }
+  }
+  // A lone surrogate has no UTF-8 form at all.
+  EXPECT_FALSE(EncodeCp932(std::u16string(1, u'\xD800')).ok());
+  EXPECT_FALSE(EncodeCp932(u"a\xDC00").ok());
 }
 
 struct Mapping {

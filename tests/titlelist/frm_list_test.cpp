@@ -15,7 +15,7 @@ TEST_F(TitleListTest, ControlsAtTheirPlaces) {
   EXPECT_EQ(list.frameGeometry(), QRect(271, 130, 328, 372));
   EXPECT_EQ(list.font().pixelSize(), 12);
   EXPECT_EQ(list.TitleList->font().pixelSize(), 15);
-  // The Japanese faces that stand in for the design's are the main window's.
+  // The title list uses the main window's Japanese faces.
   EXPECT_EQ(list.font().families(), form->font().families());
   EXPECT_EQ(list.TitleList->font().families(), form->font().families());
   EXPECT_EQ(list.TitleList->selectionMode(), QAbstractItemView::SingleSelection);

@@ -1,0 +1,126 @@
+#include "main/notebook_watcher.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QStatusBar>
+#include <algorithm>
+
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/hourglass.h"
+#include "platform/prompts.h"
+#include "text/os_path.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+
+namespace {
+
+// Events come in bursts while a file is written; the check waits for a short quiet spell.
+constexpr int kSettleMs = 150;
+// Notices another notebook being opened, and a watched file that disappeared and came back.
+constexpr int kFollowMs = 250;
+constexpr int kNoticeMs = 5000;
+
+QString WatchedPath(const CardList& list) {
+  if (list.FileName.empty() || !list.Identity.known) return {};
+  try {
+    return QFile::decodeName(QByteArray::fromStdString(OsPath(list.FileName)));
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+NotebookWatcher::NotebookWatcher(TfrmMain& form) : QObject(&form), form_(form) {
+  settle_.setSingleShot(true);
+  settle_.setInterval(kSettleMs);
+  follow_.setInterval(kFollowMs);
+  connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+  connect(&settle_, &QTimer::timeout, this, &NotebookWatcher::Check);
+  connect(&follow_, &QTimer::timeout, this, &NotebookWatcher::Follow);
+  follow_.start();
+}
+
+void NotebookWatcher::Follow() {
+  if (!form_.CardList) return;
+  const QString path = WatchedPath(*form_.CardList);
+  if (path != path_) {
+    if (!path_.isEmpty()) watcher_.removePath(path_);
+    path_ = path;
+    declined_ = {};
+    if (path_.isEmpty()) return;
+    watcher_.addPath(path_);
+    // The file may have changed since it was read, before the watch began.
+    settle_.start();
+    return;
+  }
+  // A rename over the file or its deletion ends the watch on it: taken up again once a file of
+  // that name is there, which is itself a change to look at.
+  if (!path_.isEmpty() && !watcher_.files().contains(path_) && watcher_.addPath(path_)) {
+    settle_.start();
+  }
+}
+
+void NotebookWatcher::Check() {
+  if (path_.isEmpty() || !form_.CardList || WatchedPath(*form_.CardList) != path_) return;
+  if (!watcher_.files().contains(path_)) watcher_.addPath(path_);
+  // Nothing may change under an open dialog or message box: looked at again when it is gone.
+  if (QApplication::activeModalWidget() != nullptr) {
+    settle_.start();
+    return;
+  }
+  const CardList& list = *form_.CardList;
+  FileIdentity now;
+  DiskState state = DiskState::Unchanged;
+  try {
+    state = CompareWithDisk(list.FileName, list.Identity, &now);
+  } catch (const std::exception&) {
+    return;
+  }
+  // A deleted file is left to the next save, which asks.
+  if (state != DiskState::Changed || SameFileAndTime(now, declined_)) return;
+  if (form_.HasUnsavedEdits()) {
+    prompts().PlaySound(Sound::Question);
+    const int answer = prompts().ShowMessage(
+        &form_,
+        QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + list.FileName + "\r\n" +
+            QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)"),
+        MsgIcon::Question, MsgButtons::YesNo, IdNo);
+    if (answer != IdYes) {
+      declined_ = now;
+      return;
+    }
+  }
+  Reload();
+}
+
+void NotebookWatcher::Reload() {
+  CardList& list = *form_.CardList;
+  const int32_t shownID = list.Items(form_.CurrentIndex).ID;
+  const int shownIndex = form_.CurrentIndex;
+  const int caret = form_.MainMemo->SelStart();
+  int result = 1;
+  try {
+    HourGlass hourglass;
+    result = list.LoadFromFile(list.FileName);
+  } catch (const std::exception&) {
+    // A file caught half-written: its next change brings another look.
+  }
+  if (result != 0) return;
+  form_.MainMemo->SetModified(false);
+  form_.TitleEdit->SetModified(false);
+  form_.NotebookModified = false;
+  declined_ = {};
+  int index = list.IndexOfID(shownID);
+  if (index < 0) index = std::min(shownIndex, list.Count() - 1);
+  form_.ShowPage(index, false);
+  if (list.Items(index).ID == shownID) form_.MainMemo->SetSelection(caret, 0);
+  form_.StatusBar->showMessage(QStringLiteral("ほかで変更されたファイルを読み込み直しました"),
+                               kNoticeMs);
+}
+
+}  // namespace qel

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QFileSystemWatcher>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+
+#include "model/file_identity.h"
+
+namespace qel {
+
+class TfrmMain;
+
+// Notices when another program changes the open notebook's file: a notebook without unsaved
+// edits is read again, on the same page; with edits the user chooses between the file's version
+// and their own. QEL's own saves leave the file as the notebook remembers it and raise nothing.
+class NotebookWatcher : public QObject {
+  Q_OBJECT
+ public:
+  explicit NotebookWatcher(TfrmMain& form);
+
+ private:
+  void Follow();
+  void Check();
+  void Reload();
+
+  TfrmMain& form_;
+  QFileSystemWatcher watcher_;
+  QTimer follow_;
+  QTimer settle_;
+  QString path_;  // the OS path being watched; empty when the notebook has no file
+  // The version on disk that the user chose not to load: asked about once.
+  FileIdentity declined_;
+};
+
+}  // namespace qel

@@ -1,0 +1,53 @@
+#include "main/save_check.h"
+
+#include <sys/stat.h>
+
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "model/file_identity.h"
+#include "platform/prompts.h"
+#include "text/os_path.h"
+#include "text/sjis_literal.h"
+
+namespace qel {
+
+namespace {
+
+// Save As may name the notebook's file in another spelling.
+bool IsNotebookFile(const CardList& list, const std::string& fileName) {
+  if (fileName == list.FileName) return true;
+  struct stat st;
+  return ::stat(OsPath(fileName).c_str(), &st) == 0 &&
+         static_cast<uint64_t>(st.st_dev) == list.Identity.device &&
+         static_cast<uint64_t>(st.st_ino) == list.Identity.inode;
+}
+
+std::string Question(DiskState state, const std::string& fileName) {
+  if (state == DiskState::Missing) {
+    return QEL_SJIS("ファイルが削除されたか、名前が変わっています") + "\r\n" + fileName + "\r\n" +
+           QEL_SJIS("上書き保存すると、この名前で作り直します");
+  }
+  return QEL_SJIS("ファイルがほかで変更されています") + "\r\n" + fileName + "\r\n" +
+         QEL_SJIS("上書き保存すると、ほかでの変更は失われます");
+}
+
+}  // namespace
+
+SaveDecision CheckBeforeSave(TfrmMain& form, const std::string& fileName) {
+  const CardList& list = form.Pages();
+  if (!list.Identity.known || !IsNotebookFile(list, fileName)) return SaveDecision::Write;
+  const DiskState state = CompareWithDisk(fileName, list.Identity);
+  if (state == DiskState::Unchanged) return SaveDecision::Write;
+  prompts().PlaySound(Sound::Question);
+  switch (prompts().ShowMessage(&form, Question(state, fileName), MsgIcon::Warning,
+                                MsgButtons::SaveSaveAsCancel, IdNo)) {
+    case IdYes:
+      return SaveDecision::Write;
+    case IdNo:
+      return SaveDecision::SaveAs;
+    default:
+      return SaveDecision::Cancel;
+  }
+}
+
+}  // namespace qel

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+namespace qel {
+
+class TfrmMain;
+
+enum class SaveDecision { Write, SaveAs, Cancel };
+
+/// Asked before the notebook's own file is written: when the file is gone or holds other bytes
+/// than the notebook last read or wrote, the user decides (overwrite, save under another name,
+/// or cancel). Any other file, and a notebook never loaded or saved, is written without a question.
+SaveDecision CheckBeforeSave(TfrmMain& form, const std::string& fileName);
+
+}  // namespace qel

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "model/file_identity.h"
+
+namespace qel {
+
+class CardList;
+
+struct JournalPage {
+  int32_t ID = 0;
+  std::string Title;
+  std::string Text;
+  bool operator==(const JournalPage&) const = default;
+};
+
+// The unsaved edits of one notebook, as the recovery journal keeps them outside the notebook:
+// which file and which version of it they apply to, the pages edited or added, and the order of
+// all pages when pages were added, removed or moved.
+struct JournalData {
+  pid_t pid = 0;          // the process that wrote it
+  int64_t savedAt = 0;    // seconds since the epoch
+  std::string fileName;   // CP932; empty for an untitled notebook
+  FileIdentity identity;  // the version of the file the edits apply to
+  int32_t currentID = 0;  // the page being edited
+  int32_t caret = 0;      // its caret, bytes
+  bool hasOrder = false;
+  std::vector<int32_t> order;  // every page's ID in notebook order, when hasOrder
+  std::vector<JournalPage> pages;
+  bool operator==(const JournalData&) const = default;
+};
+
+/// The unsaved state of list: its Unsaved pages (the current page from editTitle and editText
+/// where given: the controls' edits not yet stored) and the order when it changed.
+JournalData SnapshotOf(const CardList& list, int currentIndex, int32_t caret,
+                       const std::optional<std::string>& editTitle,
+                       const std::optional<std::string>& editText);
+
+/// The journal file's bytes: a text header, length-counted pages, and a hash of it all last, so
+/// that a file cut short or damaged is recognised.
+std::string EncodeJournal(const JournalData& data);
+
+/// Reads a journal; false (data unspecified) unless the bytes are a whole, undamaged journal.
+bool DecodeJournal(std::string_view bytes, JournalData& data);
+
+/// Puts the journaled edits into list and returns the index of the page that was being edited.
+/// Over the same version of the file: pages replace those with their IDs (or come back with
+/// their ID when they were new), and the order is restored, pages missing from it removed.
+/// asNewPages (the file changed since): every journaled page is added at the end with a fresh
+/// ID, and nothing else changes. The pages put in are Unsaved.
+int ApplyJournal(CardList& list, const JournalData& data, bool asNewPages);
+
+/// Whether a journal of identity applies to the file that now has identity now: the same bytes.
+bool SameVersion(const FileIdentity& journaled, const FileIdentity& now);
+
+}  // namespace qel

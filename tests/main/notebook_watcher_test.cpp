@@ -1,0 +1,133 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <QLabel>
+#include <QStatusBar>
+#include <cstdio>
+
+#include "support/notebook_window.h"
+#include "text/sjis_literal.h"
+
+namespace qel::test {
+namespace {
+
+// Changes on disk are noticed within a second; the waits leave room for a loaded machine.
+constexpr int kNoticeWaitMs = 3000;
+
+const std::vector<PageSpec> kPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}, {3, "C", "3\r\n"}};
+
+std::string ReloadQuestion(const std::string& name) {
+  return QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + name + "\r\n" +
+         QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)");
+}
+
+class NotebookWatcherTest : public NotebookWindowTest {
+ protected:
+  // Replaces the file by rename, as sync tools and atomic writers do.
+  void RenameOver(const std::string& name, const std::vector<PageSpec>& pages) {
+    const std::string temp = dir.File("sync.tmp");
+    WriteFile(temp, NotebookBytes(pages));
+    ASSERT_EQ(std::rename(temp.c_str(), name.c_str()), 0);
+  }
+  bool WaitForText(const std::string& text) {
+    return QTest::qWaitFor([&] { return Control<ByteMemo>(*form, "MainMemo")->Text() == text; },
+                           kNoticeWaitMs);
+  }
+};
+
+TEST_F(NotebookWatcherTest, UnmodifiedNotebookIsReadAgainOnTheSamePage) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  ASSERT_TRUE(form->ShowPage(1, false));
+  // Another writer puts a page in front: the page with ID 2 is now third.
+  WriteFile(
+      name,
+      NotebookBytes(
+          {{4, "new", "\r\n"}, {1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
+  ASSERT_TRUE(WaitForText("two!\r\n"));
+  EXPECT_EQ(State(*form).CurrentIndex(), 2);
+  EXPECT_EQ(ShownID(), 2);
+  EXPECT_EQ(State(*form).CardList().Count(), 4);
+  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_EQ(Control<QStatusBar>(*form, "StatusBar")->currentMessage(),
+            QStringLiteral("ほかで変更されたファイルを読み込み直しました"));
+
+  // Replaced by rename, twice: the watch survives it. Then the shown page goes away: the
+  // page at its position is shown.
+  RenameOver(name, {{1, "A", "one\r\n"}, {2, "B", "renamed\r\n"}});
+  ASSERT_TRUE(WaitForText("renamed\r\n"));
+  RenameOver(name, {{1, "A", "one\r\n"}, {3, "C", "gone 2\r\n"}});
+  ASSERT_TRUE(WaitForText("gone 2\r\n"));
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(NotebookWatcherTest, DeletedAndWrittenAgainIsNoticed) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  std::remove(name.c_str());
+  QTest::qWait(400);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "one\r\n");
+  WriteNotebook("a.qel", {{1, "A", "back\r\n"}});
+  ASSERT_TRUE(WaitForText("back\r\n"));
+}
+
+TEST_F(NotebookWatcherTest, OwnSavesAndTouchesAreNoChange) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  for (int i = 0; i < 3; ++i) {
+    Type("x");
+    form->mnuSaveClick();
+    QTest::qWait(100);
+  }
+  Type("y");
+  const timespec times[2] = {{1000, 0}, {1000, 0}};
+  form->mnuSaveClick();
+  ASSERT_EQ(::utimensat(AT_FDCWD, name.c_str(), times, 0), 0);
+  Type("z");
+  QTest::qWait(800);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "xxxyzone\r\n");
+  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(NotebookWatcherTest, UnsavedEditsAreKeptOrDroppedAsTheUserSays) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  prompts.AnswerMessage(IdNo);  // keep my version
+  WriteFile(name, NotebookBytes({{1, "A", "theirs\r\n"}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.messages.size() == 1; }, kNoticeWaitMs));
+  EXPECT_EQ(prompts.messages[0].text, ReloadQuestion(name));
+  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
+  // Asked once for that version; the next save asks before overwriting it.
+  QTest::qWait(500);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
+  prompts.AnswerMessage(IdCancel);
+  form->mnuSaveClick();
+  EXPECT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "A", "theirs\r\n"}}));
+
+  prompts.AnswerMessage(IdYes);  // read theirs, dropping mine
+  WriteFile(name, NotebookBytes({{1, "A", "theirs again\r\n"}}));
+  ASSERT_TRUE(WaitForText("theirs again\r\n"));
+  EXPECT_EQ(prompts.messages.size(), 3u);
+  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+}
+
+TEST_F(NotebookWatcherTest, FileThatIsNoNotebookIsLeftAlone) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  WriteFile(name, "half-written");
+  QTest::qWait(600);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "one\r\n");
+  EXPECT_TRUE(prompts.messages.empty());
+  WriteFile(name, NotebookBytes({{1, "A", "complete\r\n"}}));
+  ASSERT_TRUE(WaitForText("complete\r\n"));
+}
+
+}  // namespace
+}  // namespace qel::test
