@@ -243,9 +243,8 @@ void TFindAllWindow::JumpToHit(int row) {
     MarkStale();
     return;
   }
-  const CardData shownPage = main_.PageShown();
-  const bool shown = hit.pageId == shownPage.ID;
-  const CardData& page = shown ? shownPage : main_.Pages().Items(index);
+  const bool shown = hit.pageId == main_.CurrentPlace().PageID;
+  const CardData page = shown ? main_.PageShown() : main_.Pages().Items(index);
   const std::string& field = hit.inTitle ? page.Title : page.Text;
   if (search_->Matcher().MatchAt(field, hit.offset) != hit.length) {
     MarkStale();
