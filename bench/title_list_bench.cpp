@@ -3,7 +3,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
 #include <QTimer>
 #include <memory>
 #include <random>
@@ -14,21 +13,29 @@
 #include "model/card_list.h"
 #include "text/sjis_literal.h"
 #include "titlelist/frm_list.h"
+#include "titlelist/title_list_view.h"
 
 namespace {
 
 using qel::TfrmMain;
 
+// The pages are read from a notebook file: inserting a million pages one by one would spend
+// minutes finding free IDs.
 std::unique_ptr<TfrmMain> MainWithPages(int count) {
-  auto main = std::make_unique<TfrmMain>();
-  main->CardList->Clear();
   std::mt19937 random(7);
   std::uniform_int_distribution<int> number(0, count);
   const std::string& stem = QEL_SJIS("ページの題名 ");
+  std::string file = "QEL@010\r\n";
   for (int i = 0; i < count; ++i) {
-    qel::CardData& page = main->CardList->Items(main->CardList->InsertCard(i));
-    page.Title = (i % 3 ? stem : std::string("Page ")) + std::to_string(number(random));
+    const std::string title =
+        (i % 3 ? stem : std::string("Page ")) + std::to_string(number(random));
+    file += "$Title@" + std::to_string(i + 1) + "@" + title + "@2\r\n\r\n";
   }
+  const qel::bench::TempDir dir;
+  const std::string path = dir.File("titles.qel");
+  qel::test::WriteFile(path, file);
+  auto main = std::make_unique<TfrmMain>();
+  if (main->CardList->LoadFromFile(path) != 0) std::abort();
   main->CurrentIndex = 0;
   main->ShowPage(0, false);
   main->show();
@@ -50,7 +57,7 @@ void BM_OpenTitleSearch(benchmark::State& state) {
   }
   main->NotebookModified = false;
 }
-BENCHMARK(BM_OpenTitleSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenTitleSearch)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPageEditing(benchmark::State& state) {
   const auto main = MainWithPages(static_cast<int>(state.range(0)));

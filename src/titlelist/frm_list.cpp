@@ -3,10 +3,9 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringList>
+#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -16,6 +15,7 @@
 #include "platform/error_guard.h"
 #include "platform/qt_text.h"
 #include "titlelist/link_text.h"
+#include "titlelist/title_list_view.h"
 #include "titlelist/title_order.h"
 
 namespace qel {
@@ -62,13 +62,9 @@ TfrmList::TfrmList(TfrmMain& main) : QDialog(&main), main_(main) {
 TfrmList::~TfrmList() = default;
 
 void TfrmList::CreateControls() {
-  TitleList = new QListWidget(this);
+  TitleList = new TitleListView(this);
   TitleList->setGeometry(0, kListTop, 289, 169);
   TitleList->setFont(DesignFont(15));
-  TitleList->setSelectionMode(QAbstractItemView::SingleSelection);
-  TitleList->setSortingEnabled(false);
-  // Without it the view measures every row: opening a list of 100,000 pages would crawl.
-  TitleList->setUniformItemSizes(true);
   TitleList->setContextMenuPolicy(Qt::CustomContextMenu);
   TitleList->installEventFilter(this);
 
@@ -110,7 +106,7 @@ void TfrmList::ConnectHandlers() {
   connect(mnuInsert, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnInsertClick));
   connect(mnuCopy, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnCopyClick));
   connect(mnuJump, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnJumpClick));
-  connect(TitleList, &QListWidget::itemDoubleClicked, this,
+  connect(TitleList, &QAbstractItemView::doubleClicked, this,
           GuardedSlot(this, &TfrmList::TitleListDblClick));
   connect(TitleList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     ListPopupMenu->popup(TitleList->viewport()->mapToGlobal(pos));
@@ -118,35 +114,40 @@ void TfrmList::ConnectHandlers() {
 }
 
 void TfrmList::ClearRows() {
-  TitleList->clear();
+  TitleList->Rows().Clear();
   LinkList.clear();
 }
 
 void TfrmList::AddRows(const std::vector<std::string>& titles, std::vector<std::string> links) {
-  QStringList rows;
-  rows.reserve(static_cast<qsizetype>(titles.size()));
-  for (const std::string& title : titles) rows.append(ToQString(title));
+  std::vector<QString> rows;
+  rows.reserve(titles.size());
+  for (const std::string& title : titles) rows.push_back(ToQString(title));
   if (Sorted) {
     const std::vector<int> order = SortedTitleOrder(rows);
-    QStringList sortedRows;
+    std::vector<QString> sortedRows;
     sortedRows.reserve(rows.size());
     std::vector<std::string> sortedLinks;
     sortedLinks.reserve(links.size());
     for (int i : order) {
-      sortedRows.append(std::move(rows[i]));
-      sortedLinks.push_back(std::move(links[static_cast<std::size_t>(i)]));
+      const auto at = static_cast<std::size_t>(i);
+      sortedRows.push_back(std::move(rows[at]));
+      sortedLinks.push_back(std::move(links[at]));
     }
     rows = std::move(sortedRows);
     links = std::move(sortedLinks);
   }
-  TitleList->addItems(rows);
-  LinkList.insert(LinkList.end(), std::make_move_iterator(links.begin()),
-                  std::make_move_iterator(links.end()));
+  TitleList->Rows().Append(std::move(rows));
+  if (LinkList.empty()) {
+    LinkList = std::move(links);
+  } else {
+    LinkList.insert(LinkList.end(), std::make_move_iterator(links.begin()),
+                    std::make_move_iterator(links.end()));
+  }
 }
 
 int TfrmList::SelectedRow() const {
-  const QListWidgetItem* item = TitleList->currentItem();
-  return item && item->isSelected() ? TitleList->currentRow() : -1;
+  const QModelIndex current = TitleList->currentIndex();
+  return current.isValid() && TitleList->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 QMargins TfrmList::FrameMargins() const {
@@ -222,14 +223,8 @@ void TfrmList::BtnDownClick() {
   MovePage(row, row + 1);
 }
 
-// Rows only carry their text, so exchanging two rows is exchanging their texts: the view then
-// updates two rows instead of re-laying out the whole list.
 void TfrmList::MovePage(int from, int to) {
-  QListWidgetItem* fromItem = TitleList->item(from);
-  QListWidgetItem* toItem = TitleList->item(to);
-  const QString fromText = fromItem->text();
-  fromItem->setText(toItem->text());
-  toItem->setText(fromText);
+  TitleList->Rows().Exchange(from, to);
   std::swap(LinkList.at(static_cast<std::size_t>(from)), LinkList.at(static_cast<std::size_t>(to)));
   TitleList->setCurrentRow(to);
   main_.CardList->Exchange(from, to);

@@ -8,13 +8,13 @@
 #include <vector>
 
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
 namespace qel {
 
 class TfrmMain;
+class TitleListView;
 
 // The title list window (unit frmListUnit): one row per page of the open notebook. Modal,
 // created by one of the three title list commands of the main window and destroyed after it has
@@ -28,7 +28,7 @@ class TfrmList : public QDialog {
   ~TfrmList() override;
 
   // --- Controls, as designed -------------------------------------------------------------------
-  QListWidget* TitleList = nullptr;
+  TitleListView* TitleList = nullptr;
   QPushButton* btnExit = nullptr;
   QPushButton* BtnCopy = nullptr;
   QPushButton* BtnJump = nullptr;

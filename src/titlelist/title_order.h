@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QStringList>
+#include <QString>
 #include <vector>
 
 namespace qel {
@@ -8,6 +8,6 @@ namespace qel {
 // The order of the rows of a sorted title list: positions into titles, by the collation of the
 // user's locale with case ignored. Titles that compare equal keep their order, so pages of the
 // same title stand in page-list order.
-std::vector<int> SortedTitleOrder(const QStringList& titles);
+std::vector<int> SortedTitleOrder(const std::vector<QString>& titles);
 
 }  // namespace qel

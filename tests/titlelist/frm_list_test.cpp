@@ -1,10 +1,10 @@
 #include "titlelist/frm_list.h"
 
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 
 #include "title_list_fixture.h"
+#include "titlelist/title_list_view.h"
 
 namespace qel::test {
 namespace {

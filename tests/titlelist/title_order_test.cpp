@@ -6,7 +6,7 @@ namespace qel {
 namespace {
 
 TEST(SortedTitleOrderTest, IgnoresCaseAndKeepsEqualTitlesInPageOrder) {
-  const QStringList titles{"b", "A", "a", "", "B", "c", "A"};
+  const std::vector<QString> titles{"b", "A", "a", "", "B", "c", "A"};
   EXPECT_EQ(SortedTitleOrder(titles), (std::vector<int>{3, 1, 2, 6, 0, 4, 5}));
 }
 
