@@ -119,24 +119,16 @@ void TfrmList::ClearRows() {
 }
 
 void TfrmList::AddRows(const std::vector<std::string>& titles, std::vector<std::string> links) {
-  std::vector<QString> rows;
-  rows.reserve(titles.size());
-  for (const std::string& title : titles) rows.push_back(ToQString(title));
+  std::vector<int> order;
   if (Sorted) {
-    const std::vector<int> order = SortedTitleOrder(rows);
-    std::vector<QString> sortedRows;
-    sortedRows.reserve(rows.size());
+    order =
+        SortedTitleOrder(titles.size(), [&titles](std::size_t i) { return ToQString(titles[i]); });
     std::vector<std::string> sortedLinks;
     sortedLinks.reserve(links.size());
-    for (int i : order) {
-      const auto at = static_cast<std::size_t>(i);
-      sortedRows.push_back(std::move(rows[at]));
-      sortedLinks.push_back(std::move(links[at]));
-    }
-    rows = std::move(sortedRows);
+    for (int i : order) sortedLinks.push_back(std::move(links[static_cast<std::size_t>(i)]));
     links = std::move(sortedLinks);
   }
-  TitleList->Rows().Append(std::move(rows));
+  TitleList->Rows().Append(titles, order);
   if (LinkList.empty()) {
     LinkList = std::move(links);
   } else {

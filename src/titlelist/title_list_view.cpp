@@ -1,7 +1,8 @@
 #include "titlelist/title_list_view.h"
 
-#include <iterator>
 #include <utility>
+
+#include "platform/qt_text.h"
 
 namespace qel {
 
@@ -23,20 +24,30 @@ Qt::ItemFlags TitleRows::flags(const QModelIndex& index) const {
 void TitleRows::Clear() {
   beginResetModel();
   rows_.clear();
+  text_.clear();
   endResetModel();
 }
 
-void TitleRows::Append(std::vector<QString> rows) {
-  if (rows.empty()) return;
+void TitleRows::Append(const std::vector<std::string>& titles, const std::vector<int>& order) {
+  if (titles.empty()) return;
   const int first = rowCount();
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-  if (rows_.empty()) {
-    rows_ = std::move(rows);
-  } else {
-    rows_.insert(rows_.end(), std::make_move_iterator(rows.begin()),
-                 std::make_move_iterator(rows.end()));
+  beginInsertRows(QModelIndex(), first, first + static_cast<int>(titles.size()) - 1);
+  std::size_t bytes = 0;
+  for (const std::string& title : titles) bytes += title.size();
+  text_.reserve(text_.size() + bytes);
+  rows_.reserve(rows_.size() + titles.size());
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    const std::string& title =
+        order.empty() ? titles[i] : titles[static_cast<std::size_t>(order[i])];
+    rows_.push_back({text_.size(), title.size()});
+    text_ += title;
   }
   endInsertRows();
+}
+
+QString TitleRows::Text(int row) const {
+  const Row& r = rows_.at(static_cast<std::size_t>(row));
+  return ToQString(text_.substr(r.offset, r.length));
 }
 
 void TitleRows::Exchange(int a, int b) {

@@ -3,12 +3,15 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QString>
+#include <cstddef>
+#include <string>
 #include <vector>
 
 namespace qel {
 
-// The rows of the title list: one text per row, nothing else. A row is a string in a vector, not
-// an item object, so that a notebook of a million pages fills the list in a fraction of a second.
+// The rows of the title list: one CP932 title per row, nothing else, all held in one buffer and
+// converted for display only when the view asks, so that a notebook of a million pages fills
+// and empties the list without a million objects.
 class TitleRows : public QAbstractListModel {
   Q_OBJECT
 
@@ -20,13 +23,19 @@ class TitleRows : public QAbstractListModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override;
 
   void Clear();
-  void Append(std::vector<QString> rows);
-  const QString& Text(int row) const { return rows_[static_cast<std::size_t>(row)]; }
+  // Appends titles[order[0]], titles[order[1]], ...; titles as they stand when order is empty.
+  void Append(const std::vector<std::string>& titles, const std::vector<int>& order);
+  QString Text(int row) const;
   // Exchanges the texts of two rows; the view redraws only those two.
   void Exchange(int a, int b);
 
  private:
-  std::vector<QString> rows_;
+  struct Row {
+    std::size_t offset;
+    std::size_t length;
+  };
+  std::string text_;
+  std::vector<Row> rows_;
 };
 
 // The list control of the title list window, single selection, its rows held by TitleRows.
