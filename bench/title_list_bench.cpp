@@ -74,13 +74,10 @@ void BM_DownThenUp(benchmark::State& state) {
   const auto main = MainWithPages(100000);
   qel::TfrmList list(*main);
   list.Sorted = false;
-  std::vector<std::string> titles;
-  std::vector<std::string> links;
-  for (int i = 0; i < main->CardList->Count(); ++i) {
+  qel::TextList titles;
+  for (int i = 0; i < main->CardList->Count(); ++i)
     titles.push_back(main->CardList->Items(i).Title);
-    links.push_back(titles.back());
-  }
-  list.AddRows(titles, std::move(links));
+  list.AddRows(titles, titles);
   list.show();
   list.TitleList->setCurrentRow(50000);
   QApplication::processEvents();

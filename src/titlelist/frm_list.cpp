@@ -5,7 +5,6 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPushButton>
-#include <iterator>
 #include <optional>
 #include <utility>
 
@@ -118,22 +117,15 @@ void TfrmList::ClearRows() {
   LinkList.clear();
 }
 
-void TfrmList::AddRows(const std::vector<std::string>& titles, std::vector<std::string> links) {
+void TfrmList::AddRows(const TextList& titles, const TextList& links) {
   std::vector<int> order;
   if (Sorted) {
-    order =
-        SortedTitleOrder(titles.size(), [&titles](std::size_t i) { return ToQString(titles[i]); });
-    std::vector<std::string> sortedLinks;
-    sortedLinks.reserve(links.size());
-    for (int i : order) sortedLinks.push_back(std::move(links[static_cast<std::size_t>(i)]));
-    links = std::move(sortedLinks);
+    order = SortedTitleOrder(
+        titles.size(), [&titles](std::size_t i) { return ToQString(std::string(titles[i])); });
   }
   TitleList->Rows().Append(titles, order);
-  if (LinkList.empty()) {
-    LinkList = std::move(links);
-  } else {
-    LinkList.insert(LinkList.end(), std::make_move_iterator(links.begin()),
-                    std::make_move_iterator(links.end()));
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    LinkList.push_back(links[order.empty() ? i : static_cast<std::size_t>(order[i])]);
   }
 }
 
@@ -169,14 +161,15 @@ void TfrmList::btnExitClick() { close(); }
 void TfrmList::BtnInsertClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  main_.MainMemo->ReplaceSelection(LinkList.at(static_cast<std::size_t>(row)));
+  main_.MainMemo->ReplaceSelection(std::string(LinkList.at(static_cast<std::size_t>(row))));
   close();
 }
 
 void TfrmList::BtnCopyClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  QGuiApplication::clipboard()->setText(ToQString(LinkList.at(static_cast<std::size_t>(row))));
+  QGuiApplication::clipboard()->setText(
+      ToQString(std::string(LinkList.at(static_cast<std::size_t>(row)))));
   close();
 }
 
@@ -184,7 +177,8 @@ void TfrmList::BtnJumpClick() {
   const int row = SelectedRow();
   if (row < 0) return;
   // The row's own page: titles need not be unique.
-  const std::optional<int32_t> id = LinkTextID(LinkList[static_cast<std::size_t>(row)]);
+  const std::optional<int32_t> id =
+      LinkTextID(std::string(LinkList[static_cast<std::size_t>(row)]));
   if (id) main_.ShowPage(main_.CardList->IndexOfID(*id), true);
   close();
 }
@@ -217,7 +211,7 @@ void TfrmList::BtnDownClick() {
 
 void TfrmList::MovePage(int from, int to) {
   TitleList->Rows().Exchange(from, to);
-  std::swap(LinkList.at(static_cast<std::size_t>(from)), LinkList.at(static_cast<std::size_t>(to)));
+  LinkList.Exchange(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
   TitleList->setCurrentRow(to);
   main_.CardList->Exchange(from, to);
   // The main window knows the page it shows by position: it moves with its page.

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "titlelist/text_list.h"
+
 class QAction;
 class QMenu;
 class QPushButton;
@@ -46,14 +48,14 @@ class TfrmList : public QDialog {
   int32_t ListMode = 0;
 
   // The link text (CP932) of the page of each row, at the row's position.
-  std::vector<std::string> LinkList;
+  TextList LinkList;
 
   // --- Rows ------------------------------------------------------------------------------------
   // Whether AddRows puts the rows in title order (the design state) or in the order given.
   bool Sorted = true;
   void ClearRows();
   // Appends one row per title (CP932) with the link text at the same position, in one go.
-  void AddRows(const std::vector<std::string>& titles, std::vector<std::string> links);
+  void AddRows(const TextList& titles, const TextList& links);
   // The row that holds the selection, or -1.
   int SelectedRow() const;
 

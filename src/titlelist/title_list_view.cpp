@@ -1,7 +1,5 @@
 #include "titlelist/title_list_view.h"
 
-#include <utility>
-
 #include "platform/qt_text.h"
 
 namespace qel {
@@ -24,34 +22,25 @@ Qt::ItemFlags TitleRows::flags(const QModelIndex& index) const {
 void TitleRows::Clear() {
   beginResetModel();
   rows_.clear();
-  text_.clear();
   endResetModel();
 }
 
-void TitleRows::Append(const std::vector<std::string>& titles, const std::vector<int>& order) {
+void TitleRows::Append(const TextList& titles, const std::vector<int>& order) {
   if (titles.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(titles.size()) - 1);
-  std::size_t bytes = 0;
-  for (const std::string& title : titles) bytes += title.size();
-  text_.reserve(text_.size() + bytes);
-  rows_.reserve(rows_.size() + titles.size());
   for (std::size_t i = 0; i < titles.size(); ++i) {
-    const std::string& title =
-        order.empty() ? titles[i] : titles[static_cast<std::size_t>(order[i])];
-    rows_.push_back({text_.size(), title.size()});
-    text_ += title;
+    rows_.push_back(titles[order.empty() ? i : static_cast<std::size_t>(order[i])]);
   }
   endInsertRows();
 }
 
 QString TitleRows::Text(int row) const {
-  const Row& r = rows_.at(static_cast<std::size_t>(row));
-  return ToQString(text_.substr(r.offset, r.length));
+  return ToQString(std::string(rows_.at(static_cast<std::size_t>(row))));
 }
 
 void TitleRows::Exchange(int a, int b) {
-  std::swap(rows_.at(static_cast<std::size_t>(a)), rows_.at(static_cast<std::size_t>(b)));
+  rows_.Exchange(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
   emit dataChanged(index(a), index(a));
   emit dataChanged(index(b), index(b));
 }

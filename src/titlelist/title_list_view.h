@@ -3,9 +3,9 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QString>
-#include <cstddef>
-#include <string>
 #include <vector>
+
+#include "titlelist/text_list.h"
 
 namespace qel {
 
@@ -24,18 +24,13 @@ class TitleRows : public QAbstractListModel {
 
   void Clear();
   // Appends titles[order[0]], titles[order[1]], ...; titles as they stand when order is empty.
-  void Append(const std::vector<std::string>& titles, const std::vector<int>& order);
+  void Append(const TextList& titles, const std::vector<int>& order);
   QString Text(int row) const;
   // Exchanges the texts of two rows; the view redraws only those two.
   void Exchange(int a, int b);
 
  private:
-  struct Row {
-    std::size_t offset;
-    std::size_t length;
-  };
-  std::string text_;
-  std::vector<Row> rows_;
+  TextList rows_;
 };
 
 // The list control of the title list window, single selection, its rows held by TitleRows.

@@ -111,6 +111,8 @@ std::vector<int> SortedTitleOrder(std::size_t count,
                                   const std::function<QString(std::size_t)>& title) {
   const SortKeys sortKeys;
   std::string keys;
+  // Room for short titles' keys, so that the buffer seldom moves while it fills.
+  keys.reserve(count * 48);
   std::vector<Entry> entries;
   entries.reserve(count);
   for (std::size_t i = 0; i < count; ++i) {

@@ -272,7 +272,7 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
   std::vector<std::string> links;
   OnListWindow([&](TfrmList& list) {
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"x", "y", QEL_SJIS("同じ"), QEL_SJIS("同じ")}));
-    links = list.LinkList;
+    links = list.LinkList.Strings();
     list.TitleList->setCurrentRow(3);
     list.BtnJump->click();
   });
