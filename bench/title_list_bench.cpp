@@ -92,6 +92,22 @@ void BM_DownThenUp(benchmark::State& state) {
 }
 BENCHMARK(BM_DownThenUp)->Unit(benchmark::kMicrosecond);
 
+// A typed character that no title begins with: the list looks at every row once.
+void BM_TypedCharacterWithoutMatch(benchmark::State& state) {
+  const auto main = MainWithPages(static_cast<int>(state.range(0)));
+  qel::TfrmList list(*main);
+  list.Sorted = false;
+  qel::TextList titles;
+  for (int i = 0; i < main->CardList->Count(); ++i)
+    titles.push_back(main->CardList->Items(i).Title);
+  list.AddRows(titles, titles);
+  list.show();
+  QApplication::processEvents();
+  for (auto _ : state) list.TitleList->keyboardSearch(QStringLiteral("z"));
+  list.close();
+}
+BENCHMARK(BM_TypedCharacterWithoutMatch)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 int main(int argc, char** argv) { return qel::bench::RunOffscreen(argc, argv); }

@@ -19,6 +19,49 @@ Qt::ItemFlags TitleRows::flags(const QModelIndex& index) const {
   return Qt::ItemIsSelectable | Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
 }
 
+QModelIndexList TitleRows::match(const QModelIndex& start, int role, const QVariant& value,
+                                 int hits, Qt::MatchFlags flags) const {
+  if (role != Qt::DisplayRole || (flags & Qt::MatchTypeMask) != Qt::MatchStartsWith ||
+      flags.testAnyFlag(Qt::MatchRecursive) || start.parent().isValid() || start.column() != 0) {
+    return QAbstractListModel::match(start, role, value, hits, flags);
+  }
+  const QString text = value.toString();
+  const Qt::CaseSensitivity cs =
+      flags.testAnyFlag(Qt::MatchCaseSensitive) ? Qt::CaseSensitive : Qt::CaseInsensitive;
+  const auto prefixBytes = static_cast<std::size_t>(text.size()) * 2;
+  // A row can only match when its first unit does, and that is decided once for each value of
+  // a title's first two bytes (the first character is always within them).
+  const QString first = text.left(1);
+  std::vector<signed char> firstMatches(0x10000 + 0x100 + 1, -1);
+  auto firstMatch = [&](std::string_view title) {
+    const std::size_t key = title.size() >= 2 ? static_cast<unsigned char>(title[0]) << 8 |
+                                                    static_cast<unsigned char>(title[1])
+                            : title.size() == 1 ? 0x10000 + static_cast<unsigned char>(title[0])
+                                                : 0x10100;
+    signed char& known = firstMatches[key];
+    if (known < 0) {
+      known = ToQString(std::string(title.substr(0, 2))).left(1).startsWith(first, cs) ? 1 : 0;
+    }
+    return known == 1;
+  };
+  QModelIndexList result;
+  // From the start row to the end, then from the top to the start row when wrapping.
+  int from = start.row();
+  int to = rowCount();
+  for (int pass = 0; pass < (flags.testAnyFlag(Qt::MatchWrap) ? 2 : 1); ++pass) {
+    for (int r = from; r < to && (hits == -1 || result.size() < hits); ++r) {
+      const std::string_view title = rows_[static_cast<std::size_t>(r)];
+      if ((text.isEmpty() || firstMatch(title)) &&
+          ToQString(std::string(title.substr(0, prefixBytes))).startsWith(text, cs)) {
+        result.append(index(r));
+      }
+    }
+    from = 0;
+    to = start.row();
+  }
+  return result;
+}
+
 void TitleRows::Clear() {
   beginResetModel();
   rows_.clear();

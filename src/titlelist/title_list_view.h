@@ -21,6 +21,11 @@ class TitleRows : public QAbstractListModel {
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
   Qt::ItemFlags flags(const QModelIndex& index) const override;
+  // The rows whose text begins with value, as the base class finds them, for a typed character,
+  // without making every row's text: no CP932 character becomes less than one UTF-16 unit, so
+  // the first 2n bytes of a title decide whether it begins with n units.
+  QModelIndexList match(const QModelIndex& start, int role, const QVariant& value, int hits,
+                        Qt::MatchFlags flags) const override;
 
   void Clear();
   // Appends titles[order[0]], titles[order[1]], ...; titles as they stand when order is empty.
