@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QLocale>
 #include <QTimer>
 #include <memory>
 #include <random>
@@ -49,15 +50,29 @@ void CloseListWhenShown() {
   });
 }
 
-void BM_OpenTitleSearch(benchmark::State& state) {
+// Rows sorted by the collation of the given locale; the time per page shows how the cost grows.
+void OpenTitleSearch(benchmark::State& state, const QLocale& locale) {
+  const QLocale saved;
+  QLocale::setDefault(locale);
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     CloseListWhenShown();
     main->ButTitleClick();
   }
   main->NotebookModified = false;
+  QLocale::setDefault(saved);
+  state.counters["per_page"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
+
+void BM_OpenTitleSearch(benchmark::State& state) { OpenTitleSearch(state, QLocale::c()); }
 BENCHMARK(BM_OpenTitleSearch)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTitleSearchJapanese(benchmark::State& state) {
+  OpenTitleSearch(state, QLocale(QLocale::Japanese, QLocale::Japan));
+}
+BENCHMARK(BM_OpenTitleSearchJapanese)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPageEditing(benchmark::State& state) {
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
