@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QListWidget>
+#include <QLocale>
 #include <QTimer>
 #include <memory>
 #include <random>
@@ -16,22 +16,29 @@
 #include "support/main_window_state.h"
 #include "text/sjis_literal.h"
 #include "titlelist/frm_list.h"
+#include "titlelist/title_list_view.h"
 
 namespace {
 
 using qel::TfrmMain;
 
+// The pages are read from a notebook file: inserting a million pages one by one would spend
+// minutes finding free IDs.
 std::unique_ptr<TfrmMain> MainWithPages(int count) {
-  auto main = std::make_unique<TfrmMain>();
-  qel::test::State(*main).CardList().Clear();
   std::mt19937 random(7);
   std::uniform_int_distribution<int> number(0, count);
   const std::string& stem = QEL_SJIS("ページの題名 ");
+  std::string file = "QEL@010\r\n";
   for (int i = 0; i < count; ++i) {
-    qel::CardData& page =
-        qel::test::State(*main).CardList().Items(qel::test::State(*main).CardList().InsertCard(i));
-    page.Title = (i % 3 ? stem : std::string("Page ")) + std::to_string(number(random));
+    const std::string title =
+        (i % 3 ? stem : std::string("Page ")) + std::to_string(number(random));
+    file += "$Title@" + std::to_string(i + 1) + "@" + title + "@2\r\n\r\n";
   }
+  const qel::bench::TempDir dir;
+  const std::string path = dir.File("titles.qel");
+  qel::test::WriteFile(path, file);
+  auto main = std::make_unique<TfrmMain>();
+  if (qel::test::State(*main).CardList().LoadFromFile(path) != 0) std::abort();
   qel::test::State(*main).CurrentIndex() = 0;
   main->ShowPage(0, false);
   main->show();
@@ -45,15 +52,29 @@ void CloseListWhenShown() {
   });
 }
 
-void BM_OpenTitleSearch(benchmark::State& state) {
+// Rows sorted by the collation of the given locale; the time per page shows how the cost grows.
+void OpenTitleSearch(benchmark::State& state, const QLocale& locale) {
+  const QLocale saved;
+  QLocale::setDefault(locale);
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     CloseListWhenShown();
     main->ButTitleClick();
   }
   qel::test::State(*main).NotebookModified() = false;
+  QLocale::setDefault(saved);
+  state.counters["per_page"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_OpenTitleSearch)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTitleSearch(benchmark::State& state) { OpenTitleSearch(state, QLocale::c()); }
+BENCHMARK(BM_OpenTitleSearch)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenTitleSearchJapanese(benchmark::State& state) {
+  OpenTitleSearch(state, QLocale(QLocale::Japanese, QLocale::Japan));
+}
+BENCHMARK(BM_OpenTitleSearchJapanese)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPageEditing(benchmark::State& state) {
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
@@ -70,13 +91,10 @@ void BM_DownThenUp(benchmark::State& state) {
   const auto main = MainWithPages(100000);
   qel::TfrmList list(*main);
   list.Sorted = false;
-  std::vector<std::string> titles;
-  std::vector<std::string> links;
-  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i) {
+  qel::TextList titles;
+  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i)
     titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
-    links.push_back(titles.back());
-  }
-  list.AddRows(titles, std::move(links));
+  list.AddRows(titles, titles);
   list.show();
   list.TitleList->setCurrentRow(50000);
   QApplication::processEvents();
@@ -90,6 +108,22 @@ void BM_DownThenUp(benchmark::State& state) {
   qel::test::State(*main).NotebookModified() = false;
 }
 BENCHMARK(BM_DownThenUp)->Unit(benchmark::kMicrosecond);
+
+// A typed character that no title begins with: the list looks at every row once.
+void BM_TypedCharacterWithoutMatch(benchmark::State& state) {
+  const auto main = MainWithPages(static_cast<int>(state.range(0)));
+  qel::TfrmList list(*main);
+  list.Sorted = false;
+  qel::TextList titles;
+  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i)
+    titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
+  list.AddRows(titles, titles);
+  list.show();
+  QApplication::processEvents();
+  for (auto _ : state) list.TitleList->keyboardSearch(QStringLiteral("z"));
+  list.close();
+}
+BENCHMARK(BM_TypedCharacterWithoutMatch)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,12 +1,25 @@
 #include <QTimer>
 #include <string>
+#include <string_view>
+#include <thread>
 
 #include "main/frm_main.h"
 #include "platform/application.h"
+#include "platform/byte_memo.h"
 #include "platform/error_guard.h"
+#include "platform/first_paint_quit.h"
+#include "text/codec.h"
 #include "text/os_path.h"
 
 int main(int argc, char** argv) {
+  // The code page's tables take milliseconds to build: they are built while Qt starts.
+  std::jthread codeTables([] {
+    try {
+      qel::DecodeCp932(std::string_view());
+    } catch (...) {
+      // Built again, and reported, where the window first needs them.
+    }
+  });
   qel::Application app(argc, argv);
   qel::Application::setApplicationName(QStringLiteral("QEL"));
 
@@ -17,6 +30,11 @@ int main(int argc, char** argv) {
   }
 
   qel::TfrmMain frmMain(fileName);
+  // The start-up benchmark times the program until the first page is on the screen.
+  if (qEnvironmentVariableIsSet("QEL_QUIT_AFTER_FIRST_PAINT")) {
+    auto* memo = frmMain.findChild<qel::ByteMemo*>(QStringLiteral("MainMemo"));
+    qel::QuitAfterFirstPaint(memo->viewport());
+  }
   frmMain.show();
   // The package check starts the installed program and has it close itself once it is up.
   if (qEnvironmentVariableIsSet("QEL_QUIT_AFTER_START")) {

@@ -3,10 +3,8 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
-#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -18,6 +16,7 @@
 #include "platform/outer_bounds.h"
 #include "platform/qt_text.h"
 #include "titlelist/link_text.h"
+#include "titlelist/title_list_view.h"
 #include "titlelist/title_order.h"
 
 namespace qel {
@@ -54,13 +53,9 @@ TfrmList::TfrmList(TfrmMain& main) : QDialog(&main), main_(main), bounds_(new Ou
 TfrmList::~TfrmList() = default;
 
 void TfrmList::CreateControls() {
-  TitleList = new QListWidget(this);
+  TitleList = new TitleListView(this);
   TitleList->setGeometry(0, kListTop, 289, 169);
   TitleList->setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 15));
-  TitleList->setSelectionMode(QAbstractItemView::SingleSelection);
-  TitleList->setSortingEnabled(false);
-  // Without it the view measures every row: opening a list of 100,000 pages would crawl.
-  TitleList->setUniformItemSizes(true);
   TitleList->setContextMenuPolicy(Qt::CustomContextMenu);
   TitleList->installEventFilter(this);
 
@@ -102,7 +97,7 @@ void TfrmList::ConnectHandlers() {
   connect(mnuInsert, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnInsertClick));
   connect(mnuCopy, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnCopyClick));
   connect(mnuJump, &QAction::triggered, this, GuardedSlot(this, &TfrmList::BtnJumpClick));
-  connect(TitleList, &QListWidget::itemDoubleClicked, this,
+  connect(TitleList, &QAbstractItemView::doubleClicked, this,
           GuardedSlot(this, &TfrmList::TitleListDblClick));
   connect(TitleList, &QWidget::customContextMenuRequested, this, [this](const QPoint& pos) {
     ListPopupMenu->popup(TitleList->viewport()->mapToGlobal(pos));
@@ -110,35 +105,25 @@ void TfrmList::ConnectHandlers() {
 }
 
 void TfrmList::ClearRows() {
-  TitleList->clear();
+  TitleList->Rows().Clear();
   LinkList.clear();
 }
 
-void TfrmList::AddRows(const std::vector<std::string>& titles, std::vector<std::string> links) {
-  QStringList rows;
-  rows.reserve(static_cast<qsizetype>(titles.size()));
-  for (const std::string& title : titles) rows.append(ToQString(title));
+void TfrmList::AddRows(const TextList& titles, const TextList& links) {
+  std::vector<int> order;
   if (Sorted) {
-    const std::vector<int> order = SortedTitleOrder(rows);
-    QStringList sortedRows;
-    sortedRows.reserve(rows.size());
-    std::vector<std::string> sortedLinks;
-    sortedLinks.reserve(links.size());
-    for (int i : order) {
-      sortedRows.append(std::move(rows[i]));
-      sortedLinks.push_back(std::move(links[static_cast<std::size_t>(i)]));
-    }
-    rows = std::move(sortedRows);
-    links = std::move(sortedLinks);
+    order = SortedTitleOrder(
+        titles.size(), [&titles](std::size_t i) { return ToQString(std::string(titles[i])); });
   }
-  TitleList->addItems(rows);
-  LinkList.insert(LinkList.end(), std::make_move_iterator(links.begin()),
-                  std::make_move_iterator(links.end()));
+  TitleList->Rows().Append(titles, order);
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    LinkList.push_back(links[order.empty() ? i : static_cast<std::size_t>(order[i])]);
+  }
 }
 
 int TfrmList::SelectedRow() const {
-  const QListWidgetItem* item = TitleList->currentItem();
-  return item && item->isSelected() ? TitleList->currentRow() : -1;
+  const QModelIndex current = TitleList->currentIndex();
+  return current.isValid() && TitleList->selectionModel()->isSelected(current) ? current.row() : -1;
 }
 
 void TfrmList::SetBounds(const QRect& frame) { bounds_->Set(frame); }
@@ -150,14 +135,15 @@ void TfrmList::btnExitClick() { close(); }
 void TfrmList::BtnInsertClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  main_.InsertAtCaret(LinkList.at(static_cast<std::size_t>(row)));
+  main_.InsertAtCaret(std::string(LinkList.at(static_cast<std::size_t>(row))));
   close();
 }
 
 void TfrmList::BtnCopyClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  QGuiApplication::clipboard()->setText(ToQString(LinkList.at(static_cast<std::size_t>(row))));
+  QGuiApplication::clipboard()->setText(
+      ToQString(std::string(LinkList.at(static_cast<std::size_t>(row)))));
   close();
 }
 
@@ -165,7 +151,8 @@ void TfrmList::BtnJumpClick() {
   const int row = SelectedRow();
   if (row < 0) return;
   // The row's own page: titles need not be unique.
-  const std::optional<int32_t> id = LinkTextID(LinkList[static_cast<std::size_t>(row)]);
+  const std::optional<int32_t> id =
+      LinkTextID(std::string(LinkList[static_cast<std::size_t>(row)]));
   if (id) main_.ShowPage(main_.Pages().IndexOfID(*id), true);
   close();
 }
@@ -196,15 +183,9 @@ void TfrmList::BtnDownClick() {
   MovePage(row, row + 1);
 }
 
-// Rows only carry their text, so exchanging two rows is exchanging their texts: the view then
-// updates two rows instead of re-laying out the whole list.
 void TfrmList::MovePage(int from, int to) {
-  QListWidgetItem* fromItem = TitleList->item(from);
-  QListWidgetItem* toItem = TitleList->item(to);
-  const QString fromText = fromItem->text();
-  fromItem->setText(toItem->text());
-  toItem->setText(fromText);
-  std::swap(LinkList.at(static_cast<std::size_t>(from)), LinkList.at(static_cast<std::size_t>(to)));
+  TitleList->Rows().Exchange(from, to);
+  LinkList.Exchange(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
   TitleList->setCurrentRow(to);
   main_.MovePage(from, to);
 }

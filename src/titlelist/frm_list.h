@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "titlelist/text_list.h"
+
 class QAction;
-class QListWidget;
 class QMenu;
 class QPushButton;
 
@@ -15,6 +16,7 @@ namespace qel {
 
 class OuterBounds;
 class TfrmMain;
+class TitleListView;
 
 // The title list window: one row per page of the open notebook. Modal, created by one of the
 // three title list commands of the main window and destroyed after it has closed. It acts on the
@@ -28,7 +30,7 @@ class TfrmList : public QDialog {
   ~TfrmList() override;
 
   // --- Controls ----------------------------------------------------------------------------------
-  QListWidget* TitleList = nullptr;
+  TitleListView* TitleList = nullptr;
   QPushButton* btnExit = nullptr;
   QPushButton* BtnCopy = nullptr;
   QPushButton* BtnJump = nullptr;
@@ -46,14 +48,14 @@ class TfrmList : public QDialog {
   int32_t ListMode = 0;
 
   // The link text (CP932) of the page of each row, at the row's position.
-  std::vector<std::string> LinkList;
+  TextList LinkList;
 
   // --- Rows ------------------------------------------------------------------------------------
   // Whether AddRows puts the rows in title order (as a new window does) or in the order given.
   bool Sorted = true;
   void ClearRows();
   // Appends one row per title (CP932) with the link text at the same position, in one go.
-  void AddRows(const std::vector<std::string>& titles, std::vector<std::string> links);
+  void AddRows(const TextList& titles, const TextList& links);
   // The row that holds the selection, or -1.
   int SelectedRow() const;
 

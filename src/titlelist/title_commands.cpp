@@ -35,16 +35,20 @@ void FillRows(TfrmList& list, const CardList& pages, const std::string& fileName
   list.Sorted = sorted;
   const std::string filePart = LinkFilePart(fileName);
   const int count = pages.Count();
-  std::vector<std::string> titles;
-  std::vector<std::string> links;
-  titles.reserve(static_cast<std::size_t>(count));
-  links.reserve(static_cast<std::size_t>(count));
+  TextList titles;
+  TextList links;
+  std::size_t titleBytes = 0;
+  for (int i = 0; i < count; ++i) titleBytes += pages.Items(i).Title.size();
+  titles.reserve(static_cast<std::size_t>(count), titleBytes);
+  // Each link is its title and at most 24 bytes besides the file part.
+  links.reserve(static_cast<std::size_t>(count),
+                titleBytes + static_cast<std::size_t>(count) * (filePart.size() + 24));
   for (int i = 0; i < count; ++i) {
     const CardData& page = pages.Items(i);
     titles.push_back(page.Title);
     links.push_back(LinkText(page.Title, filePart, page.ID));
   }
-  list.AddRows(titles, std::move(links));
+  list.AddRows(titles, links);
 }
 
 }  // namespace

@@ -4,24 +4,38 @@
 #include <QCollatorSortKey>
 #include <QLocale>
 #include <algorithm>
-#include <numeric>
 
 namespace qel {
 
-std::vector<int> SortedTitleOrder(const QStringList& titles) {
+namespace {
+
+// A key beside its position: the sort moves the pairs, and each comparison reaches one key
+// without a detour through the positions.
+struct KeyedPosition {
+  QCollatorSortKey key;
+  int position;
+};
+
+}  // namespace
+
+std::vector<int> SortedTitleOrder(std::size_t count,
+                                  const std::function<QString(std::size_t)>& title) {
   QCollator collator{QLocale()};
   collator.setCaseSensitivity(Qt::CaseInsensitive);
   // One key per title makes each of the n log n comparisons cheap. Qt's keys ignore the case
   // setting in the C locale, so the titles are case-folded first; folding changes nothing for
   // a collator that already ignores case.
-  std::vector<QCollatorSortKey> keys;
-  keys.reserve(static_cast<std::size_t>(titles.size()));
-  for (const QString& title : titles) keys.push_back(collator.sortKey(title.toCaseFolded()));
-  std::vector<int> order(keys.size());
-  std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return keys[static_cast<std::size_t>(a)].compare(keys[static_cast<std::size_t>(b)]) < 0;
+  std::vector<KeyedPosition> keyed;
+  keyed.reserve(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    keyed.push_back({collator.sortKey(title(i).toCaseFolded()), static_cast<int>(i)});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const KeyedPosition& a, const KeyedPosition& b) {
+    return a.key.compare(b.key) < 0;
   });
+  std::vector<int> order;
+  order.reserve(keyed.size());
+  for (const KeyedPosition& k : keyed) order.push_back(k.position);
   return order;
 }
 

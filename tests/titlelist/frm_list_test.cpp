@@ -1,10 +1,10 @@
 #include "titlelist/frm_list.h"
 
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 
 #include "title_list_fixture.h"
+#include "titlelist/title_list_view.h"
 
 namespace qel::test {
 namespace {
@@ -71,13 +71,13 @@ TEST_F(TitleListTest, SortedRowsKeepTheirLinkTextsAndUnsortedRowsTheirOrder) {
   TfrmList list(*form);
   list.AddRows({"b", "a", "B"}, {"link b", "link a", "link B"});
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "B"}));
-  EXPECT_EQ(list.LinkList, (std::vector<std::string>{"link a", "link b", "link B"}));
+  EXPECT_EQ(list.LinkList.Strings(), (std::vector<std::string>{"link a", "link b", "link B"}));
 
   list.ClearRows();
   list.Sorted = false;
   list.AddRows({"b", "a"}, {"link b", "link a"});
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a"}));
-  EXPECT_EQ(list.LinkList, (std::vector<std::string>{"link b", "link a"}));
+  EXPECT_EQ(list.LinkList.Strings(), (std::vector<std::string>{"link b", "link a"}));
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
-#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +14,7 @@
 #include "support/temp_dir.h"
 #include "text/sjis_literal.h"
 #include "title_list_fixture.h"
+#include "titlelist/title_list_view.h"
 
 namespace qel::test {
 namespace {
@@ -25,7 +25,7 @@ using Command = void (TfrmMain::*)();
 // view then takes the second press for a fresh one.
 void DoubleClickRow(TfrmList& list, int row) {
   QWidget* viewport = list.TitleList->viewport();
-  const QPoint at = list.TitleList->visualItemRect(list.TitleList->item(row)).center();
+  const QPoint at = list.TitleList->visualRect(list.TitleList->model()->index(row, 0)).center();
   QTest::mousePress(viewport, Qt::LeftButton, {}, at);
   QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
   QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at),
@@ -298,7 +298,7 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
   std::vector<std::string> links;
   OnListWindow([&](TfrmList& list) {
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"x", "y", QEL_SJIS("同じ"), QEL_SJIS("同じ")}));
-    links = list.LinkList;
+    links = list.LinkList.Strings();
     list.TitleList->setCurrentRow(3);
     list.BtnJump->click();
   });

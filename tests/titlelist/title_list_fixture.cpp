@@ -1,11 +1,11 @@
 #include "title_list_fixture.h"
 
 #include <QApplication>
-#include <QListWidget>
 #include <QTimer>
 
 #include "model/card_list.h"
 #include "platform/qt_text.h"
+#include "titlelist/title_list_view.h"
 
 namespace qel::test {
 
@@ -40,7 +40,7 @@ std::vector<int32_t> TitleListTest::PageIDs() const {
 std::vector<std::string> TitleListTest::Rows(const TfrmList& list) {
   std::vector<std::string> rows;
   for (int i = 0; i < list.TitleList->count(); ++i) {
-    rows.push_back(FromQString(list.TitleList->item(i)->text()));
+    rows.push_back(FromQString(list.TitleList->Rows().Text(i)));
   }
   return rows;
 }

@@ -1,0 +1,137 @@
+// The program started on a 100 MB and a 1 GB notebook until its first page is painted, next to
+// `cat` of the same file in the same iteration. The notebooks are written by the program's own
+// writer: pages of about 50 KB of mixed Japanese and ASCII text.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bench_support.h"
+#include "model/card_list.h"
+#include "model/file_ops.h"
+#include "text/sjis_literal.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t kPageSize = 50 << 10;
+
+class NoSyncOps : public qel::FileOps {
+ public:
+  int Fsync(int) override { return 0; }
+};
+
+const qel::bench::TempDir* g_dir = nullptr;
+
+std::string WriteNotebook(const std::string& name, std::size_t size) {
+  std::mt19937 random(static_cast<unsigned>(size >> 20));
+  const std::vector<std::string> words = qel::bench::MixedWords();
+  std::vector<std::string> texts;
+  for (int i = 0; i < 64; ++i) texts.push_back(qel::bench::RandomPage(random, kPageSize, words));
+  const int pages = static_cast<int>(size / kPageSize);
+  qel::CardList list;
+  list.InsertCard(0);
+  for (int i = 1; i < pages; ++i) list.InsertCard(i);
+  for (int i = 0; i < pages; ++i) {
+    list.Items(i).Title = QEL_SJIS("ページ") + std::to_string(i);
+    list.Items(i).Text = texts[static_cast<std::size_t>(i) % texts.size()];
+  }
+  const std::string path = g_dir->File(name);
+  NoSyncOps ops;
+  if (list.SaveToFile(path, ops) != 0) std::abort();
+  return path;
+}
+
+// Starts argv with stdout into a pipe when `untilLine` (else to /dev/null); returns the seconds
+// until the first line arrives, or until the process has ended. The process is always reaped.
+double TimeProcess(const std::vector<std::string>& args, bool untilLine) {
+  int out[2];
+  if (::pipe(out) != 0) std::abort();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (untilLine) {
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  } else {
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addclose(&actions, out[1]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+
+  const Clock::time_point start = Clock::now();
+  pid_t pid = 0;
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) std::abort();
+  ::close(out[1]);
+  if (untilLine) {
+    char c = 0;
+    while (::read(out[0], &c, 1) == 1 && c != '\n') {
+    }
+  } else {
+    ::waitpid(pid, nullptr, 0);
+  }
+  const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  ::close(out[0]);
+  if (untilLine) ::waitpid(pid, nullptr, 0);
+  posix_spawn_file_actions_destroy(&actions);
+  return seconds;
+}
+
+// One iteration: `cat file > /dev/null`, then the program until its first page is painted. The
+// time reported is the program's; cat's and the ratio beside it.
+// Without a path: the program on its empty notebook, next to `cat` of nothing.
+void BM_StartUntilFirstPage(benchmark::State& state, const std::string* path) {
+  double catTotal = 0;
+  double qelTotal = 0;
+  std::vector<std::string> cat{"cat", "/dev/null"};
+  std::vector<std::string> qel{QEL_PROGRAM};
+  if (path) {
+    cat.back() = *path;
+    qel.push_back(*path);
+  }
+  for (auto _ : state) {
+    const double catTime = TimeProcess(cat, false);
+    const double qelTime = TimeProcess(qel, true);
+    state.SetIterationTime(qelTime);
+    catTotal += catTime;
+    qelTotal += qelTime;
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["cat_ms"] = catTotal / n * 1000;
+  state.counters["qel_per_cat"] = qelTotal / catTotal;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  return qel::bench::RunOffscreen(
+      argc, argv, [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
+        g_dir = &dir;
+        ::setenv("QEL_QUIT_AFTER_FIRST_PAINT", "1", 1);
+        static const std::string mb100 = WriteNotebook("big100.qel", 100 << 20);
+        static const std::string gb1 = WriteNotebook("big1g.qel", std::size_t{1} << 30);
+        for (const auto& [name, path] :
+             {std::pair<const char*, const std::string*>{"empty", nullptr},
+              {"100MB", &mb100},
+              {"1GB", &gb1}}) {
+          benchmark::RegisterBenchmark((std::string("BM_StartUntilFirstPage/") + name).c_str(),
+                                       BM_StartUntilFirstPage, path)
+              ->UseManualTime()
+              ->Unit(benchmark::kMillisecond);
+        }
+        return qel::bench::RunBenchmarks(appArgc, appArgv);
+      });
+}
