@@ -27,6 +27,8 @@ namespace {
 
 // Well inside the two seconds by which a journal may lag behind the last keystroke.
 constexpr int kKeepIntervalMs = 1000;
+// How soon an offer that a box or dialog put off is tried again.
+constexpr int kOfferRetryMs = 200;
 
 std::string ReadWhole(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -135,6 +137,12 @@ void RecoveryKeeper::ReportWriteError() {
 void RecoveryKeeper::OfferLeftovers(bool all) {
   // An offer waiting in a box lets the one queued by an open come up: one at a time.
   if (offering_ || !form_.CardList) return;
+  // A box may be up in the middle of an open (a warning about the file): a notebook restored
+  // under it would be replaced when the open goes on. Offered once the box is gone.
+  if (QApplication::activeModalWidget() != nullptr) {
+    QTimer::singleShot(kOfferRetryMs, this, [this, all] { OfferLeftovers(all); });
+    return;
+  }
   offering_ = true;
   struct Done {
     bool& flag;

@@ -93,8 +93,11 @@ void TfrmLinkList::showEvent(QShowEvent* event) {
     wanted += LinkRows->columnWidth(column);
   }
   // Every column in view, within the screen.
-  const int limit = screen()->availableGeometry().width() * 9 / 10;
-  if (wanted > width()) resize(std::min(wanted, limit), height());
+  const QRect area = screen()->availableGeometry();
+  if (wanted > width()) resize(std::min(wanted, area.width() * 9 / 10), height());
+  // Placed over the main window before it grew: drawn back so that it ends on the screen.
+  const int overhang = frameGeometry().right() - area.right();
+  if (overhang > 0) move(std::max(area.left(), x() - overhang), y());
 }
 
 }  // namespace qel

@@ -12,6 +12,7 @@
 #include <QShortcut>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -292,15 +293,23 @@ void TFindAllWindow::showEvent(QShowEvent* event) {
                                    metrics.horizontalAdvance(QStringLiteral("タイトル")) + 12);
   if (placed_) return;
   placed_ = true;
-  // Beside the main window rather than over the text that a jump shows, where the screen has
-  // room; below it otherwise.
-  const QRect owner = main_.frameGeometry();
-  const QRect screen = main_.screen()->availableGeometry();
-  if (owner.right() + frameGeometry().width() <= screen.right()) {
-    move(owner.right() + 1, owner.top());
-  } else if (owner.bottom() + frameGeometry().height() <= screen.bottom()) {
-    move(owner.left(), owner.bottom() + 1);
+  // Beside the main window rather than over the text that a jump shows.
+  const std::optional<QPoint> place = PlaceBeside(main_.frameGeometry(), frameGeometry().size(),
+                                                  main_.screen()->availableGeometry());
+  if (place) move(*place);
+}
+
+std::optional<QPoint> PlaceBeside(const QRect& owner, const QSize& frame, const QRect& screen) {
+  const int top =
+      std::max(screen.top(), std::min(owner.top(), screen.bottom() + 1 - frame.height()));
+  if (owner.right() + frame.width() <= screen.right()) return QPoint(owner.right() + 1, top);
+  if (owner.left() - frame.width() >= screen.left()) {
+    return QPoint(owner.left() - frame.width(), top);
   }
+  if (owner.bottom() + frame.height() <= screen.bottom()) {
+    return QPoint(owner.left(), owner.bottom() + 1);
+  }
+  return std::nullopt;
 }
 
 void TFindAllWindow::hideEvent(QHideEvent* event) {

@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QDialog>
+#include <QPoint>
+#include <QRect>
+#include <QSize>
 #include <QTimer>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "search/find_all.h"
@@ -18,6 +22,11 @@ namespace qel {
 
 class HitListModel;
 class TfrmMain;
+
+// Where a window whose frame has the size frame goes beside the owner's frame, on screen: at its
+// right, else at its left, level with it as far as the screen allows; else below it; none when
+// the screen has room for none of them.
+std::optional<QPoint> PlaceBeside(const QRect& owner, const QSize& frame, const QRect& screen);
 
 // The modeless find-all window of the main window: every hit of the find text in the notebook,
 // listed as the user types. The search runs in slices on the event loop, so the window and the

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <QDialog>
 #include <fstream>
 
 #include "model/recovery_files.h"
@@ -163,6 +164,47 @@ TEST_F(RecoveryKeeperTest, StartingOnANotebookWithAJournalOffersItOnce) {
   Settle();
   ASSERT_EQ(modal.messages.size(), 1u);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "lost one\r\n");
+}
+
+// Scripted prompts whose boxes are modal windows that run the event loop, as real boxes are.
+class ModalWindowPrompts : public ScriptedPrompts {
+ public:
+  int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon, MsgButtons buttons,
+                  int defaultButton) override {
+    const int answer = ScriptedPrompts::ShowMessage(owner, text, icon, buttons, defaultButton);
+    QDialog box;
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    QTest::qWait(20);
+    return answer;
+  }
+};
+
+// The warning about stray lines comes up while the notebook is being read: an offer answered
+// under it was applied to a notebook that the reading then replaced, and the journal was gone.
+TEST_F(RecoveryKeeperTest, OfferWaitsForTheBoxesOfTheOpen) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("lost ");
+  JournalData data = KeepNow();
+  prompts.AnswerMessage(IdNo);
+  form->mnuNewClick();
+  form.reset();
+  LeaveJournal(data);
+  WriteFile(OsPath(name), NotebookBytes(kPages) + "stray\r\n");
+  ModalWindowPrompts modal;
+  modal.AnswerMessage(IdOk);   // stray lines
+  modal.AnswerMessage(IdYes);  // restore?
+  modal.AnswerMessage(IdOk);   // the file changed since: the pages go to the end
+  form = std::make_unique<TfrmMain>(name);
+  form->show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return modal.messages.size() == 3; }, 3000));
+  for (auto& m : modal.messages) fprintf(stderr, "MSG %s\n", m.text.c_str());
+  EXPECT_EQ(modal.messages[1].text.rfind(Offer(name), 0), 0u);
+  ASSERT_EQ(State(*form).CardList().Count(), 3);
+  EXPECT_EQ(State(*form).CardList().Items(2).Text, "lost one\r\n");
+  EXPECT_EQ(State(*form).CurrentIndex(), 2);
+  EXPECT_TRUE(State(*form).NotebookModified());
 }
 
 TEST_F(RecoveryKeeperTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {

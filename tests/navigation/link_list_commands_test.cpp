@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -151,6 +152,19 @@ TEST_F(LinkListTest, LinkCheckListsTheBrokenAndRetargetedLinks) {
   EXPECT_EQ(reasons, (std::vector<std::string>{changed, noPage, changed,
                                                QEL_SJIS("リンク先のファイルがありません"), noPage,
                                                QEL_SJIS("リンク先のファイルを開けません")}));
+}
+
+// The list grows to show its longest line after it has been placed over the main window.
+TEST_F(LinkListTest, AWideListStaysOnTheScreen) {
+  const QRect screen = form->screen()->availableGeometry();
+  form->move(screen.right() - form->frameGeometry().width(), screen.top());
+  Type(std::string(400, 'x') + "<*99>\r\n");
+  QRect shown;
+  OnLinkList([&](TfrmLinkList& list) { shown = list.geometry(); });
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
+  EXPECT_GT(shown.width(), form->width());
+  EXPECT_TRUE(screen.contains(shown))
+      << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
 }
 
 TEST_F(LinkListTest, AJumpFromTheLinkCheckSelectsTheLinkAndReturnComesBack) {

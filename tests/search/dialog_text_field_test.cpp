@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QTest>
 
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
@@ -25,6 +26,8 @@ TEST(DialogTextField, RefusedCommitGivesTheTextAreasMessageOnce) {
     SCOPED_TRACE(field->window()->windowTitle().toStdString());
     ScriptedPrompts prompts;
     field->window()->show();
+    // On X11 the window manager sizes the window after it is shown, which moves the caret.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(field->window()));
     field->setFocus();
     SetDialogFieldText(field, "ab");
     field->setCursorPosition(1);

@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
+#include <optional>
 
 #include "search/hit_list_model.h"
 #include "support/key_input.h"
@@ -69,6 +70,28 @@ TEST_F(FindAllWindow, OpensFromTheEditMenuBesideTheMainWindow) {
             QStringLiteral("すべて検索"));
   Activate(*Control<TFindAllWindow>(w, "FindAllWindow"));
   EXPECT_TRUE(Control<TFindAllWindow>(w, "FindAllWindow")->FindEdit->hasFocus());
+}
+
+// A main window at the right edge of the screen had the window placed over it, hiding the page
+// that a jump shows.
+TEST(FindAllPlace, BesideTheOwnerWhereTheScreenHasRoom) {
+  const QRect screen(0, 0, 1280, 800);
+  const QSize frame(600, 420);
+  struct Case {
+    const char* name;
+    QRect owner;
+    std::optional<QPoint> place;
+  };
+  const Case cases[] = {
+      {"room at the right", {50, 120, 600, 400}, QPoint(650, 120)},
+      {"at the right edge: at its left", {660, 140, 600, 400}, QPoint(60, 140)},
+      {"low on the screen: raised to end on it", {660, 500, 600, 200}, QPoint(60, 380)},
+      {"wide: below it", {200, 20, 1000, 300}, QPoint(200, 320)},
+      {"no room anywhere", {200, 100, 1000, 600}, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(PlaceBeside(c.owner, frame, screen), c.place) << c.name;
+  }
 }
 
 TEST_F(FindAllWindow, ListsTitleHitsOnlyWithTheOption) {
