@@ -30,7 +30,8 @@ void IDList::RemoveID(int32_t id) {
 void IDList::Clear() { ids_.clear(); }
 
 void IDList::Assign(std::vector<int32_t> ids) {
-  std::sort(ids.begin(), ids.end());
+  // A notebook whose pages were never reordered brings its IDs nearly or wholly ascending.
+  if (!std::is_sorted(ids.begin(), ids.end())) std::sort(ids.begin(), ids.end());
   ids_ = std::move(ids);
 }
 

@@ -1,9 +1,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <string>
@@ -160,7 +162,8 @@ TEST_F(NotebookWriterTest, KeepsPermissionsAndWritesThroughSymbolicLinks) {
 }
 
 // Counts the calls and makes the failAt-th one fail with EIO (a write with ENOSPC); can also cut
-// every write short or act as a file system without exchange or without unnamed files.
+// every write short (a gathering write to the start of its first part) or act as a file system
+// without exchange or without unnamed files.
 class FaultyOps : public FileOps {
  public:
   int failAt = 0;
@@ -180,6 +183,12 @@ class FaultyOps : public FileOps {
   ssize_t Write(int fd, const char* d, size_t n) override {
     if (Fails(ENOSPC)) return -1;
     return FileOps::Write(fd, d, maxWrite != 0 && n > maxWrite ? maxWrite : n);
+  }
+  ssize_t Writev(int fd, const iovec* parts, int count) override {
+    if (Fails(ENOSPC)) return -1;
+    if (maxWrite == 0) return FileOps::Writev(fd, parts, count);
+    return FileOps::Write(fd, static_cast<const char*>(parts[0].iov_base),
+                          std::min(parts[0].iov_len, maxWrite));
   }
   int Fsync(int fd) override { return Fails() ? -1 : FileOps::Fsync(fd); }
   int Close(int fd) override {
@@ -357,6 +366,9 @@ class DyingOps : public FileOps {
   ssize_t Write(int fd, const char* d, size_t n) override {
     FileOps::Write(fd, d, n / 2);
     ::_exit(9);
+  }
+  ssize_t Writev(int fd, const iovec* parts, int) override {
+    return Write(fd, static_cast<const char*>(parts[0].iov_base), parts[0].iov_len);
   }
 };
 
