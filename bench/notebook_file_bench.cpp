@@ -46,14 +46,15 @@ std::vector<Notebook> g_notebooks;
 Notebook Generate(const std::string& name, int pages, size_t pageSize) {
   std::mt19937 random(pages);
   const std::vector<std::string> words = qel::bench::MixedWords();
-  qel::CardList list;
-  list.InsertCard(0);
-  for (int i = 1; i < pages; ++i) list.InsertCard(i);
+  std::vector<qel::CardData> cards(static_cast<size_t>(pages));
   for (int i = 0; i < pages; ++i) {
-    list.Items(i).Title = QEL_SJIS("ページ") + std::to_string(i);
-    list.Items(i).Text = qel::bench::RandomPage(random, pageSize, words);
+    cards[i].ID = i + 1;
+    cards[i].Title = QEL_SJIS("ページ") + std::to_string(i);
+    cards[i].Text = qel::bench::RandomPage(random, pageSize, words);
   }
-  for (int i = pages - 1; i > 0; --i) list.Exchange(i, static_cast<int>(random() % (i + 1)));
+  for (int i = pages - 1; i > 0; --i) std::swap(cards[i], cards[random() % (i + 1)]);
+  qel::CardList list;
+  list.ReplacePages(std::move(cards));
   Notebook n{name, g_dir->File(name + ".qel"), ""};
   NoSyncOps ops;
   if (list.SaveToFile(n.path, ops) != 0) std::abort();
@@ -294,10 +295,10 @@ int main(int argc, char** argv) {
       return benchmark::RegisterBenchmark((what + "/" + n.name).c_str(), function, p)
           ->Unit(benchmark::kMillisecond);
     };
-    add("LoadFreshProcess", LoadFreshProcess)->UseManualTime()->Iterations(15);
+    add("LoadFreshProcess", LoadFreshProcess)->UseManualTime()->Iterations(21);
     add("RawWrite", RawWrite)->UseRealTime();
     add("SaveToFile_NoFsync", Save)->UseRealTime();
-    add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(15);
+    add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(21);
     add("LoadPeakMemory", PeakMemory)->UseRealTime()->Iterations(1);
   }
   return qel::bench::RunBenchmarks(argc, argv);
