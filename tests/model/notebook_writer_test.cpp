@@ -6,13 +6,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/card_list.h"
+#include "model/file_identity.h"
 #include "model/file_ops.h"
 #include "model/notebook_test_support.h"
 #include "text/codec.h"
@@ -67,6 +70,51 @@ TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
   ASSERT_EQ(loaded.LoadFromFile(path), 0);
   EXPECT_EQ(Pages(loaded), pages);
   EXPECT_TRUE(sink_.messages.empty());
+}
+
+// The file as the format lays it out, written by hand: the save must give these bytes, whatever
+// it writes them with, and the identity of exactly these bytes.
+std::string FormatBytes(const std::vector<Page>& pages) {
+  std::string bytes = "QEL@010\r\n";
+  for (const Page& p : pages) {
+    const std::string text = p.text.ends_with("\r\n") ? p.text : p.text + "\r\n";
+    bytes += "$Title@" + std::to_string(p.id) + "@" + p.title + "@" + std::to_string(text.size()) +
+             "\r\n" + text;
+  }
+  return bytes;
+}
+
+TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
+  std::mt19937 random(15);
+  const std::string path = dir_.File("n.qel");
+  // Sizes on both sides of hashing aside, and more pages than one gathering write takes.
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int count = round == 0 ? 0 : round == 1 ? 5000 : static_cast<int>(random() % 60);
+    std::vector<CardData> cards(static_cast<size_t>(count));
+    std::vector<Page> pages;
+    for (CardData& card : cards) {
+      card.ID = static_cast<int32_t>(random()) - (1 << 30);
+      for (int n = static_cast<int>(random() % 8); n > 0; --n)
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+          card.Title += std::array{"a", "B", "\x81\x40"}[random() % 3];
+        }
+      size_t size = random() % 200;
+      if (round % 5 == 4 && random() % 3 == 0) size = 500000 + random() % 1500000;
+      card.Text.assign(size, 'x');
+      for (char& c : card.Text) c = "x\r\n@\0\x89"[random() % 6];
+      pages.push_back({card.ID, card.Title, card.Text});
+    }
+    list_.ReplacePages(std::move(cards));
+    const std::string expected = FormatBytes(pages);
+    ASSERT_EQ(list_.SaveToFile(path), 0);
+    ASSERT_EQ(test::ReadFile(path), expected);
+    FileIdentity onDisk;
+    ASSERT_TRUE(IdentifyFile(path, onDisk));
+    EXPECT_EQ(list_.Identity, onDisk);
+    EXPECT_EQ(list_.Identity.size, static_cast<int64_t>(expected.size()));
+    for (int i = 0; i < list_.Count(); ++i) EXPECT_TRUE(list_.Items(i).Text.ends_with("\r\n"));
+  }
 }
 
 TEST_F(NotebookWriterTest, LongestFileNamesStillHaveRoomForTheTemporaryFile) {
