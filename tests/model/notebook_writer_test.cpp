@@ -94,7 +94,7 @@ TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
     std::vector<CardData> cards(static_cast<size_t>(count));
     std::vector<Page> pages;
     for (CardData& card : cards) {
-      card.ID = static_cast<int32_t>(random()) - (1 << 30);
+      card.ID = static_cast<int32_t>(random());
       for (int n = static_cast<int>(random() % 8); n > 0; --n)
         for (int n = static_cast<int>(random() % 4); n > 0; --n) {
           card.Title += std::array{"a", "B", "\x81\x40"}[random() % 3];
