@@ -1,5 +1,6 @@
 #include "model/notebook_reader.h"
 
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -35,10 +36,18 @@ std::string StrayLinesWarning(const std::string& fileName, size_t firstPage, siz
 // The field from at up to the first "@" that starts a character, as SplitHead cuts it, without
 // moving the rest of the line; at moves past that "@", or to the end of the line.
 std::string_view NextField(const std::string& line, size_t& at) {
+  // IsLeadByte as a table: a title is stepped over byte by byte.
+  static const std::array<bool, 256> kLead = [] {
+    std::array<bool, 256> lead{};
+    for (int b = 0; b < 256; ++b) lead[b] = IsLeadByte(static_cast<unsigned char>(b));
+    return lead;
+  }();
   const char* begin = line.c_str();
   const char* end = begin + line.size();
   const char* start = begin + at;
-  for (const char* p = start; p < end; p += IsDoubleByteChar(p) ? 2 : 1) {
+  // As IsDoubleByteChar: a lead byte before the terminating NUL, or a NUL inside, stands alone.
+  for (const char* p = start; p < end;
+       p += kLead[static_cast<unsigned char>(*p)] && p[1] != '\0' ? 2 : 1) {
     if (*p == '@') {
       at = static_cast<size_t>(p + 1 - begin);
       return {start, static_cast<size_t>(p - start)};
