@@ -206,10 +206,13 @@ void FileReplacement::Write(std::span<const std::string_view> pieces) {
   // Joined before Write returns, also when a write fails: the pieces are the caller's.
   std::jthread hasher;
   if (total >= kHashAside) {
-    hasher = std::jthread(hash);
-  } else {
-    hash();
+    try {
+      hasher = std::jthread(hash);
+    } catch (const std::system_error&) {
+      // No thread to be had: hashed here.
+    }
   }
+  if (!hasher.joinable()) hash();
   WriteAll(pieces);
 }
 
