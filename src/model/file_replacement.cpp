@@ -131,7 +131,10 @@ bool FileReplacement::ResolveTarget() {
 bool FileReplacement::Begin() {
   if (!ResolveTarget()) return false;
   const std::string dir = DirName(target_);
-  tempPrefix_ = "." + TempNameStem(target_) + ".";
+  // Built in place: GCC 12 at -O3 inlines "." + stem and raises a false -Wrestrict on it.
+  tempPrefix_ = TempNameStem(target_);
+  tempPrefix_.insert(tempPrefix_.begin(), '.');
+  tempPrefix_ += '.';
   RemoveStaleTemporaries(dir);
   if (!OpenTemporary(dir)) return false;
   if (targetExists_ && ops_.Fchmod(fd_, targetMode_) != 0) {
