@@ -1,17 +1,22 @@
-// Notebook load and save throughput next to raw read()/write() of the same bytes, and the peak
-// memory of a load. Notebooks: 20,000 pages of about 5 KB (100 MB), and 20,000 and 200,000 pages
-// of about 500 bytes to show how the cost grows with the number of pages.
+// Notebook load and save next to raw read()/write() of the same bytes, each with its reference
+// timed in the same run, and the peak memory of a load. Notebooks: 20,000 pages of about 5 KB (100
+// MB), and 20,000 and 200,000 pages of about 500 bytes to show how the cost grows with the number
+// of pages.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_support.h"
@@ -41,14 +46,15 @@ std::vector<Notebook> g_notebooks;
 Notebook Generate(const std::string& name, int pages, size_t pageSize) {
   std::mt19937 random(pages);
   const std::vector<std::string> words = qel::bench::MixedWords();
-  qel::CardList list;
-  list.InsertCard(0);
-  for (int i = 1; i < pages; ++i) list.InsertCard(i);
+  std::vector<qel::CardData> cards(static_cast<size_t>(pages));
   for (int i = 0; i < pages; ++i) {
-    list.Items(i).Title = QEL_SJIS("ページ") + std::to_string(i);
-    list.Items(i).Text = qel::bench::RandomPage(random, pageSize, words);
+    cards[i].ID = i + 1;
+    cards[i].Title = QEL_SJIS("ページ") + std::to_string(i);
+    cards[i].Text = qel::bench::RandomPage(random, pageSize, words);
   }
-  for (int i = pages - 1; i > 0; --i) list.Exchange(i, static_cast<int>(random() % (i + 1)));
+  for (int i = pages - 1; i > 0; --i) std::swap(cards[i], cards[random() % (i + 1)]);
+  qel::CardList list;
+  list.ReplacePages(std::move(cards));
   Notebook n{name, g_dir->File(name + ".qel"), ""};
   NoSyncOps ops;
   if (list.SaveToFile(n.path, ops) != 0) std::abort();
@@ -57,50 +63,93 @@ Notebook Generate(const std::string& name, int pages, size_t pageSize) {
   return n;
 }
 
-void RawRead(benchmark::State& state, const Notebook* n) {
-  std::vector<char> buffer(n->bytes.size() + 1);
-  for (auto _ : state) {
-    const int fd = ::open(n->path.c_str(), O_RDONLY);
-    size_t done = 0;
-    for (ssize_t got; (got = ::read(fd, buffer.data() + done, kChunk)) > 0;) done += got;
-    ::close(fd);
-    if (done != n->bytes.size()) state.SkipWithError("short read");
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.SetBytesProcessed(state.iterations() * n->bytes.size());
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
-// The same read into memory fresh from the system, as a load must use for the pages it keeps:
-// the first touch of every page of it costs a fault.
-void RawReadFresh(benchmark::State& state, const Notebook* n) {
-  for (auto _ : state) {
-    std::unique_ptr<char[]> buffer(new char[n->bytes.size() + 1]);
-    const int fd = ::open(n->path.c_str(), O_RDONLY);
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The child's side of a timing in a fresh process: memory that no earlier run freed, as the user's
+// open at start-up gets. Prints the seconds of one load, one read into fresh memory, or one read
+// into a buffer touched by a read before (the reused buffer).
+int TimeChild(const std::string& what, const char* path) {
+  struct stat st;
+  if (::stat(path, &st) != 0) return 1;
+  const size_t size = static_cast<size_t>(st.st_size);
+  auto rawRead = [&](char* buffer) {
+    const int fd = ::open(path, O_RDONLY);
     size_t done = 0;
-    for (ssize_t got; (got = ::read(fd, buffer.get() + done, kChunk)) > 0;) done += got;
+    for (ssize_t got; (got = ::read(fd, buffer + done, kChunk)) > 0;) done += got;
     ::close(fd);
-    if (done != n->bytes.size()) state.SkipWithError("short read");
+    return done == size;
+  };
+  double seconds = 0;
+  if (what == "load") {
+    qel::CardList list;
+    const auto start = std::chrono::steady_clock::now();
+    if (list.LoadFromFile(path) != 0) return 1;
+    seconds = Seconds(start);
+  } else if (what == "fresh") {
+    const auto start = std::chrono::steady_clock::now();
+    std::unique_ptr<char[]> buffer(new char[size + 1]);
+    if (!rawRead(buffer.get())) return 1;
+    seconds = Seconds(start);
     benchmark::DoNotOptimize(buffer.get());
-    state.PauseTiming();
-    buffer.reset();
-    state.ResumeTiming();
+  } else if (what == "reused") {
+    std::unique_ptr<char[]> buffer(new char[size + 1]);
+    if (!rawRead(buffer.get())) return 1;
+    const auto start = std::chrono::steady_clock::now();
+    if (!rawRead(buffer.get())) return 1;
+    seconds = Seconds(start);
+    benchmark::DoNotOptimize(buffer.get());
+  } else {
+    return 1;
   }
-  state.SetBytesProcessed(state.iterations() * n->bytes.size());
+  std::printf("%.9f\n", seconds);
+  return 0;
 }
 
-// Freeing the notebook is left out of the time, as a raw read frees nothing.
-void Load(benchmark::State& state, const Notebook* n) {
+double RunChild(const std::string& what, const Notebook& n) {
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  const std::string command = "'" + self + "' --time " + what + " '" + n.path + "'";
+  FILE* child = ::popen(command.c_str(), "r");
+  double seconds = -1;
+  if (child == nullptr || std::fscanf(child, "%lf", &seconds) != 1) seconds = -1;
+  if (child != nullptr) ::pclose(child);
+  return seconds;
+}
+
+// A load in a fresh process next to raw reads of the same bytes in fresh processes, in turns so
+// that the shared machine's load falls on all three alike. The time is the load's; the counters
+// give the medians and the ratios (the read's time over the load's: 1 means as fast as the read).
+void LoadFreshProcess(benchmark::State& state, const Notebook* n) {
+  std::vector<double> load, fresh, reused;
   for (auto _ : state) {
-    auto list = std::make_unique<qel::CardList>();
-    if (list->LoadFromFile(n->path) != 0) state.SkipWithError("load failed");
-    state.PauseTiming();
-    list.reset();
-    state.ResumeTiming();
+    const double l = RunChild("load", *n);
+    const double f = RunChild("fresh", *n);
+    const double r = RunChild("reused", *n);
+    if (l < 0 || f < 0 || r < 0) {
+      state.SkipWithError("child failed");
+      break;
+    }
+    load.push_back(l);
+    fresh.push_back(f);
+    reused.push_back(r);
+    state.SetIterationTime(l);
   }
+  const double l = Median(load);
+  state.counters["load_ms"] = l * 1e3;
+  state.counters["raw_fresh_ms"] = Median(fresh) * 1e3;
+  state.counters["raw_reused_ms"] = Median(reused) * 1e3;
+  state.counters["x_raw_fresh"] = l > 0 ? Median(fresh) / l : 0;
+  state.counters["x_raw_reused"] = l > 0 ? Median(reused) / l : 0;
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
-void RawWrite(benchmark::State& state, const Notebook* n, bool sync) {
+void RawWrite(benchmark::State& state, const Notebook* n) {
   const std::string path = g_dir->File("raw.qel");
   for (auto _ : state) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -110,21 +159,82 @@ void RawWrite(benchmark::State& state, const Notebook* n, bool sync) {
       if (put <= 0) state.SkipWithError("write failed");
       done += put;
     }
-    if (sync) ::fsync(fd);
     ::close(fd);
   }
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
-void Save(benchmark::State& state, const Notebook* n, bool sync) {
+void Save(benchmark::State& state, const Notebook* n) {
   qel::CardList list;
   if (list.LoadFromFile(n->path) != 0) std::abort();
-  NoSyncOps noSync;
-  qel::FileOps& ops = sync ? qel::SystemFileOps() : noSync;
+  NoSyncOps ops;
   const std::string path = g_dir->File("saved.qel");
   for (auto _ : state) {
     if (list.SaveToFile(path, ops) != 0) state.SkipWithError("save failed");
   }
+  state.SetBytesProcessed(state.iterations() * n->bytes.size());
+}
+
+// The durable replacement as a save makes it, from one buffer and without a notebook: an unnamed
+// temporary beside the existing target, the target's permissions, the bytes, fsync, a name, the
+// exchange, the folder's fsync, then the old copy's name removed. With waitForOldCopy the old
+// copy's blocks are freed before it returns; otherwise, as a save does, on another thread.
+bool RawProtocolSave(const std::string& bytes, const std::string& target, bool waitForOldCopy) {
+  const std::string dir = g_dir->path();
+  const std::string temp = target + ".raw.tmp";
+  struct stat st;
+  if (::lstat(target.c_str(), &st) != 0 || ::access(target.c_str(), W_OK) != 0) return false;
+  const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+  const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  bool ok = fd >= 0 && dirFd >= 0 && ::fchmod(fd, st.st_mode & 07777) == 0;
+  for (size_t done = 0; ok && done < bytes.size();) {
+    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    ok = put > 0;
+    done += ok ? put : 0;
+  }
+  const std::string self = "/proc/self/fd/" + std::to_string(fd);
+  ok = ok && ::fsync(fd) == 0 && ::fstat(fd, &st) == 0 &&
+       ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0;
+  if (fd >= 0) ::close(fd);
+  ok = ok && ::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, target.c_str(), RENAME_EXCHANGE) == 0 &&
+       ::fsync(dirFd) == 0;
+  if (dirFd >= 0) ::close(dirFd);
+  if (!ok) return false;
+  const int oldCopy = waitForOldCopy ? -1 : ::open(temp.c_str(), O_PATH | O_CLOEXEC);
+  ::unlink(temp.c_str());
+  if (oldCopy >= 0) std::thread([oldCopy] { ::close(oldCopy); }).detach();
+  return true;
+}
+
+// A durable save over an existing file next to the same protocol done raw, in turns. The time is
+// the save's; the counters give the medians and the ratio (the raw protocol's time over the
+// save's), and the raw protocol waiting for the old copy's removal, which a save spares the user.
+void SaveDurable(benchmark::State& state, const Notebook* n) {
+  qel::CardList list;
+  if (list.LoadFromFile(n->path) != 0) std::abort();
+  const std::string path = g_dir->File("saved.qel");
+  const std::string rawPath = g_dir->File("raw.qel");
+  if (list.SaveToFile(path) != 0) std::abort();
+  qel::test::WriteFile(rawPath, n->bytes);
+  std::vector<double> save, raw, rawWaiting;
+  for (auto _ : state) {
+    auto start = std::chrono::steady_clock::now();
+    if (list.SaveToFile(path) != 0) state.SkipWithError("save failed");
+    const double s = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (!RawProtocolSave(n->bytes, rawPath, false)) state.SkipWithError("raw save failed");
+    raw.push_back(Seconds(start));
+    start = std::chrono::steady_clock::now();
+    if (!RawProtocolSave(n->bytes, rawPath, true)) state.SkipWithError("raw save failed");
+    rawWaiting.push_back(Seconds(start));
+    save.push_back(s);
+    state.SetIterationTime(s);
+  }
+  const double s = Median(save);
+  state.counters["save_ms"] = s * 1e3;
+  state.counters["raw_ms"] = Median(raw) * 1e3;
+  state.counters["raw_waiting_for_old_ms"] = Median(rawWaiting) * 1e3;
+  state.counters["x_raw"] = s > 0 ? Median(raw) / s : 0;
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
@@ -172,6 +282,7 @@ void PeakMemory(benchmark::State& state, const Notebook* n) {
 
 int main(int argc, char** argv) {
   if (argc == 3 && std::string(argv[1]) == "--peak-load") return PeakLoadChild(argv[2]);
+  if (argc == 4 && std::string(argv[1]) == "--time") return TimeChild(argv[2], argv[3]);
   const qel::bench::TempDir dir;
   g_dir = &dir;
   g_notebooks.push_back(Generate("large_20k", 20000, 5000));
@@ -180,19 +291,15 @@ int main(int argc, char** argv) {
 
   for (const Notebook& n : g_notebooks) {
     const Notebook* p = &n;
-    auto add = [&](const std::string& what, auto function, auto... args) {
-      return benchmark::RegisterBenchmark((what + "/" + n.name).c_str(), function, p, args...)
-          ->Unit(benchmark::kMillisecond)
-          ->UseRealTime();
+    auto add = [&](const std::string& what, auto function) {
+      return benchmark::RegisterBenchmark((what + "/" + n.name).c_str(), function, p)
+          ->Unit(benchmark::kMillisecond);
     };
-    add("RawRead", RawRead);
-    add("RawReadFresh", RawReadFresh);
-    add("LoadFromFile", Load);
-    add("RawWrite", RawWrite, false);
-    add("SaveToFile_NoFsync", Save, false);
-    add("RawWrite_Fsync", RawWrite, true);
-    add("SaveToFile_Fsync", Save, true);
-    add("LoadPeakMemory", PeakMemory)->Iterations(1);
+    add("LoadFreshProcess", LoadFreshProcess)->UseManualTime()->Iterations(21);
+    add("RawWrite", RawWrite)->UseRealTime();
+    add("SaveToFile_NoFsync", Save)->UseRealTime();
+    add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(21);
+    add("LoadPeakMemory", PeakMemory)->UseRealTime()->Iterations(1);
   }
   return qel::bench::RunBenchmarks(argc, argv);
 }

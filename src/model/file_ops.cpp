@@ -19,6 +19,10 @@ int FileOps::Open(const std::string& path, int flags, mode_t mode) {
 
 ssize_t FileOps::Write(int fd, const char* data, size_t size) { return ::write(fd, data, size); }
 
+ssize_t FileOps::Writev(int fd, const iovec* parts, int count) {
+  return ::writev(fd, parts, count);
+}
+
 int FileOps::Fsync(int fd) { return ::fsync(fd); }
 
 int FileOps::Close(int fd) { return ::close(fd); }

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/types.h>
+#include <sys/uio.h>
 
 #include <string>
 
@@ -14,6 +15,7 @@ class FileOps {
   virtual ~FileOps() = default;
   virtual int Open(const std::string& path, int flags, mode_t mode);
   virtual ssize_t Write(int fd, const char* data, size_t size);
+  virtual ssize_t Writev(int fd, const iovec* parts, int count);
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Fchmod(int fd, mode_t mode);

@@ -2,12 +2,17 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 #include "model/file_error_text.h"
 #include "model/process_state.h"
@@ -19,7 +24,9 @@ namespace qel {
 
 namespace {
 
-constexpr size_t kChunk = 1 << 20;
+// Beyond this the hash runs on another core while the system takes the bytes.
+constexpr uint64_t kHashAside = 4 << 20;
+constexpr size_t kMaxParts = IOV_MAX;
 constexpr int kMaxLinks = 40;
 constexpr int kMaxTempAttempts = 100;
 
@@ -124,7 +131,10 @@ bool FileReplacement::ResolveTarget() {
 bool FileReplacement::Begin() {
   if (!ResolveTarget()) return false;
   const std::string dir = DirName(target_);
-  tempPrefix_ = "." + TempNameStem(target_) + ".";
+  // Built in place: GCC 12 at -O3 inlines "." + stem and raises a false -Wrestrict on it.
+  tempPrefix_ = TempNameStem(target_);
+  tempPrefix_.insert(tempPrefix_.begin(), '.');
+  tempPrefix_ += '.';
   RemoveStaleTemporaries(dir);
   if (!OpenTemporary(dir)) return false;
   if (targetExists_ && ops_.Fchmod(fd_, targetMode_) != 0) {
@@ -136,7 +146,6 @@ bool FileReplacement::Begin() {
     error_ = errno;
     return false;
   }
-  buffer_.reserve(kChunk);
   return true;
 }
 
@@ -190,35 +199,71 @@ void FileReplacement::RemoveStaleTemporaries(const std::string& dir) const {
   ::closedir(folder);
 }
 
-void FileReplacement::Write(std::string_view data) {
-  if (data.size() >= kChunk / 16) {
-    Flush();
-    WriteAll(data);
-    return;
+void FileReplacement::Write(std::span<const std::string_view> pieces) {
+  uint64_t total = 0;
+  for (std::string_view piece : pieces) total += piece.size();
+  size_ += static_cast<int64_t>(total);
+  auto hash = [this, pieces] {
+    for (std::string_view piece : pieces) hash_.Update(piece);
+  };
+  // Joined before Write returns, also when a write fails: the pieces are the caller's.
+  std::jthread hasher;
+  if (total >= kHashAside) {
+    try {
+      hasher = std::jthread(hash);
+    } catch (const std::system_error&) {
+      // No thread to be had: hashed here.
+    }
   }
-  if (buffer_.size() + data.size() > kChunk) Flush();
-  buffer_.append(data);
+  if (!hasher.joinable()) hash();
+  WriteAll(pieces);
 }
 
-void FileReplacement::Flush() {
-  WriteAll(buffer_);
-  buffer_.clear();
-}
-
-void FileReplacement::WriteAll(std::string_view data) {
-  hash_.Update(data);
-  size_ += static_cast<int64_t>(data.size());
-  while (!data.empty()) {
-    const ssize_t n = ops_.Write(fd_, data.data(), data.size());
+void FileReplacement::WriteAll(std::span<const std::string_view> pieces) {
+  std::vector<iovec> parts;
+  parts.reserve(std::min(pieces.size(), kMaxParts));
+  size_t next = 0;     // the first piece not wholly written
+  size_t written = 0;  // how much of it is
+  for (;;) {
+    parts.clear();
+    for (size_t i = next; i < pieces.size() && parts.size() < kMaxParts; ++i) {
+      const size_t skip = i == next ? written : 0;
+      if (pieces[i].size() > skip) {
+        parts.push_back({const_cast<char*>(pieces[i].data()) + skip, pieces[i].size() - skip});
+      }
+    }
+    if (parts.empty()) return;
+    const ssize_t n = ops_.Writev(fd_, parts.data(), static_cast<int>(parts.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(errno);
     if (n == 0) Fail(ENOSPC);
-    data.remove_prefix(static_cast<size_t>(n));
+    for (size_t left = static_cast<size_t>(n); left > 0;) {
+      const size_t rest = pieces[next].size() - written;
+      if (left < rest) {
+        written += left;
+        break;
+      }
+      left -= rest;
+      ++next;
+      written = 0;
+    }
+  }
+}
+
+// Freeing the blocks of a large file takes a while: the old copy's name goes now, its blocks when
+// the last reference to it closes, on another thread.
+void FileReplacement::RemoveOldCopy() {
+  const int oldCopy = ::open(temp_.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  ops_.Unlink(temp_);
+  if (oldCopy < 0) return;
+  try {
+    std::thread([oldCopy] { ::close(oldCopy); }).detach();
+  } catch (const std::system_error&) {
+    ::close(oldCopy);
   }
 }
 
 void FileReplacement::Commit() {
-  Flush();
   if (ops_.Fsync(fd_) != 0) Fail(errno);
   struct stat st;
   if (ops_.Fstat(fd_, st) != 0) Fail(errno);
@@ -255,7 +300,7 @@ void FileReplacement::Commit() {
     Fail(error);
   }
   // The new version is in place and durable; an old copy that cannot be removed loses nothing.
-  if (exchanged) ops_.Unlink(temp_);
+  if (exchanged) RemoveOldCopy();
   tempNamed_ = false;
 }
 

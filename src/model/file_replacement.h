@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,10 @@ namespace qel {
 // link), which is synced, given the old file's permissions and then exchanged with the old file;
 // once the folder is synced the old version is removed. The temporary file has no name until the
 // exchange where the file system allows it (O_TMPFILE), so that a process killed while writing
-// leaves nothing behind; named temporaries carry the process ID, and those of the same target
-// whose process no longer runs are removed by the next save. A file with several hard links is
-// refused rather than split from its other names.
+// leaves nothing behind; the old version's blocks are freed on another thread, unwaited for; named
+// temporaries carry the process ID, and those of the same target whose process no longer runs are
+// removed by the next save. A file with several hard links is refused rather than split from its
+// other names.
 class FileReplacement {
  public:
   FileReplacement(FileOps& ops, const std::string& cp932Name);
@@ -29,8 +31,9 @@ class FileReplacement {
   bool Begin();
   /// The errno value of a failed Begin; EMLINK for a file with several hard links.
   int Error() const { return error_; }
-  /// Buffers small pieces into large writes. Throws InOutError when a write fails.
-  void Write(std::string_view data);
+  /// Writes the pieces one after the other, many in each system call. Throws InOutError when a
+  /// write fails.
+  void Write(std::span<const std::string_view> pieces);
   /// Puts the new version in place. Throws InOutError when that fails; the old file is then as
   /// it was.
   void Commit();
@@ -42,8 +45,8 @@ class FileReplacement {
   bool OpenTemporary(const std::string& dir);
   void NameTemporary();
   void RemoveStaleTemporaries(const std::string& dir) const;
-  void Flush();
-  void WriteAll(std::string_view data);
+  void WriteAll(std::span<const std::string_view> pieces);
+  void RemoveOldCopy();
   [[noreturn]] void Fail(int error);
 
   FileOps& ops_;
@@ -51,7 +54,6 @@ class FileReplacement {
   std::string target_;
   std::string temp_;
   std::string tempPrefix_;  // "." + the target's name, cut to leave room for the suffix
-  std::string buffer_;
   bool targetExists_ = false;
   mode_t targetMode_ = 0;
   int fd_ = -1;

@@ -1,6 +1,7 @@
 #include "model/header_field.h"
 
 #include <limits>
+#include <string>
 
 #include "text/errors.h"
 #include "text/mbstring.h"
@@ -15,13 +16,13 @@ int DigitValue(char c, bool hex) {
   return c >= '0' && c <= '9' ? c - '0' : -1;
 }
 
-[[noreturn]] void ThrowNotInteger(const std::string& field) {
-  throw ConvertError("'" + field + QEL_SJIS("' は整数ではありません"));
+[[noreturn]] void ThrowNotInteger(std::string_view field) {
+  throw ConvertError("'" + std::string(field) + QEL_SJIS("' は整数ではありません"));
 }
 
 }  // namespace
 
-int32_t HeaderFieldToInt(const std::string& field) {
+int32_t HeaderFieldToInt(std::string_view field) {
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   bool negative = false;
@@ -43,7 +44,7 @@ int32_t HeaderFieldToInt(const std::string& field) {
   return static_cast<int32_t>(negative ? 0u - bits : bits);
 }
 
-int32_t HeaderFieldToLength(const std::string& field) {
+int32_t HeaderFieldToLength(std::string_view field) {
   const int32_t length = HeaderFieldToInt(field);
   if (length < 0) ThrowNotInteger(field);
   return length;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 namespace qel {
 
@@ -9,9 +9,9 @@ namespace qel {
 // decimal digits or "$" and hexadecimal digits (at most 32 bits, two's complement), and nothing
 // after them. Throws ConvertError "'<field>' は整数ではありません" for anything else, an empty
 // field included.
-int32_t HeaderFieldToInt(const std::string& field);
+int32_t HeaderFieldToInt(std::string_view field);
 
 // A length field: as HeaderFieldToInt, and a negative value is refused the same way.
-int32_t HeaderFieldToLength(const std::string& field);
+int32_t HeaderFieldToLength(std::string_view field);
 
 }  // namespace qel

@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "model/card_list.h"
 #include "model/list_index_error.h"
@@ -30,7 +32,23 @@ void IDList::RemoveID(int32_t id) {
 void IDList::Clear() { ids_.clear(); }
 
 void IDList::Assign(std::vector<int32_t> ids) {
-  std::sort(ids.begin(), ids.end());
+  // A notebook whose pages were never reordered brings its IDs ascending; IDs given out first-free
+  // lie close together, where counting them beats comparing them.
+  if (!std::is_sorted(ids.begin(), ids.end())) {
+    const auto [low, high] = std::minmax_element(ids.begin(), ids.end());
+    const uint64_t range = static_cast<uint64_t>(int64_t{*high} - *low) + 1;
+    if (range <= 4 * ids.size()) {
+      const int32_t first = *low;
+      std::vector<uint32_t> counts(range);
+      for (int32_t id : ids) ++counts[static_cast<uint64_t>(int64_t{id} - first)];
+      auto out = ids.begin();
+      for (uint64_t i = 0; i < range; ++i) {
+        out = std::fill_n(out, counts[i], static_cast<int32_t>(first + static_cast<int64_t>(i)));
+      }
+    } else {
+      std::sort(ids.begin(), ids.end());
+    }
+  }
   ids_ = std::move(ids);
 }
 

@@ -1,7 +1,9 @@
 #include "model/notebook_reader.h"
 
+#include <array>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -14,7 +16,8 @@ namespace qel {
 
 namespace {
 
-constexpr int kReadBufferSize = 8192;
+// Each fill costs a system call, and the hash runs over it while it is still in the cache.
+constexpr int kReadBufferSize = 256 << 10;
 
 // The same test as "the first field cut at "@" is exactly "$Title"": the mark is ASCII, so its
 // bytes are whole characters and the "@" after them, if any, stands at a character start.
@@ -28,6 +31,30 @@ std::string StrayLinesWarning(const std::string& fileName, size_t firstPage, siz
   return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(firstPage) +
          QEL_SJIS("ページ") + "\r\n" + QEL_SJIS("ページ外の行 ") + std::to_string(runs) +
          QEL_SJIS(" か所");
+}
+
+// The field from at up to the first "@" that starts a character, as SplitHead cuts it, without
+// moving the rest of the line; at moves past that "@", or to the end of the line.
+std::string_view NextField(const std::string& line, size_t& at) {
+  // IsLeadByte as a table: a title is stepped over byte by byte.
+  static const std::array<bool, 256> kLead = [] {
+    std::array<bool, 256> lead{};
+    for (int b = 0; b < 256; ++b) lead[b] = IsLeadByte(static_cast<unsigned char>(b));
+    return lead;
+  }();
+  const char* begin = line.c_str();
+  const char* end = begin + line.size();
+  const char* start = begin + at;
+  // As IsDoubleByteChar: a lead byte before the terminating NUL, or a NUL inside, stands alone.
+  for (const char* p = start; p < end;
+       p += kLead[static_cast<unsigned char>(*p)] && p[1] != '\0' ? 2 : 1) {
+    if (*p == '@') {
+      at = static_cast<size_t>(p + 1 - begin);
+      return {start, static_cast<size_t>(p - start)};
+    }
+  }
+  at = line.size();
+  return {start, static_cast<size_t>(end - start)};
 }
 
 }  // namespace
@@ -90,13 +117,11 @@ bool NotebookReader::Next(CardData& page) {
     return true;
   }
   if (ended_) return false;
-  std::string field;
-  std::string idField;
-  std::string lengthField;
-  SplitHead(line_, "@", field);
-  SplitHead(line_, "@", idField);
-  SplitHead(line_, "@", page.Title);
-  SplitHead(line_, "@", lengthField);
+  size_t at = 0;
+  NextField(line_, at);
+  const std::string_view idField = NextField(line_, at);
+  page.Title.assign(NextField(line_, at));
+  const std::string_view lengthField = NextField(line_, at);
   page.ID = HeaderFieldToInt(idField);
   const int32_t length = HeaderFieldToLength(lengthField);
   ids_.push_back(page.ID);

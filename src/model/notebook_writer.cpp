@@ -1,5 +1,7 @@
 #include <charconv>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "model/card_list.h"
 #include "model/file_error_text.h"
@@ -51,20 +53,32 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
     SaveFailure = FileErrorText(file.Error());
     return 1;
   }
-  file.Write("QEL@010\r\n");
-  std::string header;
+  // The headers side by side in one string and the texts where they are: each system call takes
+  // a long run of both, and no text is copied.
+  std::string headers = "QEL@010\r\n";
+  std::vector<size_t> headerEnds;
+  headerEnds.reserve(pages_.size());
   for (const auto& page : pages_) {
     if (RightJustify(page->Text, 2) != "\r\n") page->Text += "\r\n";
-    header.assign("$Title@");
-    AppendNumber(header, page->ID);
-    header += '@';
-    header += page->Title;
-    header += '@';
-    AppendNumber(header, static_cast<long long>(page->Text.size()));
-    header += "\r\n";
-    file.Write(header);
-    file.Write(page->Text);
+    headers += "$Title@";
+    AppendNumber(headers, page->ID);
+    headers += '@';
+    headers += page->Title;
+    headers += '@';
+    AppendNumber(headers, static_cast<long long>(page->Text.size()));
+    headers += "\r\n";
+    headerEnds.push_back(headers.size());
   }
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * pages_.size() + 1);
+  size_t start = 0;
+  for (size_t i = 0; i < pages_.size(); ++i) {
+    pieces.emplace_back(headers.data() + start, headerEnds[i] - start);
+    pieces.emplace_back(pages_[i]->Text);
+    start = headerEnds[i];
+  }
+  if (pages_.empty()) pieces.emplace_back(headers);
+  file.Write(pieces);
   file.Commit();
   FileName = fileName;
   Identity = file.Written();

@@ -38,8 +38,22 @@ uint64_t Merge(uint64_t hash, uint64_t acc) {
   return hash * kPrime1 + kPrime4;
 }
 
-void Stripe(uint64_t (&acc)[4], const unsigned char* p) {
-  for (int i = 0; i < 4; ++i) acc[i] = Round(acc[i], Read64(p + 8 * i));
+// Stripes from p on while at least 32 bytes are left; gives where it stopped. The lanes are
+// locals: stored to the member after every stripe, they could alias the bytes read (a char
+// pointer may point anywhere), and the loop would wait on memory.
+const unsigned char* Stripes(uint64_t (&acc)[4], const unsigned char* p, const unsigned char* end) {
+  uint64_t a0 = acc[0], a1 = acc[1], a2 = acc[2], a3 = acc[3];
+  for (; end - p >= 32; p += 32) {
+    a0 = Round(a0, Read64(p));
+    a1 = Round(a1, Read64(p + 8));
+    a2 = Round(a2, Read64(p + 16));
+    a3 = Round(a3, Read64(p + 24));
+  }
+  acc[0] = a0;
+  acc[1] = a1;
+  acc[2] = a2;
+  acc[3] = a3;
+  return p;
 }
 
 }  // namespace
@@ -55,10 +69,12 @@ void Hash64::Update(std::string_view bytes) {
     p += take;
     size -= take;
     if (pendingSize_ < sizeof pending_) return;
-    Stripe(acc_, pending_);
+    Stripes(acc_, pending_, pending_ + sizeof pending_);
     pendingSize_ = 0;
   }
-  for (; size >= 32; p += 32, size -= 32) Stripe(acc_, p);
+  const unsigned char* end = p + size;
+  p = Stripes(acc_, p, end);
+  size = static_cast<size_t>(end - p);
   std::memcpy(pending_, p, size);
   pendingSize_ = size;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <stdexcept>
 #include <vector>
 
@@ -43,6 +44,22 @@ TEST(IDList, AddIDKeepsAscendingOrderAndAssignSortsTheSame) {
   const std::vector<int32_t> sorted = {-1, 0, 3, 5, 5, 5, 9};
   EXPECT_EQ(Entries(added), sorted);
   EXPECT_EQ(Entries(assigned), sorted);
+  // Close together (counted), far apart (compared), at the ends of the range, already ascending.
+  std::vector<int32_t> dense(1000);
+  for (int i = 0; i < 1000; ++i) dense[i] = (i * 7919) % 1000 - 500;
+  const std::vector<std::vector<int32_t>> cases = {dense,
+                                                   {INT32_MAX, INT32_MIN, 0, INT32_MAX, -1},
+                                                   {INT32_MAX, INT32_MAX - 2, INT32_MAX - 1},
+                                                   {INT32_MIN + 1, INT32_MIN, INT32_MIN + 1},
+                                                   {1, 2, 2, 3},
+                                                   {}};
+  for (const auto& ids : cases) {
+    IDList one;
+    for (int32_t id : ids) one.AddID(id);
+    IDList all;
+    all.Assign(ids);
+    EXPECT_EQ(Entries(all), Entries(one)) << ids.size();
+  }
 }
 
 TEST(IDList, DuplicatesPushNewIDsPastTheirValue) {

@@ -1,16 +1,21 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <filesystem>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "model/card_list.h"
+#include "model/file_identity.h"
 #include "model/file_ops.h"
 #include "model/notebook_test_support.h"
 #include "text/codec.h"
@@ -65,6 +70,51 @@ TEST_F(NotebookWriterTest, SavedNotebookReadsBackUnchanged) {
   ASSERT_EQ(loaded.LoadFromFile(path), 0);
   EXPECT_EQ(Pages(loaded), pages);
   EXPECT_TRUE(sink_.messages.empty());
+}
+
+// The file as the format lays it out, written by hand: the save must give these bytes, whatever
+// it writes them with, and the identity of exactly these bytes.
+std::string FormatBytes(const std::vector<Page>& pages) {
+  std::string bytes = "QEL@010\r\n";
+  for (const Page& p : pages) {
+    const std::string text = p.text.ends_with("\r\n") ? p.text : p.text + "\r\n";
+    bytes += "$Title@" + std::to_string(p.id) + "@" + p.title + "@" + std::to_string(text.size()) +
+             "\r\n" + text;
+  }
+  return bytes;
+}
+
+TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
+  std::mt19937 random(15);
+  const std::string path = dir_.File("n.qel");
+  // Sizes on both sides of hashing aside, and more pages than one gathering write takes.
+  for (int round = 0; round < 40; ++round) {
+    SCOPED_TRACE(round);
+    const int count = round == 0 ? 0 : round == 1 ? 5000 : static_cast<int>(random() % 60);
+    std::vector<CardData> cards(static_cast<size_t>(count));
+    std::vector<Page> pages;
+    for (CardData& card : cards) {
+      card.ID = static_cast<int32_t>(random());
+      for (int n = static_cast<int>(random() % 8); n > 0; --n)
+        for (int n = static_cast<int>(random() % 4); n > 0; --n) {
+          card.Title += std::array{"a", "B", "\x81\x40"}[random() % 3];
+        }
+      size_t size = random() % 200;
+      if (round % 5 == 4 && random() % 3 == 0) size = 500000 + random() % 1500000;
+      card.Text.assign(size, 'x');
+      for (char& c : card.Text) c = "x\r\n@\0\x89"[random() % 6];
+      pages.push_back({card.ID, card.Title, card.Text});
+    }
+    list_.ReplacePages(std::move(cards));
+    const std::string expected = FormatBytes(pages);
+    ASSERT_EQ(list_.SaveToFile(path), 0);
+    ASSERT_EQ(test::ReadFile(path), expected);
+    FileIdentity onDisk;
+    ASSERT_TRUE(IdentifyFile(path, onDisk));
+    EXPECT_EQ(list_.Identity, onDisk);
+    EXPECT_EQ(list_.Identity.size, static_cast<int64_t>(expected.size()));
+    for (int i = 0; i < list_.Count(); ++i) EXPECT_TRUE(list_.Items(i).Text.ends_with("\r\n"));
+  }
 }
 
 TEST_F(NotebookWriterTest, LongestFileNamesStillHaveRoomForTheTemporaryFile) {
@@ -160,7 +210,8 @@ TEST_F(NotebookWriterTest, KeepsPermissionsAndWritesThroughSymbolicLinks) {
 }
 
 // Counts the calls and makes the failAt-th one fail with EIO (a write with ENOSPC); can also cut
-// every write short or act as a file system without exchange or without unnamed files.
+// every write short (a gathering write to the start of its first part) or act as a file system
+// without exchange or without unnamed files.
 class FaultyOps : public FileOps {
  public:
   int failAt = 0;
@@ -180,6 +231,12 @@ class FaultyOps : public FileOps {
   ssize_t Write(int fd, const char* d, size_t n) override {
     if (Fails(ENOSPC)) return -1;
     return FileOps::Write(fd, d, maxWrite != 0 && n > maxWrite ? maxWrite : n);
+  }
+  ssize_t Writev(int fd, const iovec* parts, int count) override {
+    if (Fails(ENOSPC)) return -1;
+    if (maxWrite == 0) return FileOps::Writev(fd, parts, count);
+    return FileOps::Write(fd, static_cast<const char*>(parts[0].iov_base),
+                          std::min(parts[0].iov_len, maxWrite));
   }
   int Fsync(int fd) override { return Fails() ? -1 : FileOps::Fsync(fd); }
   int Close(int fd) override {
@@ -357,6 +414,9 @@ class DyingOps : public FileOps {
   ssize_t Write(int fd, const char* d, size_t n) override {
     FileOps::Write(fd, d, n / 2);
     ::_exit(9);
+  }
+  ssize_t Writev(int fd, const iovec* parts, int) override {
+    return Write(fd, static_cast<const char*>(parts[0].iov_base), parts[0].iov_len);
   }
 };
 

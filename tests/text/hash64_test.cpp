@@ -17,6 +17,12 @@ TEST(Hash64Test, GivesTheKnownValues) {
   EXPECT_EQ(HashOf(""), 0xEF46DB3751D8E999ULL);
   EXPECT_EQ(HashOf("a"), 0xD24EC4F1A98C6E5BULL);
   EXPECT_EQ(HashOf("abc"), 0x44BC2CF5AD770999ULL);
+  // Whole stripes of 32 bytes, with and without a tail.
+  std::string bytes;
+  for (int i = 0; i < 1000; ++i) bytes += static_cast<char>(i * 7 + (i >> 3));
+  EXPECT_EQ(HashOf(bytes.substr(0, 32)), 0x613AB3AEBCA0263CULL);
+  EXPECT_EQ(HashOf(bytes.substr(0, 100)), 0xC926DB22D743D033ULL);
+  EXPECT_EQ(HashOf(bytes), 0x89765902CC28352AULL);
 }
 
 TEST(Hash64Test, PiecesOfAnySizeGiveTheHashOfTheWhole) {
