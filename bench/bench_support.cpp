@@ -1,6 +1,9 @@
 #include "bench_support.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <QApplication>
 
@@ -82,5 +85,23 @@ std::optional<std::string> AnsweringPrompts::SaveFileName(QWidget*, const FileDi
 }
 
 std::optional<QFont> AnsweringPrompts::ChooseFont(QWidget*, const QFont&) { return std::nullopt; }
+
+bool RunCommand(std::vector<std::string> args, int expected, Locale locale,
+                const std::string& output) {
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  argv.push_back(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) {
+    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ::dup2(out, STDOUT_FILENO);
+    if (locale == Locale::C) ::setenv("LC_ALL", "C", 1);
+    ::execvp(argv[0], argv.data());
+    ::_exit(127);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == expected;
+}
 
 }  // namespace qel::bench

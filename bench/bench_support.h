@@ -45,6 +45,17 @@ std::vector<std::string> MixedWords();
 std::string RandomPage(std::mt19937& random, std::size_t size,
                        const std::vector<std::string>& words);
 
+// How a command run by RunCommand sees the locale.
+enum class Locale {
+  Inherited,  // the benchmark's own
+  C,          // LC_ALL=C: grep then takes CP932 bytes as bytes, without a UTF-8 check of each line
+};
+
+/// Runs args (the program first, looked up on PATH) with its output into the file output;
+/// true when it exits with the status expected.
+bool RunCommand(std::vector<std::string> args, int expected, Locale locale = Locale::Inherited,
+                const std::string& output = "/dev/null");
+
 // Answers every message box with `answer` and cancels every dialog, so that a command never waits.
 class AnsweringPrompts : public Prompts {
  public:

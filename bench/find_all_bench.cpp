@@ -4,9 +4,6 @@
 // process in the same run; then the window itself: its complete list, and the longest wait of its
 // event loop while it searches.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -15,7 +12,6 @@
 #include <QTimer>
 #include <QTreeView>
 #include <algorithm>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -175,26 +171,13 @@ void BM_FindAllWindowEventLoopStallFullList(benchmark::State& state) {
 }
 BENCHMARK(BM_FindAllWindowEventLoopStallFullList)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// grep -c -F <pattern> <file>, started with an argument vector, its output thrown away.
-// With cLocale, LC_ALL=C: grep then takes the bytes as bytes, which is faster on CP932 text than
-// a UTF-8 locale's check of every line.
-void GrepCount(benchmark::State& state, std::string pattern, bool cLocale) {
-  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
-  std::string file = g_notebook->textFile;
-  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
+// grep -c -F <pattern> <file>, its output thrown away (status 1: no line matched, as intended).
+void GrepCount(benchmark::State& state, const std::string& pattern, bool cLocale) {
+  const auto locale = cLocale ? bench::Locale::C : bench::Locale::Inherited;
   for (auto _ : state) {
-    const pid_t child = ::fork();
-    if (child == 0) {
-      const int null = ::open("/dev/null", O_WRONLY);
-      ::dup2(null, STDOUT_FILENO);
-      if (cLocale) ::setenv("LC_ALL", "C", 1);
-      ::execvp(grep, argv);
-      ::_exit(127);
+    if (!bench::RunCommand({"grep", "-c", "-F", pattern, g_notebook->textFile}, 1, locale)) {
+      state.SkipWithError("grep failed");
     }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    // Exit status 1: no line matched, as intended.
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 1) state.SkipWithError("grep failed");
   }
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }

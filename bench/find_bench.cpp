@@ -3,9 +3,6 @@
 // bytes in a file, run as a child process, and the upper-casing alone. The step as the user sees
 // it runs from the find button to the painted "not found" message box of the real prompts.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,24 +68,10 @@ void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
   test::Control<TFindDialog>(*n.window, "FindDialog")->hide();
 }
 
-// grep -c -F needle <file>, started with an argument vector, its output thrown away; false when
-// it does not end as it should.
+// grep -c -F needle <file>, its output thrown away; false when it does not end as it should
+// (status 1: no line matched, as intended).
 bool RunGrep() {
-  char grep[] = "grep", count[] = "-c", fixed[] = "-F";
-  std::string pattern = kPattern;
-  std::string file = g_notebook->textFile;
-  char* argv[] = {grep, count, fixed, pattern.data(), file.data(), nullptr};
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int null = ::open("/dev/null", O_WRONLY);
-    ::dup2(null, STDOUT_FILENO);
-    ::execvp(grep, argv);
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  // Exit status 1: no line matched, as intended.
-  return WIFEXITED(status) && WEXITSTATUS(status) == 1;
+  return bench::RunCommand({"grep", "-c", "-F", kPattern, g_notebook->textFile}, 1);
 }
 
 // The median time of a few grep runs, for the ratio printed beside a figure.

@@ -4,9 +4,6 @@
 // grep runs in the C locale, which compares the CP932 bytes as they are. Where lines are
 // printed they go to a file: grep stops at the first hit when its output is /dev/null.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -52,30 +49,13 @@ void BuildFiles(Files& files, const bench::TempDir& dir) {
   pages.SaveToFile(files.notebook);
 }
 
-// Runs the program with its output into the file output; false unless it exits with expected.
-bool Run(std::vector<std::string> args, int expected, const std::string& output = "/dev/null") {
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(arg.data());
-  argv.push_back(nullptr);
-  const pid_t child = ::fork();
-  if (child == 0) {
-    const int out = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ::dup2(out, STDOUT_FILENO);
-    ::setenv("LC_ALL", "C", 1);
-    ::execvp(argv[0], argv.data());
-    ::_exit(127);
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == expected;
-}
-
 const std::string kQeltool = std::string(QEL_BINARY_DIR) + "/qeltool";
 
 void Repeat(benchmark::State& state, const std::vector<std::string>& args, int expected,
             const std::string& output = "/dev/null") {
   for (auto _ : state) {
-    if (!Run(args, expected, output)) state.SkipWithError("unexpected exit status");
+    if (!bench::RunCommand(args, expected, bench::Locale::C, output))
+      state.SkipWithError("unexpected exit status");
   }
   state.SetBytesProcessed(state.iterations() * g_files->bytes);
 }
@@ -126,7 +106,8 @@ BENCHMARK(BM_GrepCountFixedJapaneseHits)->Unit(benchmark::kMillisecond)->UseReal
 void ExportTo(benchmark::State& state, const std::vector<std::string>& args,
               const std::string& output) {
   for (auto _ : state) {
-    if (!Run(args, 0)) state.SkipWithError("unexpected exit status");
+    if (!bench::RunCommand(args, 0, bench::Locale::C))
+      state.SkipWithError("unexpected exit status");
     state.PauseTiming();
     std::filesystem::remove_all(output);
     state.ResumeTiming();
