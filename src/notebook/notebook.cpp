@@ -97,9 +97,9 @@ int Notebook::Open(const std::string& fileName) {
   return 0;
 }
 
-int Notebook::Reload() {
+int Notebook::Reload(std::vector<std::string>& damage) {
   const bool wasModified = modified_;
-  const int result = pages_.LoadFromFile(FileName());
+  const int result = pages_.LoadSoundFile(FileName(), damage);
   if (result != 0) return result;
   modified_ = false;
   TellLoaded(LoadReason::Reloaded, FileName(), untitled_, wasModified);

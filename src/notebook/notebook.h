@@ -107,8 +107,10 @@ class Notebook {
   // actually opened), not untitled, not modified.
   int Open(const std::string& fileName);
   // Reads FileName() again, for a file that another program changed; the same codes and errors
-  // as Open, and again nothing changes unless it returns 0. Edits not saved are lost.
-  int Reload();
+  // as Open, and again nothing changes unless it returns 0. Edits not saved are lost. The file
+  // must be sound (CardList::LoadSoundFile): one that a load would warn of as damaged is not
+  // taken, the result is 4 and damage receives the warnings.
+  int Reload(std::vector<std::string>& damage);
   // Writes the pages to fileName: CardList::SaveToFile's code (0 written; 1 refused, with the
   // reason in SaveFailure()) and errors. On 0 the notebook has that name, is no longer untitled
   // nor modified, and DiskVersion() is the file written. SaveAs(FileName()) is a save.

@@ -53,6 +53,7 @@ class NotebookTest : public testing::Test {
   }
 
   TempDir dir;
+  std::vector<std::string> damage;
   Notebook notebook;
   Recorder recorder{notebook};
 };
@@ -113,7 +114,7 @@ TEST_F(NotebookTest, OpenReloadAndSaveKeepTheNameTheStateAndTheVersionOnDisk) {
   dir.Write("Notes.qel", NotebookBytes({{5, "five", "from elsewhere\r\n"}}));
   notebook.SetText(0, "lost");
   recorder.Take();
-  ASSERT_EQ(notebook.Reload(), 0);
+  ASSERT_EQ(notebook.Reload(damage), 0);
   EXPECT_EQ(recorder.Take(), (Events{"loaded reloaded 1", "unmodified"}));
   EXPECT_EQ(notebook.Page(0).Text, "from elsewhere\r\n");
 
@@ -134,6 +135,10 @@ TEST_F(NotebookTest, AFailedOpenOrSaveChangesNothingAndTellsNothing) {
   recorder.Take();
 
   EXPECT_EQ(notebook.Open(dir.File("missing.qel")), 1);
+  // Changed elsewhere and cut short: a reload leaves the pages shown as they are.
+  dir.Write("a.qel", NotebookBytes({{1, "one", "first\r\n"}}).substr(0, 30));
+  EXPECT_EQ(notebook.Reload(damage), 4);
+  EXPECT_FALSE(damage.empty());
   EXPECT_EQ(notebook.Open(dir.Write("not.qel", "plain text\r\n")), 3);
   // A title with "@" would not read back: refused, with the reason.
   notebook.SetTitle(1, "a@b");
@@ -153,7 +158,7 @@ TEST_F(NotebookTest, AJournalComesBackInPlaceOnlyOverTheVersionItWasKeptOn) {
   ASSERT_EQ(notebook.Open(name), 0);
   notebook.SetText(1, "journaled\r\n");
   JournalData journal = SnapshotOf(notebook.Pages(), 1, 3, std::nullopt, std::nullopt);
-  ASSERT_EQ(notebook.Reload(), 0);
+  ASSERT_EQ(notebook.Reload(damage), 0);
   recorder.Take();
 
   Notebook::Restored restored = notebook.ApplyJournal(journal);
@@ -164,7 +169,7 @@ TEST_F(NotebookTest, AJournalComesBackInPlaceOnlyOverTheVersionItWasKeptOn) {
 
   // The file changed since: the journaled page comes as a new page at the end.
   dir.Write("a.qel", NotebookBytes({{1, "one", "rewritten\r\n"}}));
-  ASSERT_EQ(notebook.Reload(), 0);
+  ASSERT_EQ(notebook.Reload(damage), 0);
   restored = notebook.ApplyJournal(journal);
   EXPECT_FALSE(restored.sameVersion);
   ASSERT_EQ(notebook.Count(), 2);

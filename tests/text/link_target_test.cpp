@@ -7,33 +7,35 @@
 namespace qel {
 namespace {
 
-TEST(LinkTarget, ABareNameIsTakenInTheFolderOfTheNotebookThatHoldsTheLink) {
-  const struct {
-    const char* file;
-    const char* notebook;
+TEST(LinkTargetTest, RelativeFilePartsAreTakenInTheNotebooksFolder) {
+  struct Case {
+    std::string file;
+    std::string notebook;
     bool untitled;
-    const char* expected;
-  } cases[] = {
-      {"B.QEL", "/home/u/notes/a.qel", false, "/home/u/notes/B.QEL"},
-      // One slash between the root and the name.
-      {"B.QEL", "/a.qel", false, "/B.QEL"},
-      // A notebook never saved has no folder: the name stays as written.
-      {"B.QEL", "", true, "B.QEL"},
-      {"sub/B.QEL", "/home/u/a.qel", false, "sub/B.QEL"},
-      {"/x/B.QEL", "/home/u/a.qel", false, "/x/B.QEL"},
-      // No file part: the notebook itself.
-      {"", "/home/u/a.qel", false, ""},
+    std::string expected;
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(LinkNotebook(c.file, c.notebook, c.untitled), c.expected)
-        << c.file << " in " << c.notebook;
+  const Case cases[] = {
+      {"b.qel", "/notes/a.qel", false, "/notes/b.qel"},
+      {"sub/b.qel", "/notes/a.qel", false, "/notes/sub/b.qel"},
+      {"../b.qel", "/notes/a.qel", false, "/notes/../b.qel"},
+      {"/other/b.qel", "/notes/a.qel", false, "/other/b.qel"},
+      {"b.qel", "/a.qel", false, "/b.qel"},
+      // A notebook opened by a relative name keeps its links relative to the same folder.
+      {"sub/b.qel", "notes/a.qel", false, "notes/sub/b.qel"},
+      {"sub/b.qel", "a.qel", false, "sub/b.qel"},
+      // A notebook never saved has no folder: the file part is used as written.
+      {"sub/b.qel", "", true, "sub/b.qel"},
+      {"", "/notes/a.qel", false, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinkNotebook(c.file, c.notebook, c.untitled), c.expected) << c.file;
   }
 }
 
-TEST(LinkTarget, TheOpenNotebookIsNamedInAnyCaseOfItsLetters) {
-  EXPECT_TRUE(IsOpenNotebook("", "/home/u/a.qel"));
-  EXPECT_TRUE(IsOpenNotebook("/HOME/U/A.QEL", "/home/u/a.qel"));
-  EXPECT_FALSE(IsOpenNotebook("/home/u/b.qel", "/home/u/a.qel"));
+TEST(LinkTargetTest, OpenNotebookIgnoresTheCaseOfSingleByteLetters) {
+  EXPECT_TRUE(IsOpenNotebook("", "/n/a.qel"));
+  EXPECT_TRUE(IsOpenNotebook("/n/A.QEL", "/n/a.qel"));
+  EXPECT_FALSE(IsOpenNotebook("/n/sub/a.qel", "/n/a.qel"));
 }
 
 }  // namespace
