@@ -1,4 +1,4 @@
-#include "navigation/link_target.h"
+#include "text/link_target.h"
 
 #include "text/path_rules.h"
 
