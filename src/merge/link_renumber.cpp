@@ -1,7 +1,7 @@
 #include "merge/link_renumber.h"
 
-#include "navigation/link_target.h"
 #include "text/link_scan.h"
+#include "text/link_target.h"
 #include "text/mbstring.h"
 
 namespace qel {
