@@ -11,6 +11,7 @@
 #include "model/history_list.h"
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
+#include "support/accessible_names.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -21,6 +22,7 @@ using test::Control;
 using test::MainWindowTest;
 using test::ScriptedPrompts;
 using test::State;
+using test::UnnamedControls;
 
 struct Selection {
   int start;
@@ -72,6 +74,12 @@ void ExpectNotFound(const ScriptedPrompts& prompts, Sound sound) {
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
   ASSERT_EQ(prompts.sounds.size(), 1u);
   EXPECT_EQ(prompts.sounds[0], sound);
+}
+
+TEST_F(FindCommands, EveryControlOfTheDialogsHasAName) {
+  TfrmMain& w = Window();
+  EXPECT_EQ(UnnamedControls(OpenFind(w, "a")), std::vector<std::string>());
+  EXPECT_EQ(UnnamedControls(OpenReplace(w, "a", "b")), std::vector<std::string>());
 }
 
 TEST_F(FindCommands, SelectedHitIsPassedOverInBothDirections) {

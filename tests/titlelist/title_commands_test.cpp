@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/qt_text.h"
+#include "support/accessible_names.h"
 #include "support/temp_dir.h"
 #include "text/sjis_literal.h"
 #include "title_list_fixture.h"
@@ -156,6 +158,20 @@ TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   EXPECT_EQ(QRect(State(*form).ListWindowLeft(), State(*form).ListWindowTop(),
                   State(*form).ListWindowWidth(), State(*form).ListWindowHeight()),
             left);
+}
+
+TEST_P(EveryUseTest, EveryControlHasANameAndTheHintsAreDescriptions) {
+  SetPages({"a"});
+  std::vector<std::string> unnamed;
+  QString insertHint;
+  OnListWindow([&](TfrmList& list) {
+    unnamed = UnnamedControls(list);
+    insertHint =
+        QAccessible::queryAccessibleInterface(list.BtnInsert)->text(QAccessible::Description);
+  });
+  Open();
+  EXPECT_EQ(unnamed, std::vector<std::string>());
+  EXPECT_EQ(insertHint, QStringLiteral("カーソル位置へリンクを貼り込みます"));
 }
 
 TEST_F(TitleListTest, BoundsLeftOnAScreenThatIsGoneOpenOnTheScreenAndAreKeptThere) {
