@@ -10,8 +10,8 @@
 
 #include "bench_support.h"
 #include "main/frm_main.h"
-#include "main/recovery_keeper.h"
 #include "model/card_list.h"
+#include "notebook/recovery_keeper.h"
 #include "platform/byte_memo.h"
 #include "support/control.h"
 #include "support/main_window_state.h"
@@ -47,7 +47,7 @@ std::unique_ptr<TfrmMain> BigNotebook(const bench::TempDir& dir, size_t pageSize
 // Per journal, on the GUI thread: one key typed, then the journal taken and handed over.
 void BM_GuiThreadPerJournal(benchmark::State& state, const bench::TempDir* dir) {
   auto window = BigNotebook(*dir, static_cast<size_t>(state.range(0)));
-  RecoveryKeeper& keeper = *RecoveryKeeper::Of(*window);
+  RecoveryKeeper& keeper = *window->findChild<RecoveryKeeper*>();
   for (auto _ : state) {
     state.PauseTiming();
     keeper.Writer().Flush();
@@ -62,7 +62,7 @@ void BM_GuiThreadPerJournal(benchmark::State& state, const bench::TempDir* dir) 
 // second, the interval of the journal's timer, comes on top).
 void BM_KeystrokeToSyncedJournal(benchmark::State& state, const bench::TempDir* dir) {
   auto window = BigNotebook(*dir, static_cast<size_t>(state.range(0)));
-  RecoveryKeeper& keeper = *RecoveryKeeper::Of(*window);
+  RecoveryKeeper& keeper = *window->findChild<RecoveryKeeper*>();
   for (auto _ : state) {
     test::Control<ByteMemo>(*window, "MainMemo")->ReplaceSelection("x");
     keeper.Keep();
@@ -73,7 +73,7 @@ void BM_KeystrokeToSyncedJournal(benchmark::State& state, const bench::TempDir* 
 // The same through the journal's own timer, as the user types.
 void BM_KeystrokeToJournalThroughTheTimer(benchmark::State& state, const bench::TempDir* dir) {
   auto window = BigNotebook(*dir, static_cast<size_t>(state.range(0)));
-  RecoveryKeeper& keeper = *RecoveryKeeper::Of(*window);
+  RecoveryKeeper& keeper = *window->findChild<RecoveryKeeper*>();
   for (auto _ : state) {
     const uint64_t before = keeper.Writer().Written();
     const auto start = std::chrono::steady_clock::now();

@@ -2,11 +2,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
-#include <QTimer>
 #include <QUrl>
 
 #include "main/frm_main.h"
-#include "main/recovery_keeper.h"
 #include "main/save_check.h"
 #include "model/history_list.h"
 #include "notebook/notebook.h"
@@ -66,6 +64,16 @@ void TfrmMain::OpenRecordingPlace(const std::string& fileName) {
   if (OpenFile(fileName) && ShowPage(0, false)) RecordPlaceLeft(left);
 }
 
+bool TfrmMain::SwitchForRestore(const std::string& fileName) {
+  if (AskSave() == IdCancel) return false;
+  if (fileName.empty()) {
+    mnuNewClick();
+  } else if (OpenFile(fileName)) {
+    ShowPage(0, false);
+  }
+  return true;
+}
+
 bool TfrmMain::OpenFile(const std::string& FileName) {
   const bool replacesUntitled = notebook_->Untitled();
   int result = 0;
@@ -81,10 +89,6 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   // Page IDs start over in another notebook.
   MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces();
-  // Once the caller has shown the notebook, so that a restore shows the page being edited.
-  if (RecoveryKeeper* keeper = keeper_) {
-    QTimer::singleShot(0, keeper, [keeper] { keeper->OfferLeftovers(false); });
-  }
   return true;
 }
 
@@ -112,7 +116,6 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   }
   ShowCaption(*this, notebook_->FileName());
   if (namesUntitled) NameUntitledPlaces(notebook_->FileName());
-  if (keeper_) keeper_->Discard();
   return true;
 }
 

@@ -31,6 +31,7 @@ class Notebook;
 class NotebookSignals;
 class NotebookWatcher;
 class RecoveryKeeper;
+class WindowPage;
 class TFindAllWindow;
 class OuterBounds;
 class TFindDialog;
@@ -165,11 +166,6 @@ class TfrmMain : public QMainWindow {
  private:
   // Tests set up and check the state through it; other windows use the operations above.
   friend class test::MainWindowState;
-  // Parts of this window in classes of their own, created with it: they keep the unsaved edits
-  // in a journal and follow the notebook's file on disk, and work on the pages and the controls
-  // as the window's own commands do.
-  friend class NotebookWatcher;
-  friend class RecoveryKeeper;
 
   // --- Controls ----------------------------------------------------------------------------------
   static constexpr int ButtonWidth = 64;
@@ -263,6 +259,8 @@ class TfrmMain : public QMainWindow {
 
   std::unique_ptr<qel::Notebook> notebook_;
   NotebookSignals* notebookSignals_ = nullptr;
+  WindowPage* windowPage_ = nullptr;  // the page shown, to those that follow the notebook
+  // Follow the notebook's file on disk and keep its unsaved edits in a journal.
   NotebookWatcher* watcher_ = nullptr;
   RecoveryKeeper* keeper_ = nullptr;
   std::unique_ptr<HistoryList> ReturnHistory;
@@ -282,6 +280,9 @@ class TfrmMain : public QMainWindow {
   // Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
   // place left.
   void OpenRecordingPlace(const std::string& fileName);
+  // Makes the notebook of a recovery journal the open one (empty: a new untitled one), asking
+  // about the edits of the one open now; false when the user cancelled.
+  bool SwitchForRestore(const std::string& fileName);
   // The find and replace dialogs, created on first use.
   TFindDialog& EnsureFindDialog();
   TReplaceDialog& EnsureReplaceDialog();

@@ -8,13 +8,14 @@
 #include "main/help_viewer.h"
 #include "main/japanese_font.h"
 #include "main/model_messages.h"
-#include "main/notebook_watcher.h"
-#include "main/recovery_keeper.h"
 #include "main/version.h"
+#include "main/window_page.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
+#include "notebook/notebook_watcher.h"
+#include "notebook/recovery_keeper.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -69,8 +70,12 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   // Hints of every window and files dropped anywhere reach this window.
   qApp->installEventFilter(this);
   setAcceptDrops(true);
-  watcher_ = new NotebookWatcher(*this);
-  keeper_ = new RecoveryKeeper(*this);
+  windowPage_ = new WindowPage(
+      *TitleEdit, *MainMemo, CurrentIndex, [this](int index) { ShowPage(index, false); }, this);
+  watcher_ = new NotebookWatcher(*notebookSignals_, *windowPage_, this);
+  connect(watcher_, &NotebookWatcher::Notice, StatusBar, &QStatusBar::showMessage);
+  keeper_ = new RecoveryKeeper(*notebookSignals_, *windowPage_, this,
+                               [this](const std::string& name) { return SwitchForRestore(name); });
 
   // Start-up goes on to the empty notebook whatever the settings file holds.
   Guarded([this] { ReadSettings(); });

@@ -1,4 +1,4 @@
-#include "main/recovery_keeper.h"
+#include "notebook/recovery_keeper.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -34,7 +34,7 @@ class RecoveryKeeperTest : public NotebookWindowTest {
     std::filesystem::remove_all(RecoveryFolder());
     NotebookWindowTest::SetUp();
   }
-  RecoveryKeeper& Keeper() { return *RecoveryKeeper::Of(*form); }
+  RecoveryKeeper& Keeper() { return *form->findChild<RecoveryKeeper*>(); }
   // Writes the journal now and waits until it is on disk.
   JournalData KeepNow() {
     Keeper().Keep();

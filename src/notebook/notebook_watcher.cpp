@@ -1,18 +1,17 @@
-#include "main/notebook_watcher.h"
+#include "notebook/notebook_watcher.h"
 
 #include <QApplication>
 #include <QFile>
-#include <QStatusBar>
+#include <QFileInfo>
 #include <algorithm>
 #include <new>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "main/frm_main.h"
+#include "notebook/edited_page.h"
 #include "notebook/notebook.h"
-#include "platform/byte_line_edit.h"
-#include "platform/byte_memo.h"
+#include "notebook/notebook_signals.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
 #include "text/os_path.h"
@@ -21,12 +20,6 @@
 namespace qel {
 
 namespace {
-
-// Events come in bursts while a file is written; the check waits for a short quiet spell.
-constexpr int kSettleMs = 150;
-// Notices another notebook being opened, and a watched file that disappeared and came back.
-constexpr int kFollowMs = 250;
-constexpr int kNoticeMs = 5000;
 
 QString WatchedPath(const Notebook& notebook) {
   if (notebook.FileName().empty() || !notebook.DiskVersion().known) return {};
@@ -39,45 +32,72 @@ QString WatchedPath(const Notebook& notebook) {
 
 }  // namespace
 
-NotebookWatcher::NotebookWatcher(TfrmMain& form) : QObject(&form), form_(form) {
+NotebookWatcher::NotebookWatcher(NotebookSignals& notebook, EditedPage& page, QWidget* owner,
+                                 WatchIntervals intervals)
+    : QObject(&notebook),
+      notebook_(notebook.Subject()),
+      page_(page),
+      owner_(owner),
+      intervals_(intervals) {
   settle_.setSingleShot(true);
-  settle_.setInterval(kSettleMs);
-  follow_.setInterval(kFollowMs);
+  settle_.setInterval(intervals_.settleMs);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &NotebookWatcher::Rewatch);
   connect(&settle_, &QTimer::timeout, this, &NotebookWatcher::Check);
-  connect(&follow_, &QTimer::timeout, this, &NotebookWatcher::Follow);
-  follow_.start();
+  // Another file, or the same file read again or written by QEL: the watch starts over.
+  connect(&notebook, &NotebookSignals::Renamed, this, &NotebookWatcher::Follow);
+  connect(&notebook, &NotebookSignals::Loaded, this, &NotebookWatcher::Follow);
+  connect(&notebook, &NotebookSignals::Saved, this, &NotebookWatcher::Follow);
+  Follow();
 }
 
 void NotebookWatcher::Follow() {
-  if (!form_.notebook_) return;
-  const QString path = WatchedPath(*form_.notebook_);
-  if (path != path_) {
-    if (!path_.isEmpty()) watcher_.removePath(path_);
-    path_ = path;
-    declined_ = {};
-    if (path_.isEmpty()) return;
-    watcher_.addPath(path_);
-    // The file may have changed since it was read, before the watch began.
+  const QString path = WatchedPath(notebook_);
+  if (path == path_) {
+    Rewatch();
+    return;
+  }
+  if (!path_.isEmpty()) watcher_.removePath(path_);
+  if (!folder_.isEmpty()) watcher_.removePath(folder_);
+  folder_.clear();
+  path_ = path;
+  declined_ = {};
+  if (path_.isEmpty()) return;
+  Rewatch();
+  // The file may have changed since it was read, before the watch began.
+  settle_.start();
+}
+
+// A rename over the file or its deletion ends the watch on it: the folder is watched instead
+// until a file of that name is there again, which is itself a change to look at.
+void NotebookWatcher::Rewatch() {
+  if (path_.isEmpty() || watcher_.files().contains(path_)) return;
+  if (watcher_.addPath(path_)) {
+    if (!folder_.isEmpty()) watcher_.removePath(folder_);
+    folder_.clear();
     settle_.start();
     return;
   }
-  // A rename over the file or its deletion ends the watch on it: taken up again once a file of
-  // that name is there, which is itself a change to look at.
-  if (!path_.isEmpty() && !watcher_.files().contains(path_) && watcher_.addPath(path_)) {
-    settle_.start();
+  if (folder_.isEmpty()) {
+    folder_ = QFileInfo(path_).absolutePath();
+    if (!watcher_.addPath(folder_)) folder_.clear();
   }
 }
 
 void NotebookWatcher::Check() {
-  if (path_.isEmpty() || !form_.notebook_ || WatchedPath(*form_.notebook_) != path_) return;
-  if (!watcher_.files().contains(path_)) watcher_.addPath(path_);
+  if (path_.isEmpty() || WatchedPath(notebook_) != path_) return;
+  Rewatch();
   // Nothing may change under an open dialog or message box: looked at again when it is gone.
   if (QApplication::activeModalWidget() != nullptr) {
     settle_.start();
     return;
   }
-  const Notebook& notebook = *form_.notebook_;
+  Look();
+  emit Looked();
+}
+
+void NotebookWatcher::Look() {
+  const Notebook& notebook = notebook_;
   FileIdentity now;
   DiskState state = DiskState::Unchanged;
   try {
@@ -87,10 +107,10 @@ void NotebookWatcher::Check() {
   }
   // A deleted file is left to the next save, which asks.
   if (state != DiskState::Changed || SameFileAndTime(now, declined_)) return;
-  if (form_.HasUnsavedEdits()) {
+  if (notebook.Modified() || page_.Modified()) {
     prompts().PlaySound(Sound::Question);
     const int answer = prompts().ShowMessage(
-        &form_,
+        owner_,
         QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + notebook.FileName() + "\r\n" +
             QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)"),
         MsgIcon::Question, MsgButtons::YesNo, IdNo);
@@ -103,10 +123,10 @@ void NotebookWatcher::Check() {
 }
 
 void NotebookWatcher::Reload(const FileIdentity& onDisk) {
-  Notebook& notebook = *form_.notebook_;
-  const int32_t shownID = notebook.Page(form_.CurrentIndex).ID;
-  const int shownIndex = form_.CurrentIndex;
-  const int caret = form_.MainMemo->SelStart();
+  Notebook& notebook = notebook_;
+  const int shownIndex = page_.Index();
+  const int32_t shownID = notebook.Page(shownIndex).ID;
+  const int caret = page_.Caret();
   int result = 1;
   std::vector<std::string> damage;
   try {
@@ -124,21 +144,19 @@ void NotebookWatcher::Reload(const FileIdentity& onDisk) {
     std::string text = QEL_SJIS("ほかで変更されたファイルが壊れているため、読み込み直しません");
     for (const std::string& warning : damage) text += "\r\n" + warning;
     text += "\r\n" + QEL_SJIS("表示中の内容をそのまま残します");
-    prompts().ShowMessage(&form_, text, MsgIcon::Warning, MsgButtons::Ok, IdOk);
+    prompts().ShowMessage(owner_, text, MsgIcon::Warning, MsgButtons::Ok, IdOk);
     return;
   }
   // Not a notebook, or not there: a file caught half-written, whose next change brings another
   // look.
   if (result != 0) return;
-  form_.MainMemo->SetModified(false);
-  form_.TitleEdit->SetModified(false);
+  page_.DropEdits();
   declined_ = {};
   int index = notebook.IndexOfID(shownID);
   if (index < 0) index = std::min(shownIndex, notebook.Count() - 1);
-  form_.ShowPage(index, false);
-  if (notebook.Page(index).ID == shownID) form_.MainMemo->SetSelection(caret, 0);
-  form_.StatusBar->showMessage(QStringLiteral("ほかで変更されたファイルを読み込み直しました"),
-                               kNoticeMs);
+  page_.Show(index);
+  if (notebook.Page(index).ID == shownID) page_.PlaceCaret(caret);
+  emit Notice(QStringLiteral("ほかで変更されたファイルを読み込み直しました"), intervals_.noticeMs);
 }
 
 }  // namespace qel

@@ -1,4 +1,4 @@
-#include "main/recovery_keeper.h"
+#include "notebook/recovery_keeper.h"
 
 #include <unistd.h>
 
@@ -7,15 +7,14 @@
 #include <ctime>
 #include <fstream>
 #include <iterator>
+#include <utility>
 
-#include "main/frm_main.h"
-#include "model/card_list.h"
 #include "model/file_error_text.h"
 #include "model/recovery_files.h"
+#include "model/recovery_journal.h"
+#include "notebook/edited_page.h"
 #include "notebook/notebook.h"
-#include "platform/byte_line_edit.h"
-#include "platform/byte_memo.h"
-#include "platform/memo_text.h"
+#include "notebook/notebook_signals.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/codec.h"
@@ -53,11 +52,30 @@ std::string ShownTime(int64_t seconds) {
 
 }  // namespace
 
-RecoveryKeeper::RecoveryKeeper(TfrmMain& form)
-    : QObject(&form), form_(form), folder_(RecoveryFolder()) {
+RecoveryKeeper::RecoveryKeeper(NotebookSignals& notebook, EditedPage& page, QWidget* owner,
+                               SwitchNotebook switchNotebook)
+    : QObject(&notebook),
+      notebook_(notebook.Subject()),
+      page_(page),
+      owner_(owner),
+      switchNotebook_(std::move(switchNotebook)),
+      folder_(RecoveryFolder()) {
   timer_.setInterval(kKeepIntervalMs);
   connect(&timer_, &QTimer::timeout, this, &RecoveryKeeper::Keep);
-  timer_.start();
+  // Queued: the page's edit flags are set by the time it runs.
+  connect(&page_, &EditedPage::Changed, this, &RecoveryKeeper::Wake, Qt::QueuedConnection);
+  connect(&notebook, &NotebookSignals::PagesChanged, this, &RecoveryKeeper::Wake);
+  connect(&notebook, &NotebookSignals::ModifiedChanged, this, &RecoveryKeeper::Wake);
+  // A journal is named after its notebook's file.
+  connect(&notebook, &NotebookSignals::Renamed, this, &RecoveryKeeper::Wake);
+  connect(&notebook, &NotebookSignals::Saved, this, &RecoveryKeeper::Discard);
+  connect(&notebook, &NotebookSignals::Loaded, this, [this](LoadReason reason) {
+    // Once the opener has shown the notebook, so that a restore shows the page being edited.
+    if (reason == LoadReason::Opened) {
+      QTimer::singleShot(0, this, [this] { OfferLeftovers(false); });
+    }
+    Wake();
+  });
   // After start-up has opened the command line's notebook, over the window.
   QTimer::singleShot(0, this, [this] { OfferLeftovers(true); });
 }
@@ -66,47 +84,48 @@ RecoveryKeeper::~RecoveryKeeper() {
   if (!written_.empty()) writer_.Remove(written_);
 }
 
-RecoveryKeeper* RecoveryKeeper::Of(TfrmMain& form) {
-  return form.findChild<RecoveryKeeper*>(QString(), Qt::FindDirectChildrenOnly);
+bool RecoveryKeeper::HasUnsavedEdits() const {
+  return notebook_.Count() > 0 && (notebook_.Modified() || page_.Modified());
+}
+
+void RecoveryKeeper::Wake() {
+  if (!timer_.isActive() && HasUnsavedEdits()) timer_.start();
 }
 
 void RecoveryKeeper::Discard() {
   if (!written_.empty()) writer_.Remove(written_);
   written_.clear();
-  memoRevision_ = -1;
+  kept_ = false;
 }
 
 void RecoveryKeeper::Keep() {
   ReportWriteError();
-  if (!form_.notebook_ || form_.notebook_->Count() == 0) return;
-  if (!form_.HasUnsavedEdits()) {
+  if (notebook_.Count() == 0) return;
+  if (!HasUnsavedEdits()) {
     Discard();
+    // Nothing to keep until the next edit; an error not yet reported waits for it too.
+    timer_.stop();
     return;
   }
-  const CardList& list = form_.notebook_->Pages();
-  const std::string path = JournalPath(folder_, list.FileName, ::getpid());
-  const int memoRevision = form_.MainMemo->document()->revision();
-  const QString title = form_.TitleEdit->text();
-  if (path == written_ && list.Revision() == listRevision_ && memoRevision == memoRevision_ &&
-      title == title_) {
+  const std::string path = JournalPath(folder_, notebook_.FileName(), ::getpid());
+  if (kept_ && path == written_ && notebook_.Revision() == notebookRevision_ &&
+      page_.Revision() == pageRevision_) {
     return;
   }
   if (!written_.empty() && path != written_) writer_.Remove(written_);
-  // The text area's text is taken as it stands; its conversion to bytes, which takes a while
-  // on a large page, is left to the writer thread.
-  const bool memoEdited = form_.MainMemo->Modified();
-  JournalData data = SnapshotOf(
-      list, form_.CurrentIndex, form_.MainMemo->SelStart(),
-      form_.TitleEdit->Modified() ? std::optional(form_.TitleEdit->Text()) : std::nullopt,
-      memoEdited ? std::optional(std::string()) : std::nullopt);
+  const bool textEdited = page_.TextEdited();
+  const int index = page_.Index();
+  JournalData data = SnapshotOf(notebook_.Pages(), index, page_.Caret(), page_.EditedTitle(),
+                                textEdited ? std::optional(std::string()) : std::nullopt);
   data.pid = ::getpid();
   data.savedAt = std::time(nullptr);
   std::function<void(JournalData&)> complete;
-  if (memoEdited) {
-    complete = [raw = form_.MainMemo->document()->toRawText()](JournalData& journal) {
+  if (textEdited) {
+    // The text is taken as it stands; its conversion to bytes is left to the writer thread.
+    complete = [text = page_.TextLater()](JournalData& journal) {
       for (JournalPage& page : journal.pages) {
         if (page.ID == journal.currentID) {
-          page.Text = DisplayToPage(raw);
+          page.Text = text();
           return;
         }
       }
@@ -114,9 +133,9 @@ void RecoveryKeeper::Keep() {
   }
   writer_.Submit(path, std::move(data), std::move(complete));
   written_ = path;
-  listRevision_ = list.Revision();
-  memoRevision_ = memoRevision;
-  title_ = title;
+  notebookRevision_ = notebook_.Revision();
+  pageRevision_ = page_.Revision();
+  kept_ = true;
 }
 
 void RecoveryKeeper::ReportWriteError() {
@@ -129,7 +148,7 @@ void RecoveryKeeper::ReportWriteError() {
   // Once per run: a journal that cannot be written now will not be writable a second later.
   if (pendingError_ == 0 || errorReported_ || QApplication::activeModalWidget() != nullptr) return;
   errorReported_ = true;
-  prompts().ShowMessage(&form_,
+  prompts().ShowMessage(owner_,
                         QEL_SJIS("回復用の記録を書き込めません") + "\r\n" +
                             ShownPath(pendingErrorPath_) + "\r\n" + FileErrorText(pendingError_),
                         MsgIcon::Warning, MsgButtons::Ok, IdOk);
@@ -137,7 +156,7 @@ void RecoveryKeeper::ReportWriteError() {
 
 void RecoveryKeeper::OfferLeftovers(bool all) {
   // An offer waiting in a box lets the one queued by an open come up: one at a time.
-  if (offering_ || !form_.notebook_) return;
+  if (offering_) return;
   // A box may be up in the middle of an open (a warning about the file): a notebook restored
   // under it would be replaced when the open goes on. Offered once the box is gone.
   if (QApplication::activeModalWidget() != nullptr) {
@@ -149,11 +168,11 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
     bool& flag;
     ~Done() { flag = false; }
   } done{offering_};
-  for (const std::string& path : LeftoverJournals(folder_, form_.notebook_->FileName(), all)) {
+  for (const std::string& path : LeftoverJournals(folder_, notebook_.FileName(), all)) {
     JournalData data;
     if (!DecodeJournal(ReadWhole(path), data)) {
       const std::string aside = SetJournalAside(path);
-      prompts().ShowMessage(&form_,
+      prompts().ShowMessage(owner_,
                             QEL_SJIS("回復用の記録が壊れているため使えません") + "\r\n" +
                                 ShownPath(aside.empty() ? path : aside),
                             MsgIcon::Warning, MsgButtons::Ok, IdOk);
@@ -162,7 +181,7 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
     prompts().PlaySound(Sound::Question);
     const std::string name = data.fileName.empty() ? QEL_SJIS("無題") : data.fileName;
     const int answer = prompts().ShowMessage(
-        &form_,
+        owner_,
         QEL_SJIS("前回保存されなかった変更があります") + "\r\n" + name + "\r\n" +
             ShownTime(data.savedAt) + "\r\n" + QEL_SJIS("復元しますか? (いいえ: 破棄します)"),
         MsgIcon::Question, MsgButtons::YesNo, IdYes);
@@ -175,24 +194,17 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
 }
 
 bool RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
-  Notebook& notebook = *form_.notebook_;
+  Notebook& notebook = notebook_;
   const bool otherNotebook =
       data.fileName.empty() ? !notebook.Untitled() : data.fileName != notebook.FileName();
-  if (otherNotebook) {
-    if (form_.AskSave() == IdCancel) return false;
-    if (data.fileName.empty()) {
-      form_.mnuNewClick();
-    } else if (form_.OpenFile(data.fileName)) {
-      form_.ShowPage(0, false);
-    }
-  }
+  if (otherNotebook && !switchNotebook_(data.fileName)) return false;
   const Notebook::Restored restored = notebook.ApplyJournal(data);
-  form_.ShowPage(restored.index, false);
-  if (restored.sameVersion) form_.MainMemo->SetSelection(data.caret, 0);
+  page_.Show(restored.index);
+  if (restored.sameVersion) page_.PlaceCaret(data.caret);
   ::unlink(path.c_str());
   Keep();
   if (!restored.sameVersion) {
-    prompts().ShowMessage(&form_,
+    prompts().ShowMessage(owner_,
                           QEL_SJIS("ファイルは前回の編集の後に変更されています") + "\r\n" +
                               (data.fileName.empty() ? QEL_SJIS("無題") : data.fileName) + "\r\n" +
                               QEL_SJIS("復元したページは末尾に新しいページとして加えました"),

@@ -1,0 +1,43 @@
+#include "main/window_page.h"
+
+#include <QTextDocument>
+#include <utility>
+
+#include "platform/byte_line_edit.h"
+#include "platform/byte_memo.h"
+#include "platform/memo_text.h"
+
+namespace qel {
+
+WindowPage::WindowPage(ByteLineEdit& title, ByteMemo& memo, const int32_t& index,
+                       std::function<void(int)> show, QObject* parent)
+    : EditedPage(parent), title_(title), memo_(memo), index_(index), show_(std::move(show)) {
+  connect(&title_, &QLineEdit::textChanged, this, &WindowPage::Change);
+  connect(&memo_, &QPlainTextEdit::textChanged, this, &WindowPage::Change);
+}
+
+void WindowPage::Change() {
+  ++revision_;
+  emit Changed();
+}
+
+std::optional<std::string> WindowPage::EditedTitle() const {
+  return title_.Modified() ? std::optional(title_.Text()) : std::nullopt;
+}
+
+bool WindowPage::TextEdited() const { return memo_.Modified(); }
+
+std::function<std::string()> WindowPage::TextLater() const {
+  return [raw = memo_.document()->toRawText()] { return DisplayToPage(raw); };
+}
+
+int WindowPage::Caret() const { return memo_.SelStart(); }
+
+void WindowPage::DropEdits() {
+  memo_.SetModified(false);
+  title_.SetModified(false);
+}
+
+void WindowPage::PlaceCaret(int offset) { memo_.SetSelection(offset, 0); }
+
+}  // namespace qel
