@@ -10,18 +10,14 @@
 #include "model/notebook_test_support.h"
 #include "model/process_state.h"
 #include "model/recovery_files.h"
+#include "support/leftover_journal.h"
 
 namespace qel {
 namespace {
 
 using RecoveryFilesTest = NotebookFileTest;
 
-pid_t DeadProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
+using test::DeadProcess;
 
 TEST_F(RecoveryFilesTest, WriterKeepsTheNewestJournalAndRemovesIt) {
   const std::string folder = dir_.File("state/qel/recovery");

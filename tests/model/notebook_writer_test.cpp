@@ -18,6 +18,7 @@
 #include "model/file_identity.h"
 #include "model/file_ops.h"
 #include "model/notebook_test_support.h"
+#include "support/leftover_journal.h"
 #include "text/codec.h"
 #include "text/errors.h"
 #include "text/os_path.h"
@@ -420,12 +421,7 @@ class DyingOps : public FileOps {
   }
 };
 
-pid_t DeadProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
+using test::DeadProcess;
 
 TEST_F(SaveFaultTest, SaveKilledWhileWritingLeavesNoTemporaryBehindForLong) {
   const std::string path = dir_.Write("n.qel", "old");

@@ -1,7 +1,4 @@
-#include "notebook/recovery_keeper.h"
-
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QDialog>
@@ -9,6 +6,8 @@
 
 #include "model/recovery_files.h"
 #include "model/recovery_journal.h"
+#include "notebook/recovery_keeper.h"
+#include "support/leftover_journal.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -17,18 +16,11 @@ namespace {
 
 const std::vector<PageSpec> kPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}};
 
-pid_t DeadProcess() {
-  const pid_t pid = ::fork();
-  if (pid == 0) ::_exit(0);
-  ::waitpid(pid, nullptr, 0);
-  return pid;
-}
-
 std::string Offer(const std::string& name) {
   return QEL_SJIS("前回保存されなかった変更があります") + "\r\n" + name;
 }
 
-class RecoveryKeeperTest : public NotebookWindowTest {
+class WindowRecoveryTest : public NotebookWindowTest {
  protected:
   void SetUp() override {
     std::filesystem::remove_all(RecoveryFolder());
@@ -45,18 +37,21 @@ class RecoveryKeeperTest : public NotebookWindowTest {
     EXPECT_TRUE(DecodeJournal(bytes, data));
     return data;
   }
-  // A journal for the notebook name left by a process that has ended.
-  std::string LeaveJournal(const JournalData& data) {
-    EXPECT_TRUE(MakeRecoveryFolder(RecoveryFolder()));
-    const std::string path = JournalPath(RecoveryFolder(), data.fileName, DeadProcess());
-    WriteFile(path, EncodeJournal(data));
-    return path;
+  // The journal of edits typed into the notebook name, given up afterwards: what a process
+  // that ended without saving would have left.
+  JournalData JournalOfEdits(const std::string& name, const std::string& typed) {
+    Open(name);
+    Type(typed);
+    JournalData data = KeepNow();
+    prompts.AnswerMessage(IdNo);
+    form->mnuNewClick();
+    return data;
   }
   // Lets the offers queued after an open or at start come up.
   void Settle() { QTest::qWait(50); }
 };
 
-TEST_F(RecoveryKeeperTest, EditsReachAPrivateJournalWithinTwoSeconds) {
+TEST_F(WindowRecoveryTest, EditsReachAPrivateJournalWithinTwoSeconds) {
   const std::string name = WriteNotebook("a.qel", kPages);
   Open(name);
   Type("typed ");
@@ -83,7 +78,7 @@ TEST_F(RecoveryKeeperTest, EditsReachAPrivateJournalWithinTwoSeconds) {
   EXPECT_EQ(data.pages[1].Title, "new");
 }
 
-TEST_F(RecoveryKeeperTest, SaveAndGivingUpTheEditsRemoveTheJournal) {
+TEST_F(WindowRecoveryTest, SaveAndGivingUpTheEditsRemoveTheJournal) {
   const std::string name = WriteNotebook("a.qel", kPages);
   Open(name);
   Type("x");
@@ -107,7 +102,7 @@ TEST_F(RecoveryKeeperTest, SaveAndGivingUpTheEditsRemoveTheJournal) {
   EXPECT_FALSE(std::filesystem::exists(untitled));
 }
 
-TEST_F(RecoveryKeeperTest, OpeningANotebookOffersItsLeftJournal) {
+TEST_F(WindowRecoveryTest, OpeningANotebookOffersItsLeftJournal) {
   const std::string name = WriteNotebook("a.qel", kPages);
   Open(name);
   Type("lost ");
@@ -148,15 +143,10 @@ class ModalPrompts : public ScriptedPrompts {
   }
 };
 
-TEST_F(RecoveryKeeperTest, StartingOnANotebookWithAJournalOffersItOnce) {
+TEST_F(WindowRecoveryTest, StartingOnANotebookWithAJournalOffersItOnce) {
   const std::string name = WriteNotebook("a.qel", kPages);
-  Open(name);
-  Type("lost ");
-  JournalData data = KeepNow();
-  prompts.AnswerMessage(IdNo);
-  form->mnuNewClick();
+  LeaveJournal(JournalOfEdits(name, "lost "));
   form.reset();
-  LeaveJournal(data);
   ModalPrompts modal;
   modal.AnswerMessage(IdYes);
   form = std::make_unique<TfrmMain>(name);
@@ -182,15 +172,10 @@ class ModalWindowPrompts : public ScriptedPrompts {
 
 // The warning about stray lines comes up while the notebook is being read: an offer answered
 // under it was applied to a notebook that the reading then replaced, and the journal was gone.
-TEST_F(RecoveryKeeperTest, OfferWaitsForTheBoxesOfTheOpen) {
+TEST_F(WindowRecoveryTest, OfferWaitsForTheBoxesOfTheOpen) {
   const std::string name = WriteNotebook("a.qel", kPages);
-  Open(name);
-  Type("lost ");
-  JournalData data = KeepNow();
-  prompts.AnswerMessage(IdNo);
-  form->mnuNewClick();
+  LeaveJournal(JournalOfEdits(name, "lost "));
   form.reset();
-  LeaveJournal(data);
   WriteFile(OsPath(name), NotebookBytes(kPages) + "stray\r\n");
   ModalWindowPrompts modal;
   modal.AnswerMessage(IdOk);   // stray lines
@@ -199,7 +184,6 @@ TEST_F(RecoveryKeeperTest, OfferWaitsForTheBoxesOfTheOpen) {
   form = std::make_unique<TfrmMain>(name);
   form->show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return modal.messages.size() == 3; }, 3000));
-  for (auto& m : modal.messages) fprintf(stderr, "MSG %s\n", m.text.c_str());
   EXPECT_EQ(modal.messages[1].text.rfind(Offer(name), 0), 0u);
   ASSERT_EQ(State(*form).CardList().Count(), 3);
   EXPECT_EQ(State(*form).CardList().Items(2).Text, "lost one\r\n");
@@ -207,13 +191,9 @@ TEST_F(RecoveryKeeperTest, OfferWaitsForTheBoxesOfTheOpen) {
   EXPECT_TRUE(State(*form).Notebook().Modified());
 }
 
-TEST_F(RecoveryKeeperTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
+TEST_F(WindowRecoveryTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
   const std::string name = WriteNotebook("a.qel", kPages);
-  Open(name);
-  Type("mine ");
-  JournalData data = KeepNow();
-  prompts.AnswerMessage(IdNo);
-  form->mnuNewClick();
+  const JournalData data = JournalOfEdits(name, "mine ");
   WriteNotebook("a.qel", {{1, "A", "theirs\r\n"}, {2, "B", "two\r\n"}});
   LeaveJournal(data);
   prompts.AnswerMessage(IdYes);
@@ -229,7 +209,7 @@ TEST_F(RecoveryKeeperTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
   EXPECT_EQ(State(*form).CurrentIndex(), 2);
 }
 
-TEST_F(RecoveryKeeperTest, StartOffersAnUntitledNotebooksJournal) {
+TEST_F(WindowRecoveryTest, StartOffersAnUntitledNotebooksJournal) {
   JournalData data;
   data.currentID = 1;
   data.hasOrder = true;
@@ -247,7 +227,7 @@ TEST_F(RecoveryKeeperTest, StartOffersAnUntitledNotebooksJournal) {
   EXPECT_TRUE(State(*form).Notebook().Modified());
 }
 
-TEST_F(RecoveryKeeperTest, CorruptJournalIsReportedAndKeptAside) {
+TEST_F(WindowRecoveryTest, CorruptJournalIsReportedAndKeptAside) {
   JournalData data;
   data.currentID = 1;
   data.pages = {{1, "T", "half\r\n"}};
@@ -267,7 +247,7 @@ TEST_F(RecoveryKeeperTest, CorruptJournalIsReportedAndKeptAside) {
   EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
-TEST_F(RecoveryKeeperTest, UnwritableJournalIsReportedOncePerRun) {
+TEST_F(WindowRecoveryTest, UnwritableJournalIsReportedOncePerRun) {
   // A file where the folder should be.
   std::filesystem::create_directories(std::filesystem::path(RecoveryFolder()).parent_path());
   WriteFile(RecoveryFolder(), "in the way");
