@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QTest>
 #include <QTextCursor>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -42,7 +43,7 @@ class CompositionGuardTest : public testing::Test {
     layout->addWidget(memo);
     window.show();
     window.activateWindow();
-    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&window));
   }
 
   struct Control {
@@ -91,6 +92,7 @@ TEST_F(CompositionGuardTest, ACompositionLeftByAClickStaysWhereItWasComposed) {
 TEST_F(CompositionGuardTest, AnEmojiLeftByAClickGivesOneMessage) {
   memo->SetText("b");
   memo->setFocus();
+  ASSERT_TRUE(memo->hasFocus());
   prompts.AnswerMessage(IdOk);
   MoveFocusWhileComposing(memo, title, QStringLiteral("🍣"));
   QApplication::processEvents();
