@@ -5,8 +5,8 @@
 #endif
 
 #include "model/card_list.h"
-#include "search/find_text.h"
 #include "text/codec.h"
+#include "text/find_text.h"
 #include "text/sjis_case.h"
 #include "tool/commands.h"
 #include "tool/notebook_input.h"

@@ -102,7 +102,7 @@ bool ForEachPage(const std::string& osPath, const ToolIo& io,
     reader.SetMessageSink(&sink);
     CardData page;
     while (reader.Next(page)) onPage(page);
-    reader.WarnOfStrayLines();
+    reader.WarnOfDamage();
     return 0;
   });
   if (!read || !strayPageFirst) return read;
