@@ -3,6 +3,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "navigation/link_map.h"
+#include "navigation/neighbour_links.h"
 #include "platform/prompts.h"
 #include "text/sjis_literal.h"
 
@@ -15,12 +16,23 @@ void TfrmMain::mnuPageAddClick() {
   ShowPage(CurrentIndex + 1, true);
 }
 
+namespace {
+
+// The neighbours' links, kept for the run: a file is read again only when it changed.
+NeighbourLinks& NeighbourLinksOfFolders() {
+  static NeighbourLinks links;
+  return links;
+}
+
+}  // namespace
+
 void TfrmMain::mnuPageDelClick() {
   // Nothing of the page may stay pending in the controls once another page is shown.
   StorePage();
   // A deleted page's ID goes to the next new page: the links to it would lead there.
-  const int linking = LinkMap(*CardList, CurrentFileName, Untitled)
-                          .PagesLinkingTo(CardList->Items(CurrentIndex).ID, CurrentIndex);
+  const int32_t id = CardList->Items(CurrentIndex).ID;
+  int linking = LinkMap(*CardList, CurrentFileName, Untitled).PagesLinkingTo(id, CurrentIndex);
+  if (!Untitled) linking += NeighbourLinksOfFolders().PagesLinkingTo(CurrentFileName, id);
   const std::string question = linking == 0
                                    ? QEL_SJIS("このページを削除しますか?")
                                    : QEL_SJIS("このページは ") + std::to_string(linking) +
