@@ -145,13 +145,14 @@ TEST_F(LinkListTest, LinkCheckListsTheBrokenAndRetargetedLinks) {
     reasons = Column(list, 2);
   });
   Control<QAction>(*form, "mnuLinkCheck")->trigger();
-  EXPECT_EQ(pages, std::vector<std::string>(6, "Contents"));
+  EXPECT_EQ(pages, std::vector<std::string>(7, "Contents"));
   EXPECT_EQ(lines, kBrokenLines);
   const std::string changed = QEL_SJIS("タイトルが変わったか、ページが入れ替わっています");
   const std::string noPage = QEL_SJIS("リンク先のページがありません");
-  EXPECT_EQ(reasons, (std::vector<std::string>{changed, noPage, changed,
-                                               QEL_SJIS("リンク先のファイルがありません"), noPage,
-                                               QEL_SJIS("リンク先のファイルを開けません")}));
+  const std::string noFile = QEL_SJIS("リンク先のファイルがありません");
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{changed, noPage, changed, noFile, noPage,
+                                      QEL_SJIS("リンク先のファイルを開けません"), noFile}));
 }
 
 // The list grows to show its longest line after it has been placed over the main window.
