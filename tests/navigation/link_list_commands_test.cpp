@@ -16,6 +16,7 @@
 #include "link_fixture.h"
 #include "navigation/frm_link_list.h"
 #include "platform/memo_links.h"
+#include "support/accessible_names.h"
 #include "support/key_input.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
@@ -87,13 +88,16 @@ TEST_F(LinkListTest, LinksHereListsThisNotebooksLinksThenTheFoldersOthers) {
   std::vector<std::string> pages;
   std::vector<std::string> lines;
   QString caption;
+  std::vector<std::string> unnamed;
   OnLinkList([&](TfrmLinkList& list) {
     caption = list.windowTitle();
     pages = Column(list, 0);
     lines = Column(list, 1);
+    unnamed = UnnamedControls(list);
   });
   Control<QAction>(*form, "mnuLinksHere")->trigger();
   EXPECT_EQ(caption, QStringLiteral("このページへのリンク"));
+  EXPECT_EQ(unnamed, std::vector<std::string>());
   EXPECT_EQ(pages, (std::vector<std::string>{"Contents", "Contents", "Target", "Other",
                                              "[B.QEL] Seven", "[c.qel] C one"}));
   EXPECT_EQ(lines, kLinesToTarget);
