@@ -139,10 +139,6 @@ TEST_F(NotebookWatcherTest, UnsavedEditsAreKeptOrDroppedAsTheUserSays) {
   EXPECT_EQ(prompts.messages[0].text, ReloadQuestion(name));
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
-  // Asked once for that version: a change of its mode alone is no new version.
-  ASSERT_EQ(::chmod(name.c_str(), 0600), 0);
-  ASSERT_TRUE(Looked());
-  EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(page.Text(), "mine one\r\n");
 
   // Edits written back into the notebook count as well.

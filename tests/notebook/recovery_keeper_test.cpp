@@ -85,7 +85,7 @@ TEST_F(RecoveryKeeperTest, KeepsWatchOnlyWhileSomethingIsUnsaved) {
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   JournalData data = ReadJournal(journal);
   EXPECT_EQ(data.fileName, name);
-  EXPECT_EQ(data.identity, notebook.DiskVersion());
+  EXPECT_TRUE(SameVersion(data.identity, notebook.DiskVersion()));
   EXPECT_EQ(data.pages, (std::vector<JournalPage>{{1, "A", "typed one\r\n"}}));
 
   // A page added in the notebook and the title being edited.
