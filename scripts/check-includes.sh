@@ -2,7 +2,7 @@
 # Checks that the folders of src/ build on each other in the order of their layers, as the README
 # draws them:
 #
-#   text  →  model, platform  →  notebook  →  main  →  navigation, search, titlelist, settings
+#   text  →  model, merge, platform  →  notebook  →  main  →  navigation, search, titlelist, settings
 #         →  app, tool
 #
 # A folder includes folders of its own layer or of the layers below it, never of a layer above,
@@ -14,7 +14,7 @@ cd "$(dirname "$0")/.."
 
 declare -A layer=(
   [text]=0
-  [model]=1 [platform]=1
+  [model]=1 [merge]=1 [platform]=1
   [notebook]=2
   [main]=3
   [navigation]=4 [search]=4 [titlelist]=4 [settings]=4

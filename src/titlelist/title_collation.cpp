@@ -67,9 +67,8 @@ void BuildKeys(const TextList& titles, std::size_t first, std::size_t last, KeyK
     // Full case folding makes at most three units of one.
     folded.resize(static_cast<std::size_t>(length) * 3 + 1);
     UErrorCode status = U_ZERO_ERROR;
-    const int32_t foldedLength =
-        u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()), text.data(), length,
-                      U_FOLD_CASE_DEFAULT, &status);
+    const int32_t foldedLength = u_strFoldCase(folded.data(), static_cast<int32_t>(folded.size()),
+                                               text.data(), length, U_FOLD_CASE_DEFAULT, &status);
     if (U_FAILURE(status)) throw std::bad_alloc();
     const std::size_t start = buffer.size();
     if (kind == KeyKind::kCodePoints) {
@@ -85,14 +84,14 @@ void BuildKeys(const TextList& titles, std::size_t first, std::size_t last, KeyK
     }
     std::size_t room = static_cast<std::size_t>(foldedLength) * 4 + 32;
     buffer.resize(start + room);
-    auto size = static_cast<std::size_t>(
-        ucol_getSortKey(collator.get(), folded.data(), foldedLength, buffer.data() + start,
-                        static_cast<int32_t>(room)));
+    auto size = static_cast<std::size_t>(ucol_getSortKey(collator.get(), folded.data(),
+                                                         foldedLength, buffer.data() + start,
+                                                         static_cast<int32_t>(room)));
     if (size > room) {
       room = size;
       buffer.resize(start + room);
-      size = static_cast<std::size_t>(ucol_getSortKey(collator.get(), folded.data(),
-                                                      foldedLength, buffer.data() + start,
+      size = static_cast<std::size_t>(ucol_getSortKey(collator.get(), folded.data(), foldedLength,
+                                                      buffer.data() + start,
                                                       static_cast<int32_t>(room)));
     }
     buffer.resize(start + size);
@@ -240,11 +239,10 @@ std::vector<int> CollatedTitleOrder(const TextList& titles, std::string_view loc
     OnThreads(threads, [&](unsigned t) {
       for (std::size_t i = count * t / threads; i < count * (t + 1) / threads; ++i) {
         const auto index = static_cast<std::uint32_t>(i);
-        const auto bucket = std::upper_bound(splitters.begin(), splitters.end(), index,
-                                             [&](std::uint32_t a, std::uint32_t b) {
-                                               return sorter.Less(a, b);
-                                             }) -
-                            splitters.begin();
+        const auto bucket =
+            std::upper_bound(splitters.begin(), splitters.end(), index,
+                             [&](std::uint32_t a, std::uint32_t b) { return sorter.Less(a, b); }) -
+            splitters.begin();
         bucketOf[i] = static_cast<std::uint8_t>(bucket);
         ++counts[t][static_cast<std::size_t>(bucket)];
       }
