@@ -60,9 +60,9 @@ void OpenTitleSearch(benchmark::State& state, const QLocale& locale, bool titleC
   const QLocale saved;
   QLocale::setDefault(locale);
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
-  std::string& title = qel::test::State(*main).CardList().Items(0).Title;
+  qel::Notebook& notebook = qel::test::State(*main).Notebook();
   for (auto _ : state) {
-    if (titleChanged) title += 'x';
+    if (titleChanged) notebook.SetTitle(0, notebook.Page(0).Title + 'x');
     CloseListWhenShown();
     main->ButTitleClick();
   }
