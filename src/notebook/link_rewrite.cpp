@@ -1,6 +1,7 @@
 #include "notebook/link_rewrite.h"
 
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "text/link_scan.h"
 #include "text/link_target.h"
 #include "text/path_rules.h"
@@ -84,6 +85,17 @@ std::string RewriteText(const std::string& text, const std::vector<const LinkEdi
   }
   out.append(text, from, std::string::npos);
   return out;
+}
+
+void RewriteLinks(Notebook& notebook, const std::vector<LinkEdit>& edits) {
+  std::vector<const LinkEdit*> page;
+  for (std::size_t i = 0; i < edits.size(); ++i) {
+    page.push_back(&edits[i]);
+    if (i + 1 == edits.size() || edits[i + 1].page != edits[i].page) {
+      notebook.SetText(edits[i].page, RewriteText(notebook.Page(edits[i].page).Text, page));
+      page.clear();
+    }
+  }
 }
 
 }  // namespace qel
