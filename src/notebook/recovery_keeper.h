@@ -18,8 +18,9 @@ class NotebookSignals;
 
 // Keeps the unsaved edits of the open notebook in a recovery journal outside the notebook, at
 // most a second behind the typing and without making it wait, and offers the journals that a
-// process which ended without saving left behind: at start, and when a notebook is opened. Its
-// timer runs only while something is unsaved; the notebook's and the page's signals start it.
+// process which ended without saving left behind, each in turn: at start, and when a notebook
+// is opened. Its timer runs only while something is unsaved; the notebook's and the page's
+// signals start it.
 class RecoveryKeeper : public QObject {
   Q_OBJECT
  public:
@@ -38,7 +39,7 @@ class RecoveryKeeper : public QObject {
 
   // Writes the journal now when something changed since the last one (the timer does this).
   void Keep();
-  // Offers the journals left behind for the open notebook, or all of them; restores at most one.
+  // Offers the journals left behind for the open notebook, or all of them, one after the other.
   void OfferLeftovers(bool all);
 
   JournalWriter& Writer() { return writer_; }
@@ -54,7 +55,7 @@ class RecoveryKeeper : public QObject {
   void Wake();
   bool HasUnsavedEdits() const;
   void ReportWriteError();
-  bool Restore(const std::string& path, const JournalData& data);
+  void Restore(const std::string& path, const JournalData& data);
 
   Notebook& notebook_;
   EditedPage& page_;
