@@ -12,6 +12,7 @@ struct Arguments {
   std::set<std::string> flags;
   std::optional<std::string> format;
   std::optional<std::string> output;
+  std::optional<std::string> name;
   std::vector<std::string> operands;
 };
 
@@ -21,10 +22,10 @@ class UsageError {
   std::string message;
 };
 
-// flags: the options without a value that the command knows ("-i", "--json" …); format and
-// output take a value, as "--format html", "--format=html", "-o DIR" or "-oDIR".
+// flags: the options without a value that the command knows ("-i", "--json" …); format, output
+// and name take a value, as "--format html", "--format=html", "-o DIR" or "-oDIR".
 Arguments Parse(const std::vector<std::string>& args, const std::set<std::string>& known,
-                bool takesFormat, bool takesOutput, const ToolIo& io) {
+                bool takesFormat, bool takesOutput, const ToolIo& io, bool takesName = false) {
   Arguments parsed;
   const std::string unknown = io.Say({"知らないオプションです: ", "unknown option: "});
   for (std::size_t i = 1; i < args.size(); ++i) {
@@ -51,6 +52,10 @@ Arguments Parse(const std::vector<std::string>& args, const std::set<std::string
       parsed.output = arg.substr(9);
     } else if (takesOutput && arg.starts_with("-o")) {
       parsed.output = arg.substr(2);
+    } else if (takesName && arg == "--name") {
+      parsed.name = value(arg);
+    } else if (takesName && arg.starts_with("--name=")) {
+      parsed.name = arg.substr(7);
     } else if (known.contains(arg)) {
       parsed.flags.insert(arg);
     } else if (arg[1] != '-') {
@@ -102,7 +107,11 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
                      parsed.flags.contains("--raw"), io);
   }
   if (command == "cat") {
-    const Arguments parsed = Parse(args, {"--raw"}, false, false, io);
+    const Arguments parsed = Parse(args, {"--raw", "--all"}, false, false, io);
+    if (parsed.flags.contains("--all")) {
+      NeedOperands(parsed, 1, 1, io);
+      return ShowNotebook(parsed.operands[0], parsed.flags.contains("--raw"), io);
+    }
     NeedOperands(parsed, 2, 2, io);
     return CatPage(parsed.operands[0], parsed.operands[1], parsed.flags.contains("--raw"), io);
   }
@@ -140,6 +149,27 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     options.inputFolder = parsed.operands[0];
     options.replace = parsed.flags.contains("--replace");
     return Import(options, io);
+  }
+  if (command == "show") {
+    const Arguments parsed = Parse(args, {"--raw"}, false, false, io);
+    NeedOperands(parsed, 1, 1, io);
+    return ShowNotebook(parsed.operands[0], parsed.flags.contains("--raw"), io);
+  }
+  if (command == "diff") {
+    const Arguments parsed = Parse(args, {}, false, false, io);
+    NeedOperands(parsed, 2, 2, io);
+    return DiffCommand(parsed.operands[0], parsed.operands[1], io);
+  }
+  if (command == "merge") {
+    const Arguments parsed = Parse(args, {}, false, true, io, true);
+    NeedOperands(parsed, 3, 3, io);
+    MergeOptions options;
+    options.base = parsed.operands[0];
+    options.ours = parsed.operands[1];
+    options.theirs = parsed.operands[2];
+    if (parsed.output) options.output = OutputOf(parsed, io);
+    options.name = parsed.name.value_or("");
+    return MergeCommand(options, io);
   }
   throw UsageError(io.Say({"知らないコマンドです: ", "unknown command: "}) + command);
 }
