@@ -28,6 +28,9 @@ std::string CompleteName(const std::string& directory, const std::string& name);
 /// as written.
 std::string ShellLinkTarget(const std::string& directory, const std::string& target);
 
+/// Whether target starts with a URL scheme as ShellLinkTarget takes it.
+bool HasUrlScheme(const std::string& target);
+
 /// The text from the last "." after the last "/", with a-z of single-byte characters in upper
 /// case; empty when there is none.
 std::string UpperExtension(const std::string& name);

@@ -32,11 +32,11 @@ class LinkMapTest : public testing::Test {
 
 TEST_F(LinkMapTest, LinksOutOfEachPage) {
   const LinkMap map(pages, a, false);
-  ASSERT_EQ(map.LinksFrom(0).size(), 11u);
+  ASSERT_EQ(map.LinksFrom(0).size(), 13u);
   EXPECT_EQ(map.LinksFrom(1).size(), 1u);
   EXPECT_EQ(map.LinksFrom(2).size(), 1u);
   EXPECT_EQ(map.LinksFrom(3).size(), 1u);
-  EXPECT_EQ(map.Links().size(), 14u);
+  EXPECT_EQ(map.Links().size(), 16u);
   const std::span<const PageLink> out = map.LinksFrom(0);
   EXPECT_EQ(out[0].kind, LinkKind::ThisNotebook);  // A.QEL is this notebook in other letter case
   EXPECT_EQ(out[4].kind, LinkKind::OtherNotebook);
@@ -44,6 +44,7 @@ TEST_F(LinkMapTest, LinksOutOfEachPage) {
   EXPECT_EQ(out[4].id, 7);
   EXPECT_EQ(out[9].kind, LinkKind::Desktop);
   EXPECT_EQ(out[10].kind, LinkKind::Desktop);
+  EXPECT_EQ(out[11].kind, LinkKind::Desktop);
 }
 
 TEST_F(LinkMapTest, LinksIntoAPage) {
@@ -91,7 +92,8 @@ TEST_F(LinkMapTest, BrokenAndRetargetedLinks) {
   EXPECT_EQ(lines, kBrokenLines);
   EXPECT_EQ(problems, (std::vector<LinkProblem>{LinkProblem::TitleChanged, LinkProblem::NoSuchPage,
                                                 LinkProblem::TitleChanged, LinkProblem::NoSuchFile,
-                                                LinkProblem::NoSuchPage, LinkProblem::CannotRead}));
+                                                LinkProblem::NoSuchPage, LinkProblem::CannotRead,
+                                                LinkProblem::NoSuchFile}));
 }
 
 TEST(WrittenTitleTest, TheTitleBeforeTheTab) {
