@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 #include <utility>
@@ -102,12 +101,6 @@ void TfrmMain::CreateControls() {
   MainMemo->setTabChangesFocus(false);
   MainMemo->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
-  // The selection stays visible while the focus is elsewhere (the title list inserts there).
-  QPalette memoPalette = MainMemo->palette();
-  for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-    memoPalette.setColor(QPalette::Inactive, role, memoPalette.color(QPalette::Active, role));
-  }
-  MainMemo->setPalette(memoPalette);
   MainMemoLinks = new MemoLinks(MainMemo);
 
   StatusBar = new QStatusBar(ClientArea);
