@@ -1,6 +1,7 @@
 #include "main/frm_main.h"
 #include "navigation/desktop_open.h"
 #include "navigation/link_line.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "text/link_target.h"
 #include "text/mbstring.h"
@@ -28,11 +29,12 @@ void TfrmMain::FollowLink(const std::string& text) {
     // notebook's neighbour, not a file wherever the program was started; an untitled notebook
     // leaves it to the current folder.
     if (link->file.empty()) return;
-    const std::string folder = Untitled ? std::string() : DirectoryOf(CurrentFileName);
+    const std::string folder =
+        notebook_->Untitled() ? std::string() : DirectoryOf(notebook_->FileName());
     OpenWithDesktop(OsPath(ShellLinkTarget(folder, std::string(link->file))));
     return;
   }
-  JumpToPage(LinkNotebook(link->file, CurrentFileName, Untitled),
+  JumpToPage(LinkNotebook(link->file, notebook_->FileName(), notebook_->Untitled()),
              StrToIntTrunc(std::string(link->id)), true);
 }
 
