@@ -10,7 +10,7 @@ packages=(
   xdg-utils shared-mime-info desktop-file-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcmark-gfm-dev libcmark-gfm-extensions-dev clang libclang-rt-14-dev dpkg-dev file clang-format)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcmark-gfm-dev libcmark-gfm-extensions-dev man-db clang libclang-rt-14-dev dpkg-dev file clang-format)
   # The GUI tests on X11: a private display, its cookie, a window manager, xprop to see it ready;
   # a real input method driven by xdotool, in the Japanese locale, and a clipboard to paste from.
   packages+=(xvfb xauth openbox x11-utils ibus ibus-mozc xdotool locales xclip)
