@@ -65,6 +65,8 @@ TEST_F(AboutAndHelp, HelpOpensAtItsContentsAndClosesWithTheWindow) {
   EXPECT_EQ(viewer->Browser->source().fileName(), QStringLiteral("index.html"));
   EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("目次")));
   EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("戻る")));
+  // The keyboard's way to the title field is told there.
+  EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("タイトルと本文の切り替え")));
 
   Control<QAction>(w, "mnuContents")->trigger();
   EXPECT_EQ(w.findChild<HelpViewer*>(QStringLiteral("HelpWindow")), viewer);
