@@ -8,7 +8,7 @@
 #include "navigation/link_check.h"
 #include "navigation/link_line.h"
 #include "navigation/link_map.h"
-#include "navigation/notebook_folder.h"
+#include "notebook/notebook_folder.h"
 #include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "platform/hourglass.h"

@@ -91,6 +91,19 @@ NEC and IBM characters) matches under either.
 Links that lead nowhere, as NOTEBOOK:ID:LINE:LINK: REASON: IDs no page has, notebooks that
 do not exist, IDs missing in the other notebook.
 )"}},
+      {"mv",
+       {R"(使い方: qeltool mv [-n] 元のノート 新しい名前
+ノートの名前を変え (フォルダへも移せます)、そのノートの中の自分へのリンクと、同じフォルダの
+ノートからのリンクを新しい名前に書き換えます。変わるリンクを「ノート:ID:行:元 -> 新」で
+表示します。同じ名前のファイルがあれば何もしません。
+  -n, --dry-run  変わるリンクを表示するだけで、何も変えません
+)",
+        R"(Usage: qeltool mv [-n] NOTEBOOK NEW-NAME
+Renames (or moves) a notebook and rewrites its links to itself and the links into it from the
+notebooks of its folder. Each link that changes is listed as NOTEBOOK:ID:LINE:OLD -> NEW. An
+existing file of the new name is never replaced.
+  -n, --dry-run  list the changes and change nothing
+)"}},
       {"export",
        {R"(使い方: qeltool export --format html|markdown|text ノート... -o フォルダ
 ノートごとのフォルダに、ページごとのファイルを UTF-8 で書き出します (ファイル名はページ ID と
@@ -144,6 +157,8 @@ QEL のノート (.qel) を一覧し、読み、検索し、リンクを確か�
       文字列を含む行を「ノート:ID:行:本文」で表示。
   qeltool check ノート...
       行き先のないリンク。
+  qeltool mv [-n] ノート 新しい名前
+      ノートの名前を変え、そこへのリンクを書き換えます。
   qeltool export --format html|markdown|text ノート... -o フォルダ
       ノートごとのフォルダに、ページごとのファイルを書き出します。
   qeltool import --format markdown|text [--replace] フォルダ -o ノート
@@ -171,6 +186,8 @@ standard input; pipes are read too.
       Every line that holds PATTERN, as NOTEBOOK:ID:LINE:TEXT.
   qeltool check NOTEBOOK...
       Links that lead nowhere.
+  qeltool mv [-n] NOTEBOOK NEW-NAME
+      Renames a notebook and rewrites the links into it.
   qeltool export --format html|markdown|text NOTEBOOK... -o FOLDER
       One folder per notebook, one file per page.
   qeltool import --format markdown|text [--replace] FOLDER -o NOTEBOOK
