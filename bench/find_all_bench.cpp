@@ -21,6 +21,7 @@
 #include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "search/find_all.h"
 #include "search/find_all_window.h"
 #include "support/control.h"
@@ -50,7 +51,7 @@ void BuildNotebook(SearchedNotebook& n, const bench::TempDir& dir) {
   words.insert(words.end(), {QEL_SJIS("ﾃｷｽﾄ "), QEL_SJIS("ｶﾞｲﾄﾞ"), QEL_SJIS("ひらがな"),
                              QEL_SJIS("ＡＢＣ１２３"), "mixed Case text "});
   n.window = std::make_unique<TfrmMain>();
-  Notebook& pages = test::State(*n.window).Notebook();
+  Notebook& pages = n.window->NotebookShown();
   pages.New();
   n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);

@@ -21,6 +21,7 @@
 #include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "platform/prompts.h"
 #include "search/find_dialog.h"
 #include "support/control.h"
@@ -55,7 +56,7 @@ void BuildNotebook(SearchedNotebook& n, const bench::TempDir& dir) {
   std::mt19937 random(1);
   const std::vector<std::string> words = FindWords();
   n.window = std::make_unique<TfrmMain>();
-  Notebook& pages = test::State(*n.window).Notebook();
+  Notebook& pages = n.window->NotebookShown();
   n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);
   for (int i = 0; i < kPages; ++i) {

@@ -13,6 +13,7 @@
 #include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "support/control.h"
 #include "support/main_window_state.h"
@@ -32,7 +33,7 @@ std::string JapanesePage(char variant) {
 std::unique_ptr<TfrmMain> WindowWithBigPages(int count = 2) {
   auto window = std::make_unique<TfrmMain>();
   window->show();
-  Notebook& notebook = test::State(*window).Notebook();
+  Notebook& notebook = window->NotebookShown();
   notebook.New();
   for (int i = 0; i < count; ++i) {
     if (i > 0) notebook.InsertPage(i);

@@ -8,6 +8,7 @@
 #include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "platform/prompts.h"
 #include "support/control.h"
 #include "support/main_window_state.h"
@@ -19,7 +20,7 @@ constexpr int kPages = 100000;
 
 std::unique_ptr<TfrmMain> WindowWithPages() {
   auto window = std::make_unique<TfrmMain>();
-  Notebook& pages = test::State(*window).Notebook();
+  Notebook& pages = window->NotebookShown();
   for (int i = 1; i < kPages; ++i) {
     pages.InsertPage(i);
     pages.SetText(i, "page " + std::to_string(i) + "\r\n");
@@ -50,7 +51,7 @@ void BM_PageDelete(benchmark::State& state) {
   for (auto _ : state) {
     window->mnuPageDelClick();
     state.PauseTiming();
-    test::State(*window).Notebook().InsertPage(kPages / 2);
+    window->NotebookShown().InsertPage(kPages / 2);
     window->ShowPage(kPages / 2, false);
     state.ResumeTiming();
   }

@@ -14,6 +14,7 @@
 #include "bench_support.h"
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "support/control.h"
 #include "support/main_window_state.h"
 #include "text/sjis_literal.h"
@@ -40,7 +41,7 @@ std::unique_ptr<TfrmMain> MainWithPages(int count) {
   const std::string path = dir.File("titles.qel");
   qel::test::WriteFile(path, file);
   auto main = std::make_unique<TfrmMain>();
-  if (qel::test::State(*main).Notebook().Open(path) != 0) std::abort();
+  if (main->NotebookShown().Open(path) != 0) std::abort();
   qel::test::State(*main).CurrentIndex() = 0;
   main->ShowPage(0, false);
   main->show();
@@ -60,13 +61,13 @@ void OpenTitleSearch(benchmark::State& state, const QLocale& locale, bool titleC
   const QLocale saved;
   QLocale::setDefault(locale);
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
-  qel::Notebook& notebook = qel::test::State(*main).Notebook();
+  qel::Notebook& notebook = main->NotebookShown();
   for (auto _ : state) {
     if (titleChanged) notebook.SetTitle(0, notebook.Page(0).Title + 'x');
     CloseListWhenShown();
     main->ButTitleClick();
   }
-  qel::test::State(*main).Notebook().SetModified(false);
+  main->NotebookShown().SetModified(false);
   QLocale::setDefault(saved);
   state.counters["per_page"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
@@ -89,7 +90,7 @@ BENCHMARK(BM_ReopenTitleSearch)->Arg(1000000)->Unit(benchmark::kMillisecond);
 // The limit for the sort: the same titles sorted byte-wise as strings.
 void BM_ByteWiseSortOfTitles(benchmark::State& state) {
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
-  const qel::CardList& pages = qel::test::State(*main).CardList();
+  const qel::CardList& pages = main->Pages();
   for (auto _ : state) {
     std::vector<std::string> titles;
     titles.reserve(static_cast<std::size_t>(pages.Count()));
@@ -106,7 +107,7 @@ void BM_OpenPageEditing(benchmark::State& state) {
     CloseListWhenShown();
     main->mnuPageEditClick();
   }
-  qel::test::State(*main).Notebook().SetModified(false);
+  main->NotebookShown().SetModified(false);
 }
 BENCHMARK(BM_OpenPageEditing)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -116,8 +117,7 @@ void BM_DownThenUp(benchmark::State& state) {
   qel::TfrmList list(*main);
   list.Sorted = false;
   qel::TextList titles;
-  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i)
-    titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
+  for (int i = 0; i < main->Pages().Count(); ++i) titles.push_back(main->Pages().Items(i).Title);
   list.AddRows(titles, titles);
   list.show();
   list.TitleList->setCurrentRow(50000);
@@ -129,7 +129,7 @@ void BM_DownThenUp(benchmark::State& state) {
     QApplication::processEvents();
   }
   list.close();
-  qel::test::State(*main).Notebook().SetModified(false);
+  main->NotebookShown().SetModified(false);
 }
 BENCHMARK(BM_DownThenUp)->Unit(benchmark::kMicrosecond);
 
@@ -139,8 +139,7 @@ void BM_TypedCharacterWithoutMatch(benchmark::State& state) {
   qel::TfrmList list(*main);
   list.Sorted = false;
   qel::TextList titles;
-  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i)
-    titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
+  for (int i = 0; i < main->Pages().Count(); ++i) titles.push_back(main->Pages().Items(i).Title);
   list.AddRows(titles, titles);
   list.show();
   QApplication::processEvents();

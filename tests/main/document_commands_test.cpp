@@ -74,7 +74,7 @@ TEST_F(DocumentCommandsTest, AskSaveAnswers) {
     EXPECT_EQ(asked.defaultButton, IdYes);
     EXPECT_EQ(prompts.sounds.back(), Sound::Question);
     EXPECT_EQ(ReadFile(name).find("edit one") != std::string::npos, c.saved);
-    EXPECT_EQ(State(*form).Notebook().Modified(), !c.saved);
+    EXPECT_EQ(form->NotebookShown().Modified(), !c.saved);
   }
 }
 
@@ -92,21 +92,21 @@ TEST_F(DocumentCommandsTest, NewAfterNoGivesOneEmptyUntitledPage) {
 
   prompts.AnswerMessage(IdCancel);
   form->mnuNewClick();
-  EXPECT_EQ(State(*form).CardList().Count(), 2);
+  EXPECT_EQ(form->Pages().Count(), 2);
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_TRUE(form->NotebookShown().Modified());
 
   prompts.AnswerMessage(IdNo);
   form->mnuNewClick();
-  ASSERT_EQ(State(*form).CardList().Count(), 1);
+  ASSERT_EQ(form->Pages().Count(), 1);
   EXPECT_EQ(ShownID(), 1);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "");
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "");
   EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
-  EXPECT_TRUE(State(*form).Notebook().Untitled());
-  EXPECT_FALSE(State(*form).Notebook().Modified());
-  EXPECT_EQ(State(*form).Notebook().FileName(), "");
-  EXPECT_EQ(State(*form).CardList().FileName, "");
+  EXPECT_TRUE(form->NotebookShown().Untitled());
+  EXPECT_FALSE(form->NotebookShown().Modified());
+  EXPECT_EQ(form->NotebookShown().FileName(), "");
+  EXPECT_EQ(form->Pages().FileName, "");
   EXPECT_EQ(HistoryCount(), 1);
 }
 
@@ -121,8 +121,8 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   EXPECT_TRUE(prompts.saveDialogs[0].overwritePrompt);
   EXPECT_EQ(prompts.saveDialogs[0].folder, "");  // no notebook folder yet: the last one used
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "draft");
-  EXPECT_TRUE(State(*form).Notebook().Modified());
-  EXPECT_TRUE(State(*form).Notebook().Untitled());
+  EXPECT_TRUE(form->NotebookShown().Modified());
+  EXPECT_TRUE(form->NotebookShown().Untitled());
 
   const std::string name = dir.File("draft.qel");
   prompts.AnswerMessage(IdYes);
@@ -131,8 +131,8 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   form->mnuOpenClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
   EXPECT_EQ(Caption(), "QEL -[" + name + "]");
-  EXPECT_FALSE(State(*form).Notebook().Untitled());
-  EXPECT_FALSE(State(*form).Notebook().Modified());
+  EXPECT_FALSE(form->NotebookShown().Untitled());
+  EXPECT_FALSE(form->NotebookShown().Modified());
 }
 
 TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
@@ -140,16 +140,16 @@ TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
   prompts.AnswerSave(std::nullopt);
   form->mnuSaveClick();
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  EXPECT_TRUE(State(*form).Notebook().Untitled());
+  EXPECT_TRUE(form->NotebookShown().Untitled());
 
   const std::string name = dir.File("new.qel");
   prompts.AnswerSave(name);
   form->mnuSaveClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
   EXPECT_EQ(Caption(), "QEL -[" + name + "]");
-  EXPECT_EQ(State(*form).Notebook().FileName(), name);
-  EXPECT_FALSE(State(*form).Notebook().Untitled());
-  EXPECT_FALSE(State(*form).Notebook().Modified());
+  EXPECT_EQ(form->NotebookShown().FileName(), name);
+  EXPECT_FALSE(form->NotebookShown().Untitled());
+  EXPECT_FALSE(form->NotebookShown().Modified());
 }
 
 TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
@@ -166,8 +166,8 @@ TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
   prompts.AnswerSave(copy);
   form->mnuSaveAsClick();
   EXPECT_EQ(ReadFile(copy), NotebookBytes(kTwoPages));
-  EXPECT_EQ(State(*form).Notebook().FileName(), copy);
-  EXPECT_EQ(State(*form).CardList().FileName, copy);
+  EXPECT_EQ(form->NotebookShown().FileName(), copy);
+  EXPECT_EQ(form->Pages().FileName, copy);
 }
 
 // A copy's links to itself by the old name would lead back into the old file.
@@ -188,15 +188,15 @@ TEST_F(DocumentCommandsTest, SaveAsOffersToRewriteTheLinksToItself) {
                   QEL_SJIS("新しい名前に書き換えますか?"));
     EXPECT_EQ(prompts.messages[0].defaultButton, IdYes);
     EXPECT_EQ(ReadFile(copy), NotebookBytes(pages));  // the copy was saved as it was
-    const CardList& shown = State(*form).CardList();
+    const CardList& shown = form->Pages();
     if (answer == IdYes) {
       EXPECT_EQ(shown.Items(0).Text, "<YES.QEL*2> <*2> <B.QEL*1>\r\n");
       EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), shown.Items(0).Text);
       EXPECT_EQ(shown.Items(1).Text, "back <Yes.qel*1>\r\n");
-      EXPECT_TRUE(State(*form).Notebook().Modified());
+      EXPECT_TRUE(form->NotebookShown().Modified());
     } else {
       EXPECT_EQ(shown.Items(0).Text, pages[0].text);
-      EXPECT_FALSE(State(*form).Notebook().Modified());
+      EXPECT_FALSE(form->NotebookShown().Modified());
     }
   }
   // Saved again under its own name, nothing is asked.
@@ -236,8 +236,8 @@ TEST_F(DocumentCommandsTest, OpenWithNoThenCancelledDialogKeepsTheChanges) {
   prompts.AnswerMessage(IdNo);
   prompts.AnswerOpen(std::nullopt);
   form->mnuOpenClick();
-  EXPECT_TRUE(State(*form).Notebook().Modified());
-  EXPECT_EQ(State(*form).CardList().Items(0).Text, "edit one\r\n");
+  EXPECT_TRUE(form->NotebookShown().Modified());
+  EXPECT_EQ(form->Pages().Items(0).Text, "edit one\r\n");
 
   prompts.AnswerMessage(IdCancel);
   form->mnuNewClick();
@@ -262,15 +262,15 @@ TEST_F(DocumentCommandsTest, AFileThatCannotBeOpenedLeavesTheNotebook) {
     EXPECT_EQ(said.icon, MsgIcon::Warning);
     EXPECT_EQ(said.buttons, MsgButtons::Ok);
     EXPECT_EQ(Caption(), "QEL -[" + a + "]");
-    EXPECT_EQ(State(*form).CardList().FileName, a);
-    EXPECT_EQ(State(*form).CardList().Count(), 2);
+    EXPECT_EQ(form->Pages().FileName, a);
+    EXPECT_EQ(form->Pages().Count(), 2);
     EXPECT_EQ(ShownID(), 2);
     EXPECT_EQ(HistoryCount(), 1);
   }
   EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->isReadOnly());
   Type("still ");
   form->StorePage();
-  EXPECT_EQ(State(*form).CardList().Items(1).Text, "still two\r\n");
+  EXPECT_EQ(form->Pages().Items(1).Text, "still two\r\n");
 }
 
 TEST_F(DocumentCommandsTest, AnErrorPartWayThroughALoadChangesNothing) {
@@ -282,8 +282,8 @@ TEST_F(DocumentCommandsTest, AnErrorPartWayThroughALoadChangesNothing) {
   prompts.AnswerOpen(bad);
   EXPECT_THROW(form->mnuOpenClick(), ConvertError);
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
-  EXPECT_EQ(State(*form).Notebook().FileName(), a);
-  EXPECT_EQ(State(*form).CardList().Count(), 2);
+  EXPECT_EQ(form->NotebookShown().FileName(), a);
+  EXPECT_EQ(form->Pages().Count(), 2);
   EXPECT_EQ(ShownID(), 2);
   EXPECT_EQ(HistoryCount(), 1);
 }
@@ -313,8 +313,8 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
     const RecordedMessage& said = prompts.messages.back();
     EXPECT_EQ(said.text, CannotSave(name, reason));
     EXPECT_EQ(said.icon, MsgIcon::Warning);
-    EXPECT_TRUE(State(*form).Notebook().Untitled());
-    EXPECT_TRUE(State(*form).Notebook().Modified());
+    EXPECT_TRUE(form->NotebookShown().Untitled());
+    EXPECT_TRUE(form->NotebookShown().Modified());
     EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
     EXPECT_NE(Control<ByteMemo>(*form, "MainMemo")->Text().find("draft "), std::string::npos);
   }

@@ -72,8 +72,8 @@ TEST_F(EditCommands, ActOnTheTextAreaWhileTheTitleHasTheFocus) {
 
   // Cut and paste count as edits of the page.
   Control<QPushButton>(w, "BtnForward")->click();
-  EXPECT_TRUE(State(w).Notebook().Modified());
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "hello worldhello world");
+  EXPECT_TRUE(w.NotebookShown().Modified());
+  EXPECT_EQ(w.Pages().Items(0).Text, "hello worldhello world");
 }
 
 TEST_F(EditCommands, PasteRefusesWhatCp932CannotHold) {
@@ -108,7 +108,7 @@ TEST_F(EditCommands, WordWrapTwiceReturnsToNoWrapAndKeepsEdits) {
   EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isChecked());
   EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->WordWrap());
   Control<QPushButton>(w, "BtnForward")->click();
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "edit p0");
+  EXPECT_EQ(w.Pages().Items(0).Text, "edit p0");
 }
 
 }  // namespace

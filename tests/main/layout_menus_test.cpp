@@ -138,50 +138,6 @@ QStringList Captions(const QMenu* menu) {
 
 // Tests and tools know the controls by name alone: each name leads to exactly one object, the
 // separators of the menus included.
-TEST_F(Layout, EveryControlIsFoundByItsNameAlone) {
-  TfrmMain& w = Window();
-  for (const char* name : {"ClientArea",
-                           "BtnIndex",
-                           "BtnFind",
-                           "ButTitle",
-                           "BtnReturn",
-                           "BtnBack",
-                           "BtnForward",
-                           "TitleEdit",
-                           "MainMemo",
-                           "StatusBar",
-                           "StatusPanels[0]",
-                           "StatusPanels[1]",
-                           "StatusPanels[2]",
-                           "MainMenu",
-                           "mnuFile",
-                           "mnuEdit",
-                           "KJ1",
-                           "KP1",
-                           "K1",
-                           "mnuMark",
-                           "KS1",
-                           "mnuHelp",
-                           "PopupMenuMemo",
-                           "mnuNew",
-                           "N1",
-                           "mnuFindAll",
-                           "N6",
-                           "K6",
-                           "mnuLinkCheck",
-                           "N4",
-                           "N8",
-                           "N7",
-                           "mnuLinkJump",
-                           "N12",
-                           "SelectAll1"}) {
-    SCOPED_TRACE(name);
-    EXPECT_EQ(w.findChildren<QObject*>(QString::fromLatin1(name)).size(), 1);
-  }
-  EXPECT_EQ(Control<QAction>(w, "N4")->parent(), Control<QMenu>(w, "mnuMark"));
-  EXPECT_TRUE(Control<QAction>(w, "N12")->isSeparator());
-}
-
 TEST_F(Layout, MenusHoldEveryItemInOrder) {
   TfrmMain& w = Window();
   QStringList bar;

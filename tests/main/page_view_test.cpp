@@ -24,10 +24,10 @@ class PageView : public MainWindowTest {
     SetPages({QEL_SJIS("一"), QEL_SJIS("二"), QEL_SJIS("三")});
     TfrmMain& w = Window();
     for (int i = 0; i < 3; ++i) {
-      State(w).Notebook().SetText(
-          i, QEL_SJIS("本文") + std::to_string(i) + "\r\n" + QEL_SJIS("次の行"));
+      w.NotebookShown().SetText(i,
+                                QEL_SJIS("本文") + std::to_string(i) + "\r\n" + QEL_SJIS("次の行"));
     }
-    State(w).Notebook().SetModified(false);
+    w.NotebookShown().SetModified(false);
     w.ShowPage(0, false);
     return w;
   }
@@ -47,7 +47,7 @@ TEST_F(PageView, ShowPageDisplaysThePageAndTheStatusBar) {
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->SelStart(), 0);
   EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->CanUndo());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
-  EXPECT_FALSE(State(w).Notebook().Modified());
+  EXPECT_FALSE(w.NotebookShown().Modified());
 }
 
 TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
@@ -59,8 +59,8 @@ TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
   for (const int index : {3, -1}) {
     SCOPED_TRACE(index);
     EXPECT_FALSE(w.ShowPage(index, true));
-    EXPECT_EQ(State(w).CardList().Items(2).Text, edited);
-    EXPECT_TRUE(State(w).Notebook().Modified());
+    EXPECT_EQ(w.Pages().Items(2).Text, edited);
+    EXPECT_TRUE(w.NotebookShown().Modified());
     EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
     EXPECT_EQ(State(w).CurrentIndex(), 2);
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), edited);
@@ -72,18 +72,18 @@ TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
 TEST_F(PageView, StorePageCopiesOnlyWhatWasEdited) {
   TfrmMain& w = ThreePages();
   // Changed behind the controls' back: a copy from the controls would undo this.
-  State(w).Notebook().SetText(0, "behind");
-  State(w).Notebook().SetModified(false);
+  w.NotebookShown().SetText(0, "behind");
+  w.NotebookShown().SetModified(false);
   w.StorePage();
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "behind");
-  EXPECT_FALSE(State(w).Notebook().Modified());
+  EXPECT_EQ(w.Pages().Items(0).Text, "behind");
+  EXPECT_FALSE(w.NotebookShown().Modified());
 
   Control<ByteLineEdit>(w, "TitleEdit")->setFocus();
   QTest::keyClick(Control<ByteLineEdit>(w, "TitleEdit"), Qt::Key_X);
   ASSERT_TRUE(w.ShowPage(1, false));
-  EXPECT_EQ(State(w).CardList().Items(0).Title, "x" + QEL_SJIS("一"));
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "behind");
-  EXPECT_TRUE(State(w).Notebook().Modified());
+  EXPECT_EQ(w.Pages().Items(0).Title, "x" + QEL_SJIS("一"));
+  EXPECT_EQ(w.Pages().Items(0).Text, "behind");
+  EXPECT_TRUE(w.NotebookShown().Modified());
 }
 
 TEST_F(PageView, TypingAndDeletingStillCountsAsAnEdit) {
@@ -92,13 +92,13 @@ TEST_F(PageView, TypingAndDeletingStillCountsAsAnEdit) {
   QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_A);
   QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_Backspace);
   ASSERT_TRUE(w.ShowPage(1, false));
-  EXPECT_TRUE(State(w).Notebook().Modified());
+  EXPECT_TRUE(w.NotebookShown().Modified());
 }
 
 TEST_F(PageView, RecordedMovesPushThePlaceLeft) {
   TfrmMain& w = ThreePages();
   const std::string name = dir.File("A.QEL");
-  ASSERT_EQ(State(w).Notebook().SaveAs(name), 0);
+  ASSERT_EQ(w.NotebookShown().SaveAs(name), 0);
   Control<ByteMemo>(w, "MainMemo")->SetSelection(4, 2);  // after 本文, in bytes
   ASSERT_TRUE(w.ShowPage(2, true));
   ASSERT_EQ(State(w).ReturnHistory().Count(), 1);
@@ -150,7 +150,7 @@ TEST_F(PageView, PagesShownLatelyNeverComeBackStale) {
 
   // A text set by any other route.
   w.ShowPage(0, true);
-  State(w).Notebook().SetText(1, "changed elsewhere");
+  w.NotebookShown().SetText(1, "changed elsewhere");
   w.ShowPage(1, true);
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "changed elsewhere");
 }
@@ -177,8 +177,8 @@ TEST_F(PageView, AnotherNotebookWithTheSameIdsShowsItsOwnPages) {
 TEST_F(PageView, PanelsShowPositionCountAndId) {
   SetPages(std::vector<std::string>(12, "t"));
   TfrmMain& w = Window();
-  State(w).Notebook().RemovePage(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
-  State(w).Notebook().InsertPage(11);
+  w.NotebookShown().RemovePage(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
+  w.NotebookShown().InsertPage(11);
   State(w).CurrentIndex() = 0;
   ASSERT_TRUE(w.ShowPage(2, false));
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("3 : 12"));
@@ -213,7 +213,7 @@ TEST_F(PageView, HintsOfAnyWindowReachPanelTwo) {
 TEST_F(PageView, ModelMessagesBecomeWarningBoxesWithTheBeep) {
   TfrmMain& w = Window();
   prompts.AnswerMessage(IdOk);
-  EXPECT_FALSE(State(w).Notebook().RemovePage(99));
+  EXPECT_FALSE(w.NotebookShown().RemovePage(99));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);

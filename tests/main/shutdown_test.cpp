@@ -33,7 +33,7 @@ TEST_F(Shutdown, CloseWritesTheFourteenKeysInOrderThenReleasesThePages) {
                                              "top=7",       "left=8",     "height=9",
                                              "width=10"};
   EXPECT_EQ(SettingsLines(), expected);
-  EXPECT_EQ(State(w).CardList().Count(), 0);
+  EXPECT_EQ(w.Pages().Count(), 0);
 }
 
 TEST_F(Shutdown, WritesWhatTheWindowHoldsNow) {
@@ -92,7 +92,7 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_NE(message.find(SettingsPath()), std::string::npos) << message;
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(State(w).CardList().Count(), 2);
+  EXPECT_EQ(w.Pages().Count(), 2);
 
   // The second close of the run goes without the settings; the save prompt still guards the
   // notebook.
@@ -101,7 +101,7 @@ TEST_F(Shutdown, WriteFailureShowsTheErrorAndKeepsTheWindowOpen) {
   EXPECT_TRUE(w.close());
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1].icon, MsgIcon::Question);
-  EXPECT_EQ(State(w).CardList().Count(), 0);
+  EXPECT_EQ(w.Pages().Count(), 0);
   EXPECT_TRUE(std::filesystem::is_regular_file(folder));
   std::filesystem::remove(folder);
 }
@@ -132,7 +132,7 @@ TEST_F(Shutdown, CancelInTheSavePromptKeepsEverythingAndWritesNothing) {
 
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_TRUE(w.isVisible());
-  EXPECT_EQ(State(w).CardList().Count(), 2);
+  EXPECT_EQ(w.Pages().Count(), 2);
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "edit");
   EXPECT_FALSE(std::filesystem::exists(SettingsPath()));
 }

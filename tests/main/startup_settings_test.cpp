@@ -45,7 +45,7 @@ TEST_F(StartUp, WithoutSettingsFileUsesTheDefaults) {
   EXPECT_FALSE(State(w).FileType());
   EXPECT_FALSE(Control<QMenu>(w, "mnuMark")->menuAction()->isVisible());
   EXPECT_FALSE(Control<QMenu>(w, "mnuMark")->menuAction()->isEnabled());
-  EXPECT_FALSE(State(w).Notebook().Modified());
+  EXPECT_FALSE(w.NotebookShown().Modified());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   EXPECT_EQ(State(w).BookmarkList().Count(), 0);
 }
@@ -225,7 +225,7 @@ TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->text(), QStringLiteral("ID: 5"));
   EXPECT_TRUE(w.windowTitle().contains(QString::fromStdString(dir.File("a.qel"))));
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
-  EXPECT_FALSE(State(w).Notebook().Modified());
+  EXPECT_FALSE(w.NotebookShown().Modified());
 }
 
 TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
@@ -233,10 +233,10 @@ TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
   form = std::make_unique<TfrmMain>("/nonexistent/none.qel");
   TfrmMain& w = *form;
   EXPECT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(State(w).CardList().Count(), 1);
+  EXPECT_EQ(w.Pages().Count(), 1);
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("1 : 1"));
-  EXPECT_TRUE(State(w).Notebook().Untitled());
-  EXPECT_FALSE(State(w).Notebook().Modified());
+  EXPECT_TRUE(w.NotebookShown().Untitled());
+  EXPECT_FALSE(w.NotebookShown().Modified());
 }
 
 TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
@@ -247,9 +247,9 @@ TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text, ToCp932("'x' は整数ではありません."));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
-  EXPECT_EQ(State(w).CardList().Count(), 1);
-  EXPECT_TRUE(State(w).Notebook().Untitled());
-  EXPECT_TRUE(State(w).Notebook().FileName().empty());
+  EXPECT_EQ(w.Pages().Count(), 1);
+  EXPECT_TRUE(w.NotebookShown().Untitled());
+  EXPECT_TRUE(w.NotebookShown().FileName().empty());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST_F(WindowRecoveryTest, EditsReachAPrivateJournalWithinTwoSeconds) {
   JournalData data = KeepNow();
   EXPECT_EQ(data.fileName, name);
   // The version is told by size and hash; the journal keeps no change time.
-  FileIdentity opened = State(*form).CardList().Identity;
+  FileIdentity opened = form->Pages().Identity;
   opened.ctimeNs = 0;
   EXPECT_EQ(data.identity, opened);
   EXPECT_EQ(data.pages, (std::vector<JournalPage>{{1, "A", "typed one\r\n"}}));
@@ -122,9 +122,9 @@ TEST_F(WindowRecoveryTest, OpeningANotebookOffersItsLeftJournal) {
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1].text.rfind(Offer(name), 0), 0u);
   EXPECT_EQ(prompts.messages[1].buttons, MsgButtons::YesNo);
-  EXPECT_EQ(State(*form).CardList().Items(0).Text, "lost one\r\n");
+  EXPECT_EQ(form->Pages().Items(0).Text, "lost one\r\n");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_TRUE(form->NotebookShown().Modified());
   EXPECT_FALSE(std::filesystem::exists(left));
   // Discarding one removes it without touching the notebook.
   const std::string again = LeaveJournal(data);
@@ -133,7 +133,7 @@ TEST_F(WindowRecoveryTest, OpeningANotebookOffersItsLeftJournal) {
   form->mnuNewClick();
   Open(name);
   Settle();
-  EXPECT_EQ(State(*form).CardList().Items(0).Text, "one\r\n");
+  EXPECT_EQ(form->Pages().Items(0).Text, "one\r\n");
   EXPECT_FALSE(std::filesystem::exists(again));
 }
 
@@ -144,7 +144,7 @@ TEST_F(WindowRecoveryTest, JournalsOfSeveralEndedProcessesAreOfferedInTurn) {
   Open(name);
   Type("first ");
   JournalData first = KeepNow();
-  State(*form).Notebook().SetModified(false);
+  form->NotebookShown().SetModified(false);
   Control<ByteMemo>(*form, "MainMemo")->SetModified(false);
   Open(name);
   Type("second ");
@@ -166,9 +166,9 @@ TEST_F(WindowRecoveryTest, JournalsOfSeveralEndedProcessesAreOfferedInTurn) {
   EXPECT_EQ(prompts.messages[3].text,
             QEL_SJIS("このノートのほかの変更をすでに復元しています") + "\r\n" + name + "\r\n" +
                 QEL_SJIS("復元したページは末尾に新しいページとして加えました"));
-  ASSERT_EQ(State(*form).CardList().Count(), 3);
+  ASSERT_EQ(form->Pages().Count(), 3);
   std::vector<std::string> texts;
-  for (int i = 0; i < 3; ++i) texts.push_back(State(*form).CardList().Items(i).Text);
+  for (int i = 0; i < 3; ++i) texts.push_back(form->Pages().Items(i).Text);
   EXPECT_EQ(texts, (std::vector<std::string>{"second one\r\n", "two\r\n", "first one\r\n"}));
   EXPECT_TRUE(LeftoverJournals(RecoveryFolder(), name, true).empty());
 }
@@ -225,10 +225,10 @@ TEST_F(WindowRecoveryTest, OfferWaitsForTheBoxesOfTheOpen) {
   form->show();
   ASSERT_TRUE(QTest::qWaitFor([&] { return modal.messages.size() == 3; }, 3000));
   EXPECT_EQ(modal.messages[1].text.rfind(Offer(name), 0), 0u);
-  ASSERT_EQ(State(*form).CardList().Count(), 3);
-  EXPECT_EQ(State(*form).CardList().Items(2).Text, "lost one\r\n");
+  ASSERT_EQ(form->Pages().Count(), 3);
+  EXPECT_EQ(form->Pages().Items(2).Text, "lost one\r\n");
   EXPECT_EQ(State(*form).CurrentIndex(), 2);
-  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_TRUE(form->NotebookShown().Modified());
 }
 
 TEST_F(WindowRecoveryTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
@@ -243,9 +243,9 @@ TEST_F(WindowRecoveryTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
   ASSERT_EQ(prompts.messages.size(), 3u);
   EXPECT_EQ(prompts.messages[2].text.rfind(QEL_SJIS("ファイルは前回の編集の後に変更されています")),
             0u);
-  ASSERT_EQ(State(*form).CardList().Count(), 3);
-  EXPECT_EQ(State(*form).CardList().Items(0).Text, "theirs\r\n");
-  EXPECT_EQ(State(*form).CardList().Items(2).Text, "mine one\r\n");
+  ASSERT_EQ(form->Pages().Count(), 3);
+  EXPECT_EQ(form->Pages().Items(0).Text, "theirs\r\n");
+  EXPECT_EQ(form->Pages().Items(2).Text, "mine one\r\n");
   EXPECT_EQ(State(*form).CurrentIndex(), 2);
 }
 
@@ -261,10 +261,10 @@ TEST_F(WindowRecoveryTest, StartOffersAnUntitledNotebooksJournal) {
   Settle();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text.rfind(Offer(QEL_SJIS("無題")), 0), 0u);
-  EXPECT_TRUE(State(*form).Notebook().Untitled());
-  ASSERT_EQ(State(*form).CardList().Count(), 2);
+  EXPECT_TRUE(form->NotebookShown().Untitled());
+  ASSERT_EQ(form->Pages().Count(), 2);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "first\r\n");
-  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_TRUE(form->NotebookShown().Modified());
 }
 
 TEST_F(WindowRecoveryTest, CorruptJournalIsReportedAndKeptAside) {

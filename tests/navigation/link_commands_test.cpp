@@ -110,7 +110,7 @@ TEST_F(LinkCommandsTest, OpenNotebookByItsBareNameInOtherCaseStaysWithoutAPrompt
   Type("x");
   form->FollowLink("<A.QEL*2>");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_EQ(State(*form).Notebook().FileName(), a);
+  EXPECT_EQ(form->NotebookShown().FileName(), a);
   EXPECT_EQ(HistoryCount(), 1);
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -121,8 +121,8 @@ TEST_F(LinkCommandsTest, UpperCaseLinkFindsTheFileInItsOwnCase) {
   form->FollowLink("<NOTE.QEL*3>");
   EXPECT_EQ(ShownID(), 3);
   EXPECT_EQ(Caption(), "QEL -[" + note + "]");
-  EXPECT_EQ(State(*form).Notebook().FileName(), note);
-  EXPECT_EQ(State(*form).CardList().FileName, note);
+  EXPECT_EQ(form->NotebookShown().FileName(), note);
+  EXPECT_EQ(form->Pages().FileName, note);
 
   Type("x");
   form->FollowLink("<NOTE.QEL*1>");

@@ -19,6 +19,7 @@
 #include "platform/colour_contrast.h"
 #include "platform/memo_links.h"
 #include "support/accessible_names.h"
+#include "support/double_click.h"
 #include "support/key_input.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
@@ -67,16 +68,7 @@ class LinkListTest : public NotebookWindowTest {
     if (byEnter) {
       PressKey(list.LinkRows, Qt::Key_Return);
     } else {
-      // The events of a real double-click: QTest::mouseDClick leaves out the first release.
-      QWidget* viewport = list.LinkRows->viewport();
-      const QPoint at = list.LinkRows->visualItemRect(item).center();
-      QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-      QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-      QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at),
-                              QPointF(viewport->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
-                              Qt::NoModifier);
-      QApplication::sendEvent(viewport, &doubleClick);
-      QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+      DoubleClick(list.LinkRows->viewport(), list.LinkRows->visualItemRect(item).center());
     }
   }
 
@@ -214,7 +206,7 @@ TEST_F(LinkListTest, DeletingALinkedPageAsksWithNoAsTheDefault) {
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Question);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
-  EXPECT_EQ(State(*form).CardList().Count(), 4);
+  EXPECT_EQ(form->Pages().Count(), 4);
 
   // The page that only links to itself and others keeps the plain question.
   ASSERT_TRUE(form->ShowPage(3, false));
@@ -223,7 +215,7 @@ TEST_F(LinkListTest, DeletingALinkedPageAsksWithNoAsTheDefault) {
   ASSERT_EQ(prompts.messages.size(), 2u);
   EXPECT_EQ(prompts.messages[1].text, QEL_SJIS("このページを削除しますか?"));
   EXPECT_EQ(prompts.messages[1].defaultButton, IdYes);
-  EXPECT_EQ(State(*form).CardList().Count(), 3);
+  EXPECT_EQ(form->Pages().Count(), 3);
 }
 
 // Pages 1 of a.qel and 8 of B.QEL link to page 3; a neighbour changed on disk is read again.

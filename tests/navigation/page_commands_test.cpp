@@ -42,8 +42,7 @@ class PageCommands : public MainWindowTest {
   }
   std::vector<int32_t> PageIDs() const {
     std::vector<int32_t> ids;
-    for (int i = 0; i < State(*form).CardList().Count(); ++i)
-      ids.push_back(State(*form).CardList().Items(i).ID);
+    for (int i = 0; i < form->Pages().Count(); ++i) ids.push_back(form->Pages().Items(i).ID);
     return ids;
   }
 };
@@ -65,16 +64,16 @@ TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOne) {
     Control<ByteMemo>(w, "MainMemo")->ReplaceSelection("edit ");
     Control<QAction>(w, "mnuPageAdd")->trigger();
     EXPECT_EQ(State(w).CurrentIndex(), current + 1);
-    ASSERT_EQ(State(w).CardList().Count(), 4);
-    const CardData& added = State(w).CardList().Items(current + 1);
+    ASSERT_EQ(w.Pages().Count(), 4);
+    const CardData& added = w.Pages().Items(current + 1);
     EXPECT_EQ(added.ID, 4);
     EXPECT_EQ(added.Title, "");
     EXPECT_EQ(added.Text, "");
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "");
     EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(),
               QStringLiteral("%1 : 4").arg(current + 2));
-    EXPECT_EQ(State(w).CardList().Items(current).Text, "edit p" + std::to_string(current));
-    EXPECT_TRUE(State(w).Notebook().Modified());
+    EXPECT_EQ(w.Pages().Items(current).Text, "edit p" + std::to_string(current));
+    EXPECT_TRUE(w.NotebookShown().Modified());
   }
 }
 
@@ -104,10 +103,10 @@ TEST_F(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
     TfrmMain& w = WindowWithPages(3, c.current);
     Control<QAction>(w, "mnuPageDel")->trigger();
     ExpectDeleteQuestion(casePrompts);
-    EXPECT_EQ(State(w).CardList().Count(), 2);
+    EXPECT_EQ(w.Pages().Count(), 2);
     EXPECT_EQ(State(w).CurrentIndex(), c.shown);
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), c.text);
-    EXPECT_TRUE(State(w).Notebook().Modified());
+    EXPECT_TRUE(w.NotebookShown().Modified());
     EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   }
 }
@@ -117,9 +116,9 @@ TEST_F(PageCommands, DeletingTheOnlyPageLeavesOneEmptyPage) {
   TfrmMain& w = WindowWithPages(1, 0);
   Control<ByteLineEdit>(w, "TitleEdit")->setText("title");
   Control<QAction>(w, "mnuPageDel")->trigger();
-  ASSERT_EQ(State(w).CardList().Count(), 1);
+  ASSERT_EQ(w.Pages().Count(), 1);
   EXPECT_EQ(State(w).CurrentIndex(), 0);
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "");
+  EXPECT_EQ(w.Pages().Items(0).Text, "");
   EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "");
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "");
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("1 : 1"));
@@ -137,8 +136,8 @@ TEST_F(PageCommands, NoKeepsThePageAndMarksOnlyAnEdit) {
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(State(w).CurrentIndex(), 1);
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), edited ? "new p1" : "p1");
-    EXPECT_EQ(State(w).CardList().Items(1).Text, edited ? "new p1" : "p1");
-    EXPECT_EQ(State(w).Notebook().Modified(), edited);
+    EXPECT_EQ(w.Pages().Items(1).Text, edited ? "new p1" : "p1");
+    EXPECT_EQ(w.NotebookShown().Modified(), edited);
   }
 }
 

@@ -172,7 +172,7 @@ TEST_F(FindAllWindow, ARemovedPageMarksTheListStaleAndItsHitShowsNothing) {
   TfrmMain& w = ShowPages({"a", "a word"});
   TFindAllWindow& window = FindAll("word");
   ASSERT_EQ(window.Hits().size(), 1u);
-  State(w).Notebook().RemovePage(1);
+  w.NotebookShown().RemovePage(1);
   window.JumpToHit(0);
   EXPECT_TRUE(window.Stale());
   EXPECT_EQ(State(w).CurrentIndex(), 0);

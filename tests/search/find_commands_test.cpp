@@ -149,7 +149,7 @@ TEST_F(FindCommands, HitOnUnsavedEditOfThePageShown) {
   OpenFind(w, "needle").FindNextButton->click();
   EXPECT_EQ(State(w).CurrentIndex(), 0);
   EXPECT_EQ(SelectionOf(w), (Selection{7, 6}));
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "stored");  // still only in the text area
+  EXPECT_EQ(w.Pages().Items(0).Text, "stored");  // still only in the text area
 }
 
 TEST_F(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
@@ -164,7 +164,7 @@ TEST_F(FindCommands, HitOnAnotherPageIsShownAndRecordedForReturn) {
   dialog.FindNextButton->click();
   EXPECT_EQ(State(w).CurrentIndex(), 2);
   EXPECT_EQ(SelectionOf(w), (Selection{6, 6}));
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "edited first");
+  EXPECT_EQ(w.Pages().Items(0).Text, "edited first");
   EXPECT_EQ(State(w).ReturnHistory().Count(), 1);
   // The focus stays in the dialog, so the next step goes on from it.
   EXPECT_EQ(QApplication::focusWidget(), dialog.FindEdit);
@@ -297,7 +297,7 @@ TEST_F(ReplaceCommands, FirstPressSelectsAndSecondReplaces) {
   dialog.ReplaceButton->click();
   // The replace dialog searches down only, into the next page, which keeps the edits.
   EXPECT_EQ(State(w).CurrentIndex(), 1);
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "bb-bb");
+  EXPECT_EQ(w.Pages().Items(0).Text, "bb-bb");
   EXPECT_EQ(SelectionOf(w), (Selection{5, 1}));
 }
 
@@ -315,14 +315,14 @@ TEST_F(ReplaceCommands, ReplaceAllFromTheSelectionToTheLastPage) {
   Type(" a4");  // not yet written back
   Control<ByteMemo>(w, "MainMemo")->SetSelection(1, 2);
   OpenReplace(w, "a", "bb").ReplaceAllButton->click();
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "a before");
-  EXPECT_EQ(State(w).CardList().Items(1).Text, "a0 bb1 bb4");
-  EXPECT_EQ(State(w).CardList().Items(2).Text, "none");
-  EXPECT_EQ(State(w).CardList().Items(3).Text, "bb2 bb3");
-  EXPECT_TRUE(State(w).Notebook().Modified());
+  EXPECT_EQ(w.Pages().Items(0).Text, "a before");
+  EXPECT_EQ(w.Pages().Items(1).Text, "a0 bb1 bb4");
+  EXPECT_EQ(w.Pages().Items(2).Text, "none");
+  EXPECT_EQ(w.Pages().Items(3).Text, "bb2 bb3");
+  EXPECT_TRUE(w.NotebookShown().Modified());
   // The pages changed reach the recovery journal; the others stay as they were read.
-  EXPECT_FALSE(State(w).CardList().Items(2).Unsaved);
-  EXPECT_TRUE(State(w).CardList().Items(3).Unsaved);
+  EXPECT_FALSE(w.Pages().Items(2).Unsaved);
+  EXPECT_TRUE(w.Pages().Items(3).Unsaved);
   // The last page changed is shown, and Return comes back.
   EXPECT_EQ(State(w).CurrentIndex(), 3);
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "bb2 bb3");
@@ -343,8 +343,8 @@ TEST_F(ReplaceCommands, ReplaceAllWithMatchCaseAndWithoutAnyHit) {
     TReplaceDialog& dialog = OpenReplace(w, "word", "x");
     dialog.MatchCaseBox->setChecked(true);
     dialog.ReplaceAllButton->click();
-    EXPECT_EQ(State(w).CardList().Items(0).Text, "Word x");
-    EXPECT_EQ(State(w).CardList().Items(1).Text, "WORD");
+    EXPECT_EQ(w.Pages().Items(0).Text, "Word x");
+    EXPECT_EQ(w.Pages().Items(1).Text, "WORD");
     EXPECT_EQ(State(w).CurrentIndex(), 0);
     EXPECT_EQ(State(w).ReturnHistory().Count(), 1);
   }
@@ -355,8 +355,8 @@ TEST_F(ReplaceCommands, ReplaceAllWithMatchCaseAndWithoutAnyHit) {
   Control<ByteMemo>(w, "MainMemo")->SetSelection(1, 0);  // the hit before the caret is not replaced
   OpenReplace(w, "hit", "x").ReplaceAllButton->click();
   ExpectNotFound(casePrompts, Sound::Asterisk);
-  EXPECT_EQ(State(w).CardList().Items(0).Text, "hit here");
-  EXPECT_FALSE(State(w).Notebook().Modified());
+  EXPECT_EQ(w.Pages().Items(0).Text, "hit here");
+  EXPECT_FALSE(w.NotebookShown().Modified());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
 }

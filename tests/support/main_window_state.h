@@ -8,7 +8,6 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
-#include "notebook/notebook.h"
 
 namespace qel::test {
 
@@ -18,8 +17,6 @@ class MainWindowState {
  public:
   explicit MainWindowState(TfrmMain& window) : window_(window) {}
 
-  qel::Notebook& Notebook() const { return window_.NotebookShown(); }
-  const qel::CardList& CardList() const { return window_.Pages(); }
   int32_t& CurrentIndex() const { return window_.CurrentIndex; }
   bool& FileType() const { return window_.FileType; }
   HistoryList& ReturnHistory() const { return *window_.ReturnHistory; }

@@ -15,6 +15,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"
@@ -94,7 +95,7 @@ class MainWindowTest : public testing::Test {
   TfrmMain& SetPages(const std::vector<std::string>& cp932Titles,
                      const std::vector<std::string>& cp932Texts = {}, int current = 0) {
     TfrmMain& w = Window();
-    qel::Notebook& notebook = State(w).Notebook();
+    qel::Notebook& notebook = w.NotebookShown();
     notebook.New();
     const int count = static_cast<int>(std::max(cp932Titles.size(), cp932Texts.size()));
     for (int i = 0; i < count; ++i) {
@@ -104,7 +105,7 @@ class MainWindowTest : public testing::Test {
     }
     State(w).CurrentIndex() = 0;
     EXPECT_TRUE(w.ShowPage(current, false));
-    State(w).Notebook().SetModified(false);
+    w.NotebookShown().SetModified(false);
     return w;
   }
   // Untitled pages with these texts.
@@ -135,7 +136,7 @@ class MainWindowTest : public testing::Test {
   }
 
   std::string Caption() const { return FromQString(form->windowTitle()); }
-  int32_t ShownID() const { return State(*form).CardList().Items(State(*form).CurrentIndex()).ID; }
+  int32_t ShownID() const { return form->Pages().Items(State(*form).CurrentIndex()).ID; }
   int HistoryCount() const { return State(*form).ReturnHistory().Count(); }
 
   ScriptedPrompts prompts;

@@ -14,6 +14,7 @@
 #include "platform/byte_memo.h"
 #include "platform/qt_text.h"
 #include "support/accessible_names.h"
+#include "support/double_click.h"
 #include "support/temp_dir.h"
 #include "text/sjis_literal.h"
 #include "title_list_fixture.h"
@@ -24,18 +25,9 @@ namespace {
 
 using Command = void (TfrmMain::*)();
 
-// The events of a real double-click: QTest::mouseDClick leaves out the first release, and the
-// view then takes the second press for a fresh one.
 void DoubleClickRow(TfrmList& list, int row) {
-  QWidget* viewport = list.TitleList->viewport();
-  const QPoint at = list.TitleList->visualRect(list.TitleList->model()->index(row, 0)).center();
-  QTest::mousePress(viewport, Qt::LeftButton, {}, at);
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
-  QMouseEvent doubleClick(QEvent::MouseButtonDblClick, QPointF(at),
-                          QPointF(viewport->mapToGlobal(at)), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-  QApplication::sendEvent(viewport, &doubleClick);
-  QTest::mouseRelease(viewport, Qt::LeftButton, {}, at);
+  DoubleClick(list.TitleList->viewport(),
+              list.TitleList->visualRect(list.TitleList->model()->index(row, 0)).center());
 }
 using ListButton = QPushButton* TfrmList::*;
 
@@ -118,8 +110,7 @@ TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
     EXPECT_EQ(Rows(list), expected);
     ASSERT_EQ(list.LinkList.size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
-      const int32_t id =
-          State(*form).CardList().Items(State(*form).CardList().IndexOfTitle(expected[row])).ID;
+      const int32_t id = form->Pages().Items(form->Pages().IndexOfTitle(expected[row])).ID;
       EXPECT_EQ(list.LinkList[row], expected[row] + "\t<*" + std::to_string(id) + ">\r\n");
     }
     EXPECT_EQ(list.TitleList->font(), Control<ByteMemo>(*form, "MainMemo")->font());
@@ -130,7 +121,7 @@ TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(State(*form).CurrentIndex(), 1);
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "A");
-  EXPECT_FALSE(State(*form).Notebook().Modified());
+  EXPECT_FALSE(form->NotebookShown().Modified());
   EXPECT_EQ(form->focusWidget() == Control<ByteMemo>(*form, "MainMemo"), use.focusToMemo);
 }
 
@@ -240,7 +231,7 @@ TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
   EXPECT_EQ(State(*form).CurrentIndex(), 0);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "text 1");
   EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
-  EXPECT_FALSE(State(*form).Notebook().Modified());
+  EXPECT_FALSE(form->NotebookShown().Modified());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
@@ -266,7 +257,7 @@ TEST_P(EveryUseTest, PopupItemsActOnTheSelectedRowWhateverTheUse) {
   EXPECT_EQ(State(*form).CurrentIndex(), 2);
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "c");
   // The jump wrote the insertion back into the page it left.
-  EXPECT_EQ(State(*form).CardList().Items(0).Text, "c\t<*3>\r\ntext 1");
+  EXPECT_EQ(form->Pages().Items(0).Text, "c\t<*3>\r\ntext 1");
 }
 
 TEST_P(EveryUseTest, BoundsSurviveARestart) {
@@ -421,19 +412,19 @@ TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
     list.TitleList->setCurrentRow(0);
     list.BtnUp->click();
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FALSE(State(*form).Notebook().Modified());
+    EXPECT_FALSE(form->NotebookShown().Modified());
 
     list.TitleList->setCurrentRow(1);
     list.BtnUp->click();
     EXPECT_EQ(list.SelectedRow(), 0);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{2, 1, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a", "c"}));
-    EXPECT_TRUE(State(*form).Notebook().Modified());
+    EXPECT_TRUE(form->NotebookShown().Modified());
     list.BtnDown->click();
     EXPECT_EQ(list.SelectedRow(), 1);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(State(*form).Notebook().Modified());
+    EXPECT_TRUE(form->NotebookShown().Modified());
 
     list.TitleList->setCurrentRow(2);
     list.BtnDown->click();
@@ -485,9 +476,9 @@ TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
   form->BtnForwardClick();
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "b");
   EXPECT_EQ(State(*form).ReturnHistory().Items(State(*form).ReturnHistory().Count() - 1).PageID, 3);
-  EXPECT_EQ(State(*form).CardList().Items(1).Title, "C");
-  EXPECT_EQ(State(*form).CardList().Items(1).Text, "new more text 3");
-  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_EQ(form->Pages().Items(1).Title, "C");
+  EXPECT_EQ(form->Pages().Items(1).Text, "new more text 3");
+  EXPECT_TRUE(form->NotebookShown().Modified());
 
   TempDir dir;
   ASSERT_TRUE(form->SaveFile(dir.File("moved.qel")));
@@ -518,8 +509,8 @@ TEST_F(TitleListTest, JumpAfterMovingTheShownPageRecordsThatPage) {
   ASSERT_EQ(State(*form).ReturnHistory().Count(), 1);
   EXPECT_EQ(State(*form).ReturnHistory().Items(0).PageID, 2);
   EXPECT_EQ(State(*form).ReturnHistory().Items(0).CaretPos, 5);
-  EXPECT_EQ(State(*form).CardList().Items(1).Text, "text 3");
-  EXPECT_EQ(State(*form).CardList().Items(2).Text, "text! 2");
+  EXPECT_EQ(form->Pages().Items(1).Text, "text 3");
+  EXPECT_EQ(form->Pages().Items(2).Text, "text! 2");
 
   form->BtnReturnClick();
   EXPECT_EQ(State(*form).CurrentIndex(), 2);

@@ -32,8 +32,7 @@ void TitleListTest::OnListWindow(std::function<void(TfrmList&)> act) {
 
 std::vector<int32_t> TitleListTest::PageIDs() const {
   std::vector<int32_t> ids;
-  for (int i = 0; i < State(*form).CardList().Count(); ++i)
-    ids.push_back(State(*form).CardList().Items(i).ID);
+  for (int i = 0; i < form->Pages().Count(); ++i) ids.push_back(form->Pages().Items(i).ID);
   return ids;
 }
 
