@@ -12,6 +12,7 @@
 #include "main/window_page.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
 #include "notebook/notebook_watcher.h"
@@ -62,6 +63,7 @@ QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, con
 void TfrmMain::FormCreate(const std::string& commandLineFile) {
   notebook_ = std::make_unique<qel::Notebook>();
   notebookSignals_ = new NotebookSignals(*notebook_, this);
+  diskBase_ = std::make_unique<DiskBase>(*notebook_);
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
   modelMessages_ = std::make_unique<ModelMessages>();
@@ -73,7 +75,8 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   setAcceptDrops(true);
   windowPage_ = new WindowPage(
       *TitleEdit, *MainMemo, CurrentIndex, [this](int index) { ShowPage(index, false); }, this);
-  watcher_ = new NotebookWatcher(*notebookSignals_, *windowPage_, this);
+  watcher_ = new NotebookWatcher(*notebookSignals_, *windowPage_, this,
+                                 [this] { return MergeDiskVersion(); });
   connect(watcher_, &NotebookWatcher::Notice, StatusBar, &QStatusBar::showMessage);
   keeper_ = new RecoveryKeeper(*notebookSignals_, *windowPage_, this,
                                [this](const std::string& name) { return SwitchForRestore(name); });

@@ -7,6 +7,7 @@
 #include <new>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "notebook/edited_page.h"
@@ -33,11 +34,12 @@ QString WatchedPath(const Notebook& notebook) {
 }  // namespace
 
 NotebookWatcher::NotebookWatcher(NotebookSignals& notebook, EditedPage& page, QWidget* owner,
-                                 WatchIntervals intervals)
+                                 MergeIntoEdits mergeIntoEdits, WatchIntervals intervals)
     : QObject(&notebook),
       notebook_(notebook.Subject()),
       page_(page),
       owner_(owner),
+      mergeIntoEdits_(std::move(mergeIntoEdits)),
       intervals_(intervals) {
   settle_.setSingleShot(true);
   settle_.setInterval(intervals_.settleMs);
@@ -107,17 +109,10 @@ void NotebookWatcher::Look() {
   }
   // A deleted file is left to the next save, which asks.
   if (state != DiskState::Changed || SameFileAndTime(now, declined_)) return;
+  // Unsaved edits are never dropped: the other version is merged into them at once.
   if (notebook.Modified() || page_.Modified()) {
-    prompts().PlaySound(Sound::Question);
-    const int answer = prompts().ShowMessage(
-        owner_,
-        QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + notebook.FileName() + "\r\n" +
-            QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)"),
-        MsgIcon::Question, MsgButtons::YesNo, IdNo);
-    if (answer != IdYes) {
-      declined_ = now;
-      return;
-    }
+    if (!mergeIntoEdits_()) declined_ = now;
+    return;
   }
   Reload(now);
 }

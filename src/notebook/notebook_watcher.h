@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QTimer>
+#include <functional>
 
 #include "model/file_identity.h"
 
@@ -24,17 +25,20 @@ struct WatchIntervals {
 };
 
 // Notices when another program changes the open notebook's file: a notebook without unsaved
-// edits is read again, on the same page; with edits the user chooses between the file's version
-// and their own. QEL's own saves leave the file as the notebook remembers it and raise nothing.
-// It acts on the notebook's events and the file system's only: while neither says anything it
-// does not wake.
+// edits is read again, on the same page; with edits the file's version is merged into them. QEL's
+// own saves leave the file as the notebook remembers it and raise nothing. It acts on the
+// notebook's events and the file system's only: while neither says anything it does not wake.
 class NotebookWatcher : public QObject {
   Q_OBJECT
  public:
-  // Follows notebook (through its signals) and page, the page being edited; asks in boxes over
+  // Merges the version now on disk into the unsaved edits; false when it could not (that
+  // version is then let be until the file changes again).
+  using MergeIntoEdits = std::function<bool()>;
+
+  // Follows notebook (through its signals) and page, the page being edited; tells in boxes over
   // owner.
   NotebookWatcher(NotebookSignals& notebook, EditedPage& page, QWidget* owner,
-                  WatchIntervals intervals = {});
+                  MergeIntoEdits mergeIntoEdits, WatchIntervals intervals = {});
 
  signals:
   // The file was read again: a short notice for the user, shown for timeoutMs.
@@ -52,6 +56,7 @@ class NotebookWatcher : public QObject {
   Notebook& notebook_;
   EditedPage& page_;
   QWidget* owner_;
+  MergeIntoEdits mergeIntoEdits_;
   WatchIntervals intervals_;
   QFileSystemWatcher watcher_;
   QTimer settle_;

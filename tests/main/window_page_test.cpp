@@ -32,14 +32,18 @@ TEST_F(WindowPageTest, AReloadShowsThePageOfTheSameIdWithItsCaret) {
   EXPECT_EQ(Control<QStatusBar>(*form, "StatusBar")->currentMessage(),
             QStringLiteral("ほかで変更されたファイルを読み込み直しました"));
 
-  // An edit in the text area is unsaved: the user is asked before it goes.
+  // An edit in the text area is unsaved: the other version is merged into it, not read over it.
+  Control<ByteMemo>(*form, "MainMemo")->SetSelection(0, 0);
   Type("mine ");
-  prompts.AnswerMessage(IdNo);
   looked.clear();
-  WriteFile(name, NotebookBytes({{1, "A", "theirs\r\n"}}));
+  WriteFile(
+      name,
+      NotebookBytes(
+          {{4, "new", "\r\n"}, {1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "three\r\n"}}));
   ASSERT_TRUE(looked.wait(5000));
-  EXPECT_EQ(prompts.messages.size(), 1u);
-  EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine two!\r\n");
+  EXPECT_EQ(form->Pages().Items(3).Text, "three\r\n");
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 }  // namespace

@@ -26,16 +26,12 @@ constexpr int kEventWaitMs = 5000;
 
 const std::vector<PageSpec> kPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}, {3, "C", "3\r\n"}};
 
-std::string ReloadQuestion(const std::string& name) {
-  return QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + name + "\r\n" +
-         QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)");
-}
-
 // A notebook, the page being edited and the watcher on them, with no window; the quiet spell is
 // short, so that the tests wait for the watcher's events only.
 class NotebookWatcherTest : public testing::Test {
  protected:
-  NotebookWatcherTest() : watcher(events, page, nullptr, {10, 5000}) {}
+  NotebookWatcherTest()
+      : watcher(events, page, nullptr, [this] { return ++merges, mergeSucceeds; }, {10, 5000}) {}
 
   // Opens the notebook file, as the window does, and shows its first page.
   void Open(const std::string& name) {
@@ -64,6 +60,8 @@ class NotebookWatcherTest : public testing::Test {
   Notebook notebook;
   NotebookSignals events{notebook};
   FakePage page{notebook};
+  int merges = 0;
+  bool mergeSucceeds = false;
   NotebookWatcher watcher;
   QSignalSpy looked{&watcher, &NotebookWatcher::Looked};
   QSignalSpy notices{&watcher, &NotebookWatcher::Notice};
@@ -128,28 +126,25 @@ TEST_F(NotebookWatcherTest, OwnSavesAndTouchesAreNoChange) {
   EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(NotebookWatcherTest, UnsavedEditsAreKeptOrDroppedAsTheUserSays) {
+// Unsaved edits are never read over: the other version goes to the merge.
+TEST_F(NotebookWatcherTest, UnsavedEditsTakeTheOtherVersionByAMerge) {
   const std::string name = Write(kPages);
   Open(name);
   page.Type("mine ");
-  prompts.AnswerMessage(IdNo);  // keep my version
   Write({{1, "A", "theirs\r\n"}});
   ASSERT_TRUE(Looked());
-  ASSERT_EQ(prompts.messages.size(), 1u);
-  EXPECT_EQ(prompts.messages[0].text, ReloadQuestion(name));
-  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
-  EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
+  EXPECT_EQ(merges, 1);
   EXPECT_EQ(page.Text(), "mine one\r\n");
+  EXPECT_EQ(page.shows, 1);
 
   // Edits written back into the notebook count as well.
   page.Show(0);
-  prompts.AnswerMessage(IdYes);  // read theirs, dropping mine
+  mergeSucceeds = true;
   Write({{1, "A", "theirs again\r\n"}});
   ASSERT_TRUE(Looked());
-  EXPECT_EQ(prompts.messages.size(), 2u);
-  EXPECT_EQ(page.Text(), "theirs again\r\n");
-  EXPECT_FALSE(notebook.Modified());
-  EXPECT_FALSE(page.Modified());
+  EXPECT_EQ(merges, 2);
+  EXPECT_TRUE(notebook.Modified());
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(NotebookWatcherTest, FileThatIsNoNotebookOrCutShortIsNotTakenIn) {
