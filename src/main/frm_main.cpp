@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 #include <utility>
@@ -17,6 +16,7 @@
 #include "main/model_messages.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
@@ -103,12 +103,6 @@ void TfrmMain::CreateControls() {
   MainMemo->setTabChangesFocus(false);
   MainMemo->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
-  // The selection stays visible while the focus is elsewhere (the title list inserts there).
-  QPalette memoPalette = MainMemo->palette();
-  for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-    memoPalette.setColor(QPalette::Inactive, role, memoPalette.color(QPalette::Active, role));
-  }
-  MainMemo->setPalette(memoPalette);
   MainMemoLinks = new MemoLinks(MainMemo);
 
   StatusBar = new QStatusBar(ClientArea);
@@ -182,6 +176,7 @@ void TfrmMain::CreateMenus() {
   K5 = AddItem(KJ1, QStringLiteral("次のページ"), "Ctrl+G");
   K6 = AddItem(KJ1, QStringLiteral("前のページ"), "Ctrl+B");
   mnuJumpLink = AddItem(KJ1, QStringLiteral("リンク先へ"), "Ctrl+E");
+  mnuTitleFocus = AddItem(KJ1, QStringLiteral("タイトルと本文の切り替え"), "Ctrl+T");
 
   KP1 = MainMenu->addMenu(QStringLiteral("ページ(&P)"));
   mnuPageAdd = AddItem(KP1, QStringLiteral("ページ追加"));
@@ -213,7 +208,8 @@ void TfrmMain::CreateMenus() {
 
   // Shortcuts of actions that only sit in a closed menu would depend on the menu bar; on the
   // window itself they work from every control, the title field included.
-  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink}) {
+  for (QAction* item :
+       {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink, mnuTitleFocus}) {
     addAction(item);
   }
   addAction(mnuFindAll);
@@ -273,6 +269,7 @@ void TfrmMain::NameControls() {
       {K5, "K5"},
       {K6, "K6"},
       {mnuJumpLink, "mnuJumpLink"},
+      {mnuTitleFocus, "mnuTitleFocus"},
       {KP1, "KP1"},
       {mnuPageAdd, "mnuPageAdd"},
       {mnuPageDel, "mnuPageDel"},
@@ -355,6 +352,7 @@ void TfrmMain::ConnectHandlers() {
       {K5, &TfrmMain::BtnForwardClick},
       {K6, &TfrmMain::BtnBackClick},
       {mnuJumpLink, &TfrmMain::mnuJumpLinkClick},
+      {mnuTitleFocus, &TfrmMain::mnuTitleFocusClick},
       {mnuPageAdd, &TfrmMain::mnuPageAddClick},
       {mnuPageDel, &TfrmMain::mnuPageDelClick},
       {mnuPageEdit, &TfrmMain::mnuPageEditClick},

@@ -24,6 +24,8 @@ class ByteLineEdit;
 class ByteMemo;
 class CardList;
 struct CardData;
+class DiskBase;
+struct MergeNote;
 class HelpViewer;
 class MemoLinks;
 class MessageSink;
@@ -96,11 +98,19 @@ class TfrmMain : public QMainWindow {
   void StorePage();
   void DisplayPage();
   void AppHint(const QString& hint);
+  // The keyboard's way between the title field and the text area, without going through the
+  // buttons.
+  void mnuTitleFocusClick();
 
   // --- Document commands (main/document_commands.cpp) --------------------------------------------
   bool OpenFile(const std::string& FileName);
   bool SaveFile(const std::string& FileName);
   int AskSave();  // IdCancel (2), IdYes (6) or IdNo (7)
+  // Merges the version of the notebook's file on disk, which another program wrote, into the
+  // notebook with its edits (main/disk_merge.cpp). The page shown stays, with its caret; a status
+  // notice says how many pages came in, and versions kept side by side or renumbered pages are
+  // listed. False, with a message, when the file cannot be taken in (damaged, unreadable).
+  bool MergeDiskVersion();
   void mnuNewClick();
   void mnuOpenClick();
   void mnuSaveClick();
@@ -133,6 +143,9 @@ class TfrmMain : public QMainWindow {
   void mnuJumpLinkClick();
   void mnuLinksHereClick();
   void mnuLinkCheckClick();
+  // The pages that a merge kept in two versions, kept after a deletion or renumbered, in a list
+  // in the look of the link lists; a chosen row shows its page.
+  void ShowMergeNotes(const std::vector<MergeNote>& notes);
 
   // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
   void mnuPageAddClick();
@@ -217,6 +230,7 @@ class TfrmMain : public QMainWindow {
   QAction* K5 = nullptr;
   QAction* K6 = nullptr;
   QAction* mnuJumpLink = nullptr;
+  QAction* mnuTitleFocus = nullptr;
   QMenu* KP1 = nullptr;
   QAction* mnuPageAdd = nullptr;
   QAction* mnuPageDel = nullptr;
@@ -265,6 +279,7 @@ class TfrmMain : public QMainWindow {
   int32_t CurrentIndex = 0;  // the position of the page shown
 
   std::unique_ptr<qel::Notebook> notebook_;
+  std::unique_ptr<DiskBase> diskBase_;  // the version on disk the edits are made on
   NotebookSignals* notebookSignals_ = nullptr;
   NotebookWatcher* watcher_ = nullptr;
   RecoveryKeeper* keeper_ = nullptr;
