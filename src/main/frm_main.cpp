@@ -16,6 +16,7 @@
 #include "main/model_messages.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
@@ -147,6 +148,8 @@ void TfrmMain::CreateMenus() {
   mnuOpen = AddItem(mnuFile, QStringLiteral("開く(&O)..."), "Ctrl+O");
   mnuSave = AddItem(mnuFile, QStringLiteral("上書き保存(&S)"), "Ctrl+S");
   mnuSaveAs = AddItem(mnuFile, QStringLiteral("名前を付けて保存(&A)..."));
+  mnuRename = AddItem(mnuFile, QStringLiteral("ノートの名前を変更(&R)..."));
+  mnuRename->setStatusTip(QStringLiteral("ノートの名前を変え、このノートへのリンクを書き換える"));
   N1 = mnuFile->addSeparator();
   mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
 
@@ -243,6 +246,7 @@ void TfrmMain::NameControls() {
       {mnuOpen, "mnuOpen"},
       {mnuSave, "mnuSave"},
       {mnuSaveAs, "mnuSaveAs"},
+      {mnuRename, "mnuRename"},
       {N1, "N1"},
       {mnuExit, "mnuExit"},
       {mnuEdit, "mnuEdit"},
@@ -332,6 +336,7 @@ void TfrmMain::ConnectHandlers() {
       {mnuOpen, &TfrmMain::mnuOpenClick},
       {mnuSave, &TfrmMain::mnuSaveClick},
       {mnuSaveAs, &TfrmMain::mnuSaveAsClick},
+      {mnuRename, &TfrmMain::mnuRenameClick},
       {mnuExit, &TfrmMain::mnuExitClick},
       {mnuUndo, &TfrmMain::mnuUndoClick},
       {mnuCopy, &TfrmMain::mnuCopyClick},

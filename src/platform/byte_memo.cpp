@@ -12,11 +12,13 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/input_refusal.h"
 #include "platform/memo_text.h"
 #include "platform/palette_follow.h"
 #include "text/errors.h"
+#include "text/mbstring.h"
 
 namespace qel {
 
@@ -44,7 +46,38 @@ QTextDocument* ByteMemo::NewDocument(const std::string& text) {
   return document;
 }
 
+namespace {
+
+// In a block's user state beside its byte length: the block is a piece of a long line that goes
+// on in the next block, with no CR LF between them.
+constexpr int kContinues = 1 << 30;
+const char* const kPiecedProperty = "qelPieced";
+
+bool HasLongLine(const std::string& text) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find("\r\n", start);
+    if ((end == std::string::npos ? text.size() : end) - start > ByteMemo::kLongLineBytes) {
+      return true;
+    }
+    if (end == std::string::npos) return false;
+    start = end + 2;
+  }
+}
+
+// Bytes of CR LF after the block: none after a piece that goes on, or after the last line.
+int LineEndBytes(const QTextBlock& block) {
+  return block.userState() >= 0 && (block.userState() & kContinues) != 0 ? 0 : 2;
+}
+
+}  // namespace
+
 void ByteMemo::FillDocument(QTextDocument* document, const std::string& text) {
+  document->setProperty(kPiecedProperty, false);
+  if (HasLongLine(text)) {
+    FillInPieces(document, text);
+    return;
+  }
   // The document's own fill: the editor's setPlainText then gives every character its format
   // once more, a second pass over the whole page.
   document->setPlainText(PageToDisplay(text));
@@ -56,6 +89,65 @@ void ByteMemo::FillDocument(QTextDocument* document, const std::string& text) {
     block.setUserState(static_cast<int>(end - start));
     start = end + 2;
   }
+}
+
+void ByteMemo::FillInPieces(QTextDocument* document, const std::string& text) {
+  document->setProperty(kPiecedProperty, true);
+  // Built a batch at a time, so that the page's display text and the document's copy of it
+  // never stand side by side in memory.
+  constexpr qsizetype kBatchUnits = 1 << 20;
+  document->setUndoRedoEnabled(false);
+  document->clear();
+  QTextCursor cursor(document);
+  QString batch;
+  std::vector<int> states;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = begin; p < end || p == begin;) {
+    // A piece ends at the end of its line, or at the character start that the limit falls on:
+    // a character never spans two pieces, and the decoding of the piece is the line's own there.
+    const char* lineEnd = p;
+    while (lineEnd < end && !(lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')) {
+      if (static_cast<std::size_t>(lineEnd - p) >= kPieceBytes) break;
+      // A lead byte before CR LF stands alone: the CR LF ends the line.
+      lineEnd += IsDoubleByteChar(lineEnd) && lineEnd + 1 < end && lineEnd[1] != '\r' ? 2 : 1;
+    }
+    const bool goesOn =
+        lineEnd < end && !(lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n');
+    if (!states.empty()) batch += QChar('\n');
+    batch += PageToDisplay(std::string(p, lineEnd));
+    states.push_back(static_cast<int>(lineEnd - p) | (goesOn ? kContinues : 0));
+    p = goesOn ? lineEnd : lineEnd + 2;
+    const bool done = !goesOn && lineEnd >= end;
+    if (batch.size() >= kBatchUnits || done || p >= end) {
+      cursor.insertText(batch);
+      batch.clear();
+    }
+    if (done) break;
+    if (p == end) {
+      // The text ends with CR LF: an empty last line.
+      cursor.insertText(QStringLiteral("\n"));
+      states.push_back(0);
+      break;
+    }
+  }
+  document->setUndoRedoEnabled(true);
+  std::size_t index = 0;
+  for (QTextBlock block = document->begin(); block.isValid() && index < states.size();
+       block = block.next()) {
+    block.setUserState(states[index++]);
+  }
+}
+
+bool ByteMemo::Pieced() const { return document()->property(kPiecedProperty).toBool(); }
+
+QString ByteMemo::JoinedText() const {
+  QString text;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    text += block.text();
+    if (block.next().isValid() && LineEndBytes(block) == 2) text += QChar(0x2029);
+  }
+  return text;
 }
 
 void ByteMemo::ShowDocument(QTextDocument* document) {
@@ -92,11 +184,10 @@ void ByteMemo::ContentsChange(int position, int, int charsAdded) {
 
 int ByteMemo::BlockBytes(const QTextBlock& block) const {
   int bytes = block.userState();
-  if (bytes < 0) {
-    const QString text = block.text();
-    bytes = LineBytes(text, text.size());
-    QTextBlock(block).setUserState(bytes);
-  }
+  if (bytes >= 0) return bytes & ~kContinues;
+  const QString text = block.text();
+  bytes = LineBytes(text, text.size());
+  QTextBlock(block).setUserState(bytes);
   return bytes;
 }
 
@@ -105,7 +196,7 @@ int ByteMemo::ByteOffset(int position) const {
   int bytes = 0;
   for (QTextBlock block = document()->begin(); block.isValid() && block != target;
        block = block.next()) {
-    bytes += BlockBytes(block) + 2;
+    bytes += BlockBytes(block) + LineEndBytes(block);
   }
   if (!target.isValid()) return bytes;
   return bytes + LineBytes(target.text(), position - target.position());
@@ -117,18 +208,21 @@ int ByteMemo::Position(int byteOffset) const {
   for (;;) {
     const int length = BlockBytes(block);
     const QTextBlock next = block.next();
+    const int lineEnd = LineEndBytes(block);
     // An offset inside the CR LF, or past the end, stays at the end of the line.
-    if (byteOffset < bytes + length + 2 || !next.isValid()) {
+    if (byteOffset < bytes + length + lineEnd || !next.isValid()) {
       if (byteOffset >= bytes + length) return block.position() + block.length() - 1;
       return block.position() +
              static_cast<int>(LineUnitsForBytes(block.text(), byteOffset - bytes));
     }
-    bytes += length + 2;
+    bytes += length + lineEnd;
     block = next;
   }
 }
 
-std::string ByteMemo::Text() const { return DisplayToPage(document()->toRawText()); }
+std::string ByteMemo::Text() const {
+  return DisplayToPage(Pieced() ? JoinedText() : document()->toRawText());
+}
 
 void ByteMemo::SetText(const std::string& text) { Fill(text, std::nullopt); }
 
@@ -188,6 +282,7 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
   pristine_ = true;
   // A kept document may still hold the undo steps of its filling.
   document()->clearUndoRedoStacks();
+  setReadOnly(Pieced());
   moveCursor(QTextCursor::Start);
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
@@ -213,9 +308,13 @@ void ByteMemo::SetSelection(int start, int length) {
   setTextCursor(cursor);
 }
 
-std::string ByteMemo::SelText() const { return DisplayToPage(textCursor().selectedText()); }
+std::string ByteMemo::SelText() const {
+  if (Pieced()) return Text().substr(static_cast<std::size_t>(SelStart()), SelLength());
+  return DisplayToPage(textCursor().selectedText());
+}
 
 void ByteMemo::ReplaceSelection(const std::string& text) {
+  if (Pieced()) return;
   QTextCursor cursor = textCursor();
   cursor.insertText(PageToDisplay(text));
   setTextCursor(cursor);

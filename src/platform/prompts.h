@@ -3,6 +3,7 @@
 #include <QFont>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -10,11 +11,11 @@ namespace qel {
 
 enum class MsgIcon { None, Warning, Error, Information, Question };
 // SaveSaveAsCancel: "上書き保存(&S)" answers IdYes, "名前を付けて保存(&A)..." IdNo, Cancel
-// IdCancel.
-enum class MsgButtons { Ok, YesNo, YesNoCancel, SaveSaveAsCancel };
+// IdCancel. MergeSaveSaveAsCancel puts "取り込んで保存(&M)" (IdMerge) before them.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, SaveSaveAsCancel, MergeSaveSaveAsCancel };
 
 // Answers of a message box, with the values the program's callers rely on (AskSave returns them).
-enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7, IdMerge = 100 };
 
 // The system sounds the program plays before its messages.
 enum class Sound { Default, Exclamation, Question, Asterisk };
@@ -25,6 +26,15 @@ struct FileDialogOptions {
   bool overwritePrompt = false;
   // CP932 folder the dialog starts in; empty: where the last file dialog of the run was left.
   std::string folder;
+};
+
+// One change that a command is about to make, as its preview lists it (CP932 texts).
+struct ChangeRow {
+  std::string notebook;  // the file's name without its folder
+  std::string page;      // the title of the page
+  int line = 0;          // from 1
+  std::string before;
+  std::string after;
 };
 
 // Every modal prompt and file dialog of the program goes through the installed Prompts, so that
@@ -44,6 +54,11 @@ class Prompts {
                                                   const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> SaveFileName(QWidget* owner,
                                                   const FileDialogOptions& options) = 0;
+
+  // Lists the changes under the caption, with OK and キャンセル; true on OK (closing the window
+  // cancels).
+  virtual bool ConfirmChanges(QWidget* owner, const std::string& caption,
+                              const std::vector<ChangeRow>& rows) = 0;
 
   // The font dialog, preset with the initial font; nothing when cancelled.
   virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) = 0;

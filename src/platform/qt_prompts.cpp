@@ -6,6 +6,7 @@
 #include <QIcon>
 #include <QMessageBox>
 
+#include "platform/change_preview.h"
 #include "platform/file_filter.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
@@ -38,6 +39,8 @@ QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
     case MsgButtons::YesNoCancel:
     case MsgButtons::SaveSaveAsCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::MergeSaveSaveAsCancel:
+      return QMessageBox::YesToAll | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::Ok:
       break;
   }
@@ -52,6 +55,8 @@ QMessageBox::StandardButton BoxButton(int id) {
       return QMessageBox::No;
     case IdCancel:
       return QMessageBox::Cancel;
+    case IdMerge:
+      return QMessageBox::YesToAll;
     default:
       return QMessageBox::Ok;
   }
@@ -65,6 +70,8 @@ int Answer(int clicked, MsgButtons buttons) {
       return IdNo;
     case QMessageBox::Ok:
       return IdOk;
+    case QMessageBox::YesToAll:
+      return IdMerge;
     default:
       return buttons == MsgButtons::Ok ? IdOk : IdCancel;
   }
@@ -98,7 +105,11 @@ class QtPrompts : public Prompts {
     QMessageBox box(BoxIcon(icon), QStringLiteral("QEL"), ToQString(text), BoxButtons(buttons),
                     owner);
     box.setDefaultButton(BoxButton(defaultButton));
-    if (buttons == MsgButtons::SaveSaveAsCancel) {
+    if (buttons == MsgButtons::MergeSaveSaveAsCancel) {
+      box.button(QMessageBox::YesToAll)->setText(QStringLiteral("取り込んで保存(&M)"));
+      box.button(QMessageBox::YesToAll)->setIcon(QIcon());
+    }
+    if (buttons == MsgButtons::SaveSaveAsCancel || buttons == MsgButtons::MergeSaveSaveAsCancel) {
       // Without the yes and no icons, which would mislead on these captions.
       box.button(QMessageBox::Yes)->setText(QStringLiteral("上書き保存(&S)"));
       box.button(QMessageBox::Yes)->setIcon(QIcon());
@@ -116,6 +127,12 @@ class QtPrompts : public Prompts {
   std::optional<std::string> SaveFileName(QWidget* owner,
                                           const FileDialogOptions& options) override {
     return RunFileDialog(owner, options, true);
+  }
+
+  bool ConfirmChanges(QWidget* owner, const std::string& caption,
+                      const std::vector<ChangeRow>& rows) override {
+    ChangePreview preview(owner, ToQString(caption), rows);
+    return preview.exec() == QDialog::Accepted;
   }
 
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override {
