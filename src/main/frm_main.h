@@ -120,6 +120,8 @@ class TfrmMain : public QMainWindow {
   void mnuSaveClick();
   void mnuSaveAsClick();
   void mnuExitClick();
+  // --- Renaming the notebook (main/rename_command.cpp) -------------------------------------------
+  void mnuRenameClick();
   // The application-wide drop hook; true when the event was a drop of local files and was dealt
   // with.
   bool AppMessage(QObject* target, QEvent* event);
@@ -209,6 +211,7 @@ class TfrmMain : public QMainWindow {
   QAction* mnuOpen = nullptr;
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
+  QAction* mnuRename = nullptr;
   QAction* N1 = nullptr;
   QAction* mnuExit = nullptr;
   QMenu* mnuEdit = nullptr;
@@ -302,6 +305,9 @@ class TfrmMain : public QMainWindow {
   // After a save under a new name: offers to make the links that name the notebook by its old
   // name name it by the new one.
   void OfferSelfLinkRewrite(const std::string& oldName);
+  // Renames the notebook to newName, rewriting the links to it in it and in its neighbours after
+  // the preview; tells which files changed when it stops part-way.
+  void RenameNotebook(const std::string& newName);
   // Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
   // place left.
   void OpenRecordingPlace(const std::string& fileName);
