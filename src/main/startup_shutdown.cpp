@@ -75,8 +75,9 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   setAcceptDrops(true);
   windowPage_ = new WindowPage(
       *TitleEdit, *MainMemo, CurrentIndex, [this](int index) { ShowPage(index, false); }, this);
-  watcher_ = new NotebookWatcher(*notebookSignals_, *windowPage_, this,
-                                 [this] { return MergeDiskVersion(); });
+  watcher_ = new NotebookWatcher(
+      *notebookSignals_, *windowPage_, this, [this] { return MergeDiskVersion(); },
+      [this](const std::string& copy) { MergeConflictCopy(copy); });
   connect(watcher_, &NotebookWatcher::Notice, StatusBar, &QStatusBar::showMessage);
   keeper_ = new RecoveryKeeper(*notebookSignals_, *windowPage_, this,
                                [this](const std::string& name) { return SwitchForRestore(name); });

@@ -1,6 +1,8 @@
 #include "notebook/notebook_watcher.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "merge/conflict_copy.h"
 #include "notebook/edited_page.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
@@ -34,17 +37,26 @@ QString WatchedPath(const Notebook& notebook) {
 }  // namespace
 
 NotebookWatcher::NotebookWatcher(NotebookSignals& notebook, EditedPage& page, QWidget* owner,
-                                 MergeIntoEdits mergeIntoEdits, WatchIntervals intervals)
+                                 MergeIntoEdits mergeIntoEdits, MergeCopy mergeCopy,
+                                 WatchIntervals intervals)
     : QObject(&notebook),
       notebook_(notebook.Subject()),
       page_(page),
       owner_(owner),
       mergeIntoEdits_(std::move(mergeIntoEdits)),
+      mergeCopy_(std::move(mergeCopy)),
       intervals_(intervals) {
   settle_.setSingleShot(true);
   settle_.setInterval(intervals_.settleMs);
+  copies_.setSingleShot(true);
+  copies_.setInterval(intervals_.settleMs);
+  connect(&copies_, &QTimer::timeout, this, &NotebookWatcher::LookForConflictCopies);
   connect(&watcher_, &QFileSystemWatcher::fileChanged, &settle_, qOverload<>(&QTimer::start));
-  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, &NotebookWatcher::Rewatch);
+  // The folder tells when the file comes back and when a sync tool leaves a conflict copy.
+  connect(&watcher_, &QFileSystemWatcher::directoryChanged, this, [this] {
+    Rewatch();
+    copies_.start();
+  });
   connect(&settle_, &QTimer::timeout, this, &NotebookWatcher::Check);
   // Another file, or the same file read again or written by QEL: the watch starts over.
   connect(&notebook, &NotebookSignals::Renamed, this, &NotebookWatcher::Follow);
@@ -64,26 +76,21 @@ void NotebookWatcher::Follow() {
   folder_.clear();
   path_ = path;
   declined_ = {};
+  seenCopies_.clear();
   if (path_.isEmpty()) return;
+  folder_ = QFileInfo(path_).absolutePath();
+  if (!watcher_.addPath(folder_)) folder_.clear();
   Rewatch();
   // The file may have changed since it was read, before the watch began.
   settle_.start();
+  LookForConflictCopies();
 }
 
-// A rename over the file or its deletion ends the watch on it: the folder is watched instead
-// until a file of that name is there again, which is itself a change to look at.
+// A rename over the file or its deletion ends the watch on it: taken up again when the folder
+// says that a file of that name is there, which is itself a change to look at.
 void NotebookWatcher::Rewatch() {
   if (path_.isEmpty() || watcher_.files().contains(path_)) return;
-  if (watcher_.addPath(path_)) {
-    if (!folder_.isEmpty()) watcher_.removePath(folder_);
-    folder_.clear();
-    settle_.start();
-    return;
-  }
-  if (folder_.isEmpty()) {
-    folder_ = QFileInfo(path_).absolutePath();
-    if (!watcher_.addPath(folder_)) folder_.clear();
-  }
+  if (watcher_.addPath(path_)) settle_.start();
 }
 
 void NotebookWatcher::Check() {
@@ -115,6 +122,36 @@ void NotebookWatcher::Look() {
     return;
   }
   Reload(now);
+}
+
+void NotebookWatcher::LookForConflictCopies() {
+  if (path_.isEmpty() || QApplication::activeModalWidget() != nullptr) return;
+  const Notebook& notebook = notebook_;
+  // A change of the file itself is taken in first: the copy may hold the version it replaced.
+  try {
+    if (CompareWithDisk(notebook.FileName(), notebook.DiskVersion()) != DiskState::Unchanged) {
+      return;
+    }
+  } catch (const std::exception&) {
+    return;
+  }
+  const QFileInfo file(path_);
+  const std::string leaf = QFile::encodeName(file.fileName()).toStdString();
+  const QFileInfoList entries = file.dir().entryInfoList(QDir::Files | QDir::Hidden);
+  for (const QFileInfo& entry : entries) {
+    if (!IsConflictCopyName(QFile::encodeName(entry.fileName()).toStdString(), leaf)) continue;
+    const QString key = entry.absoluteFilePath() + QLatin1Char('\n') +
+                        QString::number(entry.lastModified().toMSecsSinceEpoch());
+    if (seenCopies_.contains(key)) continue;
+    seenCopies_.insert(key);
+    std::string name;
+    try {
+      name = NameFromOsPath(QFile::encodeName(entry.absoluteFilePath()).toStdString());
+    } catch (const std::exception&) {
+      continue;
+    }
+    mergeCopy_(name);
+  }
 }
 
 void NotebookWatcher::Reload(const FileIdentity& onDisk) {

@@ -2,9 +2,11 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <functional>
+#include <string>
 
 #include "model/file_identity.h"
 
@@ -34,11 +36,15 @@ class NotebookWatcher : public QObject {
   // Merges the version now on disk into the unsaved edits; false when it could not (that
   // version is then let be until the file changes again).
   using MergeIntoEdits = std::function<bool()>;
+  // Merges a conflict copy that a sync tool left beside the file (CP932 name), once for each
+  // version of it.
+  using MergeCopy = std::function<void(const std::string& copyName)>;
 
   // Follows notebook (through its signals) and page, the page being edited; tells in boxes over
   // owner.
   NotebookWatcher(NotebookSignals& notebook, EditedPage& page, QWidget* owner,
-                  MergeIntoEdits mergeIntoEdits, WatchIntervals intervals = {});
+                  MergeIntoEdits mergeIntoEdits, MergeCopy mergeCopy,
+                  WatchIntervals intervals = {});
 
  signals:
   // The file was read again: a short notice for the user, shown for timeoutMs.
@@ -52,18 +58,23 @@ class NotebookWatcher : public QObject {
   void Check();
   void Look();
   void Reload(const FileIdentity& onDisk);
+  // Merges the conflict copies that sync tools left beside the file, each once.
+  void LookForConflictCopies();
 
   Notebook& notebook_;
   EditedPage& page_;
   QWidget* owner_;
   MergeIntoEdits mergeIntoEdits_;
+  MergeCopy mergeCopy_;
   WatchIntervals intervals_;
   QFileSystemWatcher watcher_;
   QTimer settle_;
+  QTimer copies_;
   QString path_;    // the OS path being watched; empty when the notebook has no file
-  QString folder_;  // its folder, watched while the file itself is not there
+  QString folder_;  // its folder: the file coming back, conflict copies beside it
   // The version on disk that the user chose not to load: asked about once.
   FileIdentity declined_;
+  QSet<QString> seenCopies_;  // path and time of each conflict copy merged or refused
 };
 
 }  // namespace qel

@@ -2,6 +2,8 @@
 #include <QStatusBar>
 #include <QTimer>
 #include <QTreeWidget>
+#include <cstdio>
+#include <filesystem>
 
 #include "navigation/frm_link_list.h"
 #include "support/notebook_window.h"
@@ -68,6 +70,35 @@ TEST_F(DiskMergeTest, OverlappingEditsKeepBothVersionsAndAreListed) {
   EXPECT_EQ(form->Pages().Items(1).Text, "theirs\r\n");
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Two machines saved at once: the sync tool kept the other machine's version and put this one's
+// save aside as a conflict copy, then the file was read again. The copy comes back in, merged
+// against the version that save was made on, and may go once the merge is saved.
+TEST_F(DiskMergeTest, OwnSaveThatASyncToolPutAsideComesBack) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  form->mnuSaveClick();
+  const std::string copy = dir.File("a.sync-conflict-20261220-134501-ABCDEF7.qel");
+  ASSERT_EQ(std::rename(name.c_str(), copy.c_str()), 0);
+  {
+    const std::string temp = dir.File("sync.tmp");
+    WriteFile(temp, NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
+    ASSERT_EQ(std::rename(temp.c_str(), name.c_str()), 0);
+  }
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->NotebookShown().Modified(); }, 3 * kNoticeWaitMs));
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
+  ASSERT_EQ(form->Pages().Count(), 3);
+  EXPECT_EQ(form->Pages().Items(1).Text, "two!\r\n");
+  EXPECT_TRUE(prompts.messages.empty());
+  prompts.AnswerMessage(IdYes);
+  form->mnuSaveClick();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(ReadFile(name),
+            NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
+  EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 }  // namespace

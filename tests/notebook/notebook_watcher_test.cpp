@@ -31,7 +31,9 @@ const std::vector<PageSpec> kPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}, 
 class NotebookWatcherTest : public testing::Test {
  protected:
   NotebookWatcherTest()
-      : watcher(events, page, nullptr, [this] { return ++merges, mergeSucceeds; }, {10, 5000}) {}
+      : watcher(
+            events, page, nullptr, [this] { return ++merges, mergeSucceeds; },
+            [this](const std::string& copy) { copies.push_back(copy); }, {10, 5000}) {}
 
   // Opens the notebook file, as the window does, and shows its first page.
   void Open(const std::string& name) {
@@ -62,6 +64,7 @@ class NotebookWatcherTest : public testing::Test {
   FakePage page{notebook};
   int merges = 0;
   bool mergeSucceeds = false;
+  std::vector<std::string> copies;  // conflict copies handed to the merge
   NotebookWatcher watcher;
   QSignalSpy looked{&watcher, &NotebookWatcher::Looked};
   QSignalSpy notices{&watcher, &NotebookWatcher::Notice};
@@ -170,6 +173,20 @@ TEST_F(NotebookWatcherTest, FileThatIsNoNotebookOrCutShortIsNotTakenIn) {
   dir.Write("a.qel", NotebookBytes({{1, "A", "complete\r\n"}}));
   ASSERT_TRUE(Looked());
   EXPECT_EQ(page.Text(), "complete\r\n");
+}
+
+// The folder tells of a conflict copy that a sync tool leaves beside the file: handed to the
+// merge once.
+TEST_F(NotebookWatcherTest, AConflictCopyBesideTheFileGoesToTheMergeOnce) {
+  Open(Write(kPages));
+  const std::string copy = dir.Write("a.sync-conflict-20261220-134501-ABCDEF7.qel",
+                                     NotebookBytes({{1, "A", "theirs\r\n"}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !copies.empty(); }, kEventWaitMs));
+  EXPECT_EQ(copies, std::vector<std::string>{copy});
+  // Another file in the folder brings another look, which finds nothing new.
+  dir.Write("unrelated.txt", "x");
+  QTest::qWait(100);
+  EXPECT_EQ(copies.size(), 1u);
 }
 
 TEST_F(NotebookWatcherTest, FollowsTheNotebookToItsNewFile) {
