@@ -102,6 +102,8 @@ void NotebookWatcher::Check() {
     return;
   }
   Look();
+  // A conflict copy may be waiting for the file to be taken in first.
+  copies_.start();
   emit Looked();
 }
 
@@ -125,9 +127,14 @@ void NotebookWatcher::Look() {
 }
 
 void NotebookWatcher::LookForConflictCopies() {
-  if (path_.isEmpty() || QApplication::activeModalWidget() != nullptr) return;
+  if (path_.isEmpty()) return;
+  if (QApplication::activeModalWidget() != nullptr) {
+    copies_.start();
+    return;
+  }
   const Notebook& notebook = notebook_;
-  // A change of the file itself is taken in first: the copy may hold the version it replaced.
+  // A change of the file itself is taken in first (its look comes back here): the copy may hold
+  // the version it replaced.
   try {
     if (CompareWithDisk(notebook.FileName(), notebook.DiskVersion()) != DiskState::Unchanged) {
       return;
