@@ -307,6 +307,8 @@ class TfrmMain : public QMainWindow {
   OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
   // The settings file could not be written at the last close: the next close goes without it.
   bool settingsUnwritable_ = false;
+  // The settings file was not read at start (not a regular file, too large): it is not written.
+  bool settingsRefused_ = false;
 };
 
 }  // namespace qel
