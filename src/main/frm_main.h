@@ -279,6 +279,9 @@ class TfrmMain : public QMainWindow {
   // Removes them, bookmark items included, when the untitled notebook is replaced without being
   // saved. The items left are renumbered.
   void ForgetUntitledPlaces();
+  // After a save under a new name: offers to make the links that name the notebook by its old
+  // name name it by the new one.
+  void OfferSelfLinkRewrite(const std::string& oldName);
   // Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
   // place left.
   void OpenRecordingPlace(const std::string& fileName);
