@@ -261,7 +261,10 @@ bool ByteMemo::SwallowRightButton(QMouseEvent* event) {
 }
 
 void ByteMemo::mousePressEvent(QMouseEvent* event) {
-  if (!SwallowRightButton(event)) QPlainTextEdit::mousePressEvent(event);
+  if (!SwallowRightButton(event)) {
+    composition_.MousePress();
+    QPlainTextEdit::mousePressEvent(event);
+  }
   emit MouseDown(event->button());
 }
 
@@ -297,7 +300,7 @@ void ByteMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
-  if (!composition_.Accepts(this, *event) || RefusesCommit(this, event)) {
+  if (!composition_.Accepts(*event) || RefusesCommit(this, event)) {
     event->accept();
     QInputMethodEvent cleared;
     QPlainTextEdit::inputMethodEvent(&cleared);
@@ -317,7 +320,7 @@ void ByteMemo::focusInEvent(QFocusEvent* event) {
 }
 
 void ByteMemo::focusOutEvent(QFocusEvent* event) {
-  composition_.FocusOut(this, *event);
+  composition_.FocusOut(*event);
   QPlainTextEdit::focusOutEvent(event);
 }
 

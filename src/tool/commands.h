@@ -73,6 +73,25 @@ struct ImportOptions {
 /// saves; nothing is written when a file cannot be taken in.
 int Import(const ImportOptions& options, const ToolIo& io);
 
+struct MergeOptions {
+  std::string base;  // the version both started from; an empty file for none
+  std::string ours;  // also the output unless output is given
+  std::string theirs;
+  std::string output;
+  std::string name;  // the notebook's own name, for the links that name it; empty: the output's
+};
+
+/// merge: theirs merged into ours page by page, saved as the program saves. 0 clean, 1 when
+/// versions were kept side by side or a deletion was undone (each page listed on stderr).
+int MergeCommand(const MergeOptions& options, const ToolIo& io);
+
+/// diff: the pages deleted, added, moved, retitled and changed from a to b, changed texts as
+/// unified line diffs. 0 when the notebooks hold the same pages, 1 when they differ.
+int DiffCommand(const std::string& a, const std::string& b, const ToolIo& io);
+
+/// show (cat --all): every page, a line "=== ID title" before its text.
+int ShowNotebook(const std::string& notebook, bool raw, const ToolIo& io);
+
 /// The usage text in the language.
 std::string HelpText(Language language);
 
