@@ -273,6 +273,37 @@ int PeakLoadChild(const char* path) {
   return 0;
 }
 
+// A durable save of a 1 GB notebook (200,000 pages of about 5 KB) after one page was edited,
+// next to the raw protocol writing the same number of bytes, in turns. Built only when it runs:
+// the notebook takes a few gigabytes of memory while it is built.
+void SaveAfterOneEdit1GB(benchmark::State& state) {
+  static const Notebook big = Generate("large_1g", 200000, 5000);
+  qel::CardList list;
+  if (list.LoadFromFile(big.path) != 0) std::abort();
+  const std::string path = g_dir->File("saved1g.qel");
+  const std::string rawPath = g_dir->File("raw1g.qel");
+  if (list.SaveToFile(path) != 0) std::abort();
+  qel::test::WriteFile(rawPath, big.bytes);
+  std::vector<double> save, raw;
+  int edited = 0;
+  for (auto _ : state) {
+    list.Items(edited++ % list.Count()).Text += "x";
+    auto start = std::chrono::steady_clock::now();
+    if (list.SaveToFile(path) != 0) state.SkipWithError("save failed");
+    const double s = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (!RawProtocolSave(big.bytes, rawPath, false)) state.SkipWithError("raw save failed");
+    raw.push_back(Seconds(start));
+    save.push_back(s);
+    state.SetIterationTime(s);
+  }
+  const double s = Median(save);
+  state.counters["save_ms"] = s * 1e3;
+  state.counters["raw_ms"] = Median(raw) * 1e3;
+  state.counters["x_raw"] = s > 0 ? Median(raw) / s : 0;
+  state.SetBytesProcessed(state.iterations() * big.bytes.size());
+}
+
 void PeakMemory(benchmark::State& state, const Notebook* n) {
   long growthKb = 0;
   long peakKb = 0;
@@ -315,5 +346,9 @@ int main(int argc, char** argv) {
     add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(21);
     add("LoadPeakMemory", PeakMemory)->UseRealTime()->Iterations(1);
   }
+  benchmark::RegisterBenchmark("SaveAfterOneEdit/large_1g", SaveAfterOneEdit1GB)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(7);
   return qel::bench::RunBenchmarks(argc, argv);
 }
