@@ -35,12 +35,6 @@ class OtherNotebooks {
   std::map<std::string, std::unique_ptr<Entry>> entries_;
 };
 
-std::size_t LineOf(const std::string& text, std::size_t offset) {
-  std::size_t line = 1;
-  for (std::size_t p = text.find("\r\n"); p < offset; p = text.find("\r\n", p + 2)) ++line;
-  return line;
-}
-
 // Why the page link leads nowhere; empty when it leads to a page.
 std::string Broken(LinkResolver& resolver, const CardList& pages, const Link& link,
                    OtherNotebooks& others, const ToolIo& io) {

@@ -92,6 +92,12 @@ int DiffCommand(const std::string& a, const std::string& b, const ToolIo& io);
 /// show (cat --all): every page, a line "=== ID title" before its text.
 int ShowNotebook(const std::string& notebook, bool raw, const ToolIo& io);
 
+/// mv: renames or moves the notebook from to to (a folder: into it, under its name), rewriting
+/// its links to itself and the links into it from the notebooks of its folder, each file saved
+/// as the program saves it. Every change is listed first (notebook:ID:line:old -> new); dryRun
+/// lists them and changes nothing. An existing file under the new name is never replaced.
+int MoveNotebook(const std::string& from, const std::string& to, bool dryRun, const ToolIo& io);
+
 /// The usage text in the language.
 std::string HelpText(Language language);
 

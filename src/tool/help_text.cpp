@@ -128,6 +128,19 @@ and each such page on standard error. An empty BASE merges page by page.
   -o OUT       the notebook to write instead of OURS
   --name NAME  the notebook's own name, for links that name it (git's %P)
 )"}},
+      {"mv",
+       {R"(使い方: qeltool mv [-n] 元のノート 新しい名前
+ノートの名前を変え (フォルダへも移せます)、そのノートの中の自分へのリンクと、同じフォルダの
+ノートからのリンクを新しい名前に書き換えます。変わるリンクを「ノート:ID:行:元 -> 新」で
+表示します。同じ名前のファイルがあれば何もしません。
+  -n, --dry-run  変わるリンクを表示するだけで、何も変えません
+)",
+        R"(Usage: qeltool mv [-n] NOTEBOOK NEW-NAME
+Renames (or moves) a notebook and rewrites its links to itself and the links into it from the
+notebooks of its folder. Each link that changes is listed as NOTEBOOK:ID:LINE:OLD -> NEW. An
+existing file of the new name is never replaced.
+  -n, --dry-run  list the changes and change nothing
+)"}},
       {"export",
        {R"(使い方: qeltool export --format html|markdown|text ノート... -o フォルダ
 ノートごとのフォルダに、ページごとのファイルを UTF-8 で書き出します (ファイル名はページ ID と
@@ -187,6 +200,8 @@ QEL のノート (.qel) を一覧し、読み、検索し、リンクを確か�
       二つのノートの違いをページごとに。
   qeltool merge 元 こちら 相手 [-o 出力] [--name 名前]
       両方で変えたノートをページごとにまとめます。
+  qeltool mv [-n] ノート 新しい名前
+      ノートの名前を変え、そこへのリンクを書き換えます。
   qeltool export --format html|markdown|text ノート... -o フォルダ
       ノートごとのフォルダに、ページごとのファイルを書き出します。
   qeltool import --format markdown|text [--replace] フォルダ -o ノート
@@ -221,6 +236,8 @@ standard input; pipes are read too.
       What differs between two notebooks, page by page.
   qeltool merge BASE OURS THEIRS [-o OUT] [--name NAME]
       Merges two versions of a notebook page by page.
+  qeltool mv [-n] NOTEBOOK NEW-NAME
+      Renames a notebook and rewrites the links into it.
   qeltool export --format html|markdown|text NOTEBOOK... -o FOLDER
       One folder per notebook, one file per page.
   qeltool import --format markdown|text [--replace] FOLDER -o NOTEBOOK

@@ -200,6 +200,11 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     }
     return Grep(options, io);
   }
+  if (command == "mv") {
+    const Arguments parsed = Parse(args, {{{"-n", "--dry-run"}}, {}, {}}, io);
+    NeedOperands(parsed, 2, 2, io);
+    return MoveNotebook(parsed.operands[0], parsed.operands[1], parsed.Has("-n"), io);
+  }
   if (command == "check") {
     const Arguments parsed = Parse(args, {}, io);
     NeedOperands(parsed, 1, kAny, io);
