@@ -62,6 +62,11 @@ void TfrmMain::MovePage(int32_t from, int32_t to) {
 
 void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
 
+void TfrmMain::mnuTitleFocusClick() {
+  QWidget* to = focusWidget() == TitleEdit ? static_cast<QWidget*>(MainMemo) : TitleEdit;
+  to->setFocus(Qt::ShortcutFocusReason);
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::StatusTip:

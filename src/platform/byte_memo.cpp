@@ -15,6 +15,7 @@
 
 #include "platform/input_refusal.h"
 #include "platform/memo_text.h"
+#include "platform/palette_follow.h"
 #include "text/errors.h"
 
 namespace qel {
@@ -30,11 +31,7 @@ const char* const kPageBytesFormat = "application/x-qel-page-bytes";
 ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(false);
   SetWordWrap(false);
-  QPalette colours = palette();
-  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-    colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
-  }
-  setPalette(colours);
+  KeepSelectionShown(*this);
   // The editor's own document belongs to it and would go with the first swap.
   ShowDocument(NewDocument(std::string()));
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/memo_text.h"
+#include "platform/palette_follow.h"
 #include "text/errors.h"
 #include "text/link_scan.h"
 
@@ -59,7 +60,7 @@ std::vector<LineLink> LinksOfLine(const QString& line) {
 }  // namespace
 
 MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
-  linkFormat_.setForeground(memo->palette().color(QPalette::Link));
+  linkFormat_.setForeground(ReadableLinkColour(*memo));
   linkFormat_.setFontUnderline(true);
   linkFormat_.setProperty(kLinkMark, true);
   memo->viewport()->setMouseTracking(true);
@@ -81,6 +82,11 @@ std::optional<std::string> MemoLinks::LinkAt(const QPoint& point) const {
 
 bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo_) {
+    // A theme switched while the program runs: the links are drawn again in the new colour.
+    if (event->type() == QEvent::PaletteChange) {
+      linkFormat_.setForeground(ReadableLinkColour(*memo_));
+      memo_->viewport()->update();
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
         UpdatePointer(memo_->viewport()->mapFromGlobal(QCursor::pos()),
