@@ -1,6 +1,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 
 #include "main/frm_main.h"
@@ -42,6 +43,10 @@ void TfrmMain::DisplayPage() {
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
+  if (MainMemo->Pieced()) {
+    StatusBar->showMessage(
+        QStringLiteral("長い行があるため、このページは読み取り専用で表示しています"));
+  }
 }
 
 const qel::CardList& TfrmMain::Pages() const { return notebook_->Pages(); }
