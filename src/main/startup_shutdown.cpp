@@ -13,6 +13,7 @@
 #include "main/version.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
 #include "platform/byte_line_edit.h"
@@ -61,6 +62,7 @@ QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, con
 void TfrmMain::FormCreate(const std::string& commandLineFile) {
   notebook_ = std::make_unique<qel::Notebook>();
   notebookSignals_ = new NotebookSignals(*notebook_, this);
+  diskBase_ = std::make_unique<DiskBase>(*notebook_);
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
   modelMessages_ = std::make_unique<ModelMessages>();
