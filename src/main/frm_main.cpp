@@ -148,6 +148,8 @@ void TfrmMain::CreateMenus() {
   mnuOpen = AddItem(mnuFile, QStringLiteral("開く(&O)..."), "Ctrl+O");
   mnuSave = AddItem(mnuFile, QStringLiteral("上書き保存(&S)"), "Ctrl+S");
   mnuSaveAs = AddItem(mnuFile, QStringLiteral("名前を付けて保存(&A)..."));
+  mnuRename = AddItem(mnuFile, QStringLiteral("ノートの名前を変更(&R)..."));
+  mnuRename->setStatusTip(QStringLiteral("ノートの名前を変え、このノートへのリンクを書き換える"));
   N1 = mnuFile->addSeparator();
   mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
 
@@ -244,6 +246,7 @@ void TfrmMain::NameControls() {
       {mnuOpen, "mnuOpen"},
       {mnuSave, "mnuSave"},
       {mnuSaveAs, "mnuSaveAs"},
+      {mnuRename, "mnuRename"},
       {N1, "N1"},
       {mnuExit, "mnuExit"},
       {mnuEdit, "mnuEdit"},
@@ -333,6 +336,7 @@ void TfrmMain::ConnectHandlers() {
       {mnuOpen, &TfrmMain::mnuOpenClick},
       {mnuSave, &TfrmMain::mnuSaveClick},
       {mnuSaveAs, &TfrmMain::mnuSaveAsClick},
+      {mnuRename, &TfrmMain::mnuRenameClick},
       {mnuExit, &TfrmMain::mnuExitClick},
       {mnuUndo, &TfrmMain::mnuUndoClick},
       {mnuCopy, &TfrmMain::mnuCopyClick},

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <cstddef>
+#include <optional>
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
@@ -11,6 +13,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
+#include "platform/hourglass.h"
 
 namespace qel {
 
@@ -37,6 +40,10 @@ void TfrmMain::StorePage() {
 
 void TfrmMain::DisplayPage() {
   const CardData& page = notebook_->Page(CurrentIndex);
+  // Laying out a page of many megabytes takes the editor seconds.
+  constexpr std::size_t kSlowPageBytes = 4 << 20;
+  std::optional<HourGlass> wait;
+  if (page.Text.size() > kSlowPageBytes) wait.emplace();
   MainMemo->SetText(page.Text, page.ID);
   TitleEdit->SetText(page.Title);
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));

@@ -190,7 +190,7 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
                               "しおり(&M)", "設定(&S)", "ﾍﾙﾌﾟ(&H)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuFile")),
             (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
-                         "-", "終了(&X)"}));
+                         "ノートの名前を変更(&R)...", "-", "終了(&X)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
                          "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",
