@@ -122,6 +122,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   if (keeper_) keeper_->Discard();
   if (!namesUntitled && !IsOpenNotebook(notebook_->FileName(), oldName))
     OfferSelfLinkRewrite(oldName);
+  OfferToDeleteMergedCopies();
   return true;
 }
 

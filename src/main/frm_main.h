@@ -111,6 +111,10 @@ class TfrmMain : public QMainWindow {
   // notice says how many pages came in, and versions kept side by side or renumbered pages are
   // listed. False, with a message, when the file cannot be taken in (damaged, unreadable).
   bool MergeDiskVersion();
+  // Merges a sync tool's conflict copy of the notebook's file (copyName) into the notebook, as
+  // MergeDiskVersion merges the file; after the next save the user may delete the copy.
+  bool MergeConflictCopy(const std::string& copyName);
+  void OfferToDeleteMergedCopies();
   void mnuNewClick();
   void mnuOpenClick();
   void mnuSaveClick();
@@ -279,7 +283,8 @@ class TfrmMain : public QMainWindow {
   int32_t CurrentIndex = 0;  // the position of the page shown
 
   std::unique_ptr<qel::Notebook> notebook_;
-  std::unique_ptr<DiskBase> diskBase_;  // the version on disk the edits are made on
+  std::unique_ptr<DiskBase> diskBase_;     // the version on disk the edits are made on
+  std::vector<std::string> mergedCopies_;  // conflict copies merged in, not yet saved
   NotebookSignals* notebookSignals_ = nullptr;
   NotebookWatcher* watcher_ = nullptr;
   RecoveryKeeper* keeper_ = nullptr;
