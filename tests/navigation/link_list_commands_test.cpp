@@ -221,9 +221,9 @@ TEST_F(LinkListTest, UpdateMendsTheWrittenTitlesOfTheChosenRowOrAll) {
   std::string expected = kLinkedA[0].text;
   expected.replace(expected.find("Old title"), 9, "Renamed");
   expected.replace(expected.find("Eight"), 5, "Seven");
-  EXPECT_EQ(State(*form).CardList().Items(0).Text, expected);
+  EXPECT_EQ(form->Pages().Items(0).Text, expected);
   EXPECT_EQ(shown, expected);
-  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_TRUE(form->NotebookShown().Modified());
   EXPECT_EQ(SelectedText(), "<*9>");
 
   // Mended, the links are no longer listed as retargeted.
