@@ -39,7 +39,8 @@ FileDialogOptions SaveDialogOptions(const std::string& currentFileName) {
 }
 
 void ShowCaption(TfrmMain& form, const std::string& suffix) {
-  form.setWindowTitle(ToQString("QEL -[" + suffix + "]"));
+  // The desktop shows the placeholder as a mark while there are unsaved changes.
+  form.setWindowTitle(ToQString("QEL -[" + suffix + "]") + QStringLiteral("[*]"));
 }
 
 void WarnWithName(TfrmMain& form, const std::string& message, const std::string& fileName) {
@@ -82,6 +83,7 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   Untitled = false;
+  ShowModifiedMark();
   // Page IDs start over in another notebook.
   MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces();
@@ -118,6 +120,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   Untitled = false;
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
+  ShowModifiedMark();
   if (namesUntitled) NameUntitledPlaces(CurrentFileName);
   if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) keeper->Discard();
   return true;

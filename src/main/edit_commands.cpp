@@ -30,6 +30,7 @@ QFont TfrmMain::EditorFont() const { return TitleEdit->font(); }
 void TfrmMain::SetEditorFont(const QFont& font) {
   TitleEdit->setFont(font);
   MainMemo->setFont(font);
+  FormResize();
 }
 
 void TfrmMain::mnuUndoClick() { MainMemo->undo(); }

@@ -86,7 +86,7 @@ void TfrmMain::CreateControls() {
 
   const QFont editFont = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 16);
   TitleEdit = new ByteLineEdit(ClientArea);
-  TitleEdit->setGeometry(0, 24, 385, 24);
+  TitleEdit->setGeometry(0, 24, 385, TitleFieldHeight);
   TitleEdit->setFont(editFont);
   TitleEdit->setStatusTip(QStringLiteral("タイトル入力"));
 
@@ -115,10 +115,16 @@ void TfrmMain::CreateControls() {
       {70, Qt::AlignRight, "000 : 000"}, {70, Qt::AlignRight, "ID: 000"}, {50, Qt::AlignLeft, ""}};
   for (size_t i = 0; i < StatusPanels.size(); ++i) {
     auto* panel = new QLabel(QString::fromLatin1(panels[i].text), StatusBar);
-    panel->setFixedWidth(panels[i].width);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(panels[i].alignment | Qt::AlignVCenter);
-    StatusBar->addWidget(panel);
+    // The hint panel takes the rest of the bar: hints are longer than the numbers beside it.
+    const bool hints = i + 1 == StatusPanels.size();
+    if (hints) {
+      panel->setMinimumWidth(panels[i].width);
+    } else {
+      panel->setFixedWidth(panels[i].width);
+    }
+    StatusBar->addWidget(panel, hints ? 1 : 0);
     StatusPanels[i] = panel;
   }
 
@@ -361,6 +367,9 @@ void TfrmMain::ConnectHandlers() {
     connect(item, &QAction::triggered, this, GuardedSlot(this, handler));
   }
 
+  connect(MainMemo, &QPlainTextEdit::textChanged, this, &TfrmMain::ShowModifiedMark);
+  connect(TitleEdit, &QLineEdit::textChanged, this, &TfrmMain::ShowModifiedMark);
+  connect(TitleEdit, &QLineEdit::textEdited, this, &TfrmMain::ShowModifiedMark);
   connect(mnuEdit, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
   connect(MainMemo, &ByteMemo::MouseDown, this,
           [this](Qt::MouseButton button) { Guarded([&] { MainMemoMouseDown(button); }); });

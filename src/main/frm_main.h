@@ -170,6 +170,7 @@ class TfrmMain : public QMainWindow {
   // --- Controls ----------------------------------------------------------------------------------
   static constexpr int ButtonWidth = 64;
   static constexpr int ButtonHeight = 25;
+  static constexpr int TitleFieldHeight = 24;  // with the smaller fonts
   QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
   QPushButton* BtnIndex = nullptr;
   QPushButton* BtnFind = nullptr;
@@ -295,6 +296,8 @@ class TfrmMain : public QMainWindow {
   void ReadSettings();
   void WriteSettings();
   void DockStatusBar();
+  // The caption's unsaved mark follows HasUnsavedEdits().
+  void ShowModifiedMark();
   // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
   bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
 

@@ -35,6 +35,7 @@ void TfrmMain::StorePage() {
     CardList->MarkChanged(CurrentIndex);
     TitleEdit->SetModified(false);
   }
+  ShowModifiedMark();
 }
 
 void TfrmMain::DisplayPage() {
@@ -45,6 +46,7 @@ void TfrmMain::DisplayPage() {
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
+  ShowModifiedMark();
 }
 
 const qel::CardList& TfrmMain::Pages() const { return *CardList; }
@@ -62,7 +64,10 @@ void TfrmMain::MovePage(int32_t from, int32_t to) {
     CurrentIndex = from;
   }
   NotebookModified = true;
+  ShowModifiedMark();
 }
+
+void TfrmMain::ShowModifiedMark() { setWindowModified(HasUnsavedEdits()); }
 
 void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
 

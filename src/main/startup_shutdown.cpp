@@ -81,6 +81,7 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
     });
   }
   NotebookModified = false;
+  ShowModifiedMark();
 }
 
 void TfrmMain::ReadSettings() {
@@ -108,8 +109,7 @@ void TfrmMain::ReadSettings() {
   SetJapaneseFamily(font,
                     ToQString(ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック"))));
   ApplyFontSize(font, ini.ReadInteger(settings, "FontSize", 12));
-  TitleEdit->setFont(font);
-  MainMemo->setFont(TitleEdit->font());
+  SetEditorFont(font);
 
   MainMemo->SetAutoPopup(ini.ReadBool(settings, "PopupMenu", false));
   FileType = ini.ReadBool(settings, "FileType", false);
@@ -136,7 +136,10 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 void TfrmMain::FormResize() {
   const int w = ClientArea->width();
   const int h = ClientArea->height();
-  TitleEdit->resize(std::max(0, w - TitleEdit->x()), TitleEdit->height());
+  // The title field is as high as its font needs, never lower than the buttons' row allows.
+  // Frame and margin take three pixels above and below the glyphs.
+  const int titleHeight = std::max(TitleFieldHeight, TitleEdit->fontMetrics().height() + 6);
+  TitleEdit->resize(std::max(0, w - TitleEdit->x()), titleHeight);
   const int memoTop = TitleEdit->y() + TitleEdit->height();
   MainMemo->setGeometry(MainMemo->x(), memoTop, std::max(0, w - MainMemo->x()),
                         std::max(0, h - memoTop - StatusBar->height()));

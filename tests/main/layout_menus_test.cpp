@@ -46,7 +46,15 @@ TEST_F(Layout, ButtonsAndStatusPanelsAtTheirPlaces) {
   EXPECT_EQ(Control<QStatusBar>(w, "StatusBar")->parentWidget(), Control<QWidget>(w, "ClientArea"));
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->width(), 70);
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->width(), 70);
-  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->width(), 50);
+  // The hint panel takes the rest of the bar, and every button's hint fits in it.
+  QLabel* hints = Control<QLabel>(w, "StatusPanels[2]");
+  EXPECT_GE(hints->width(), 50);
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.caption);
+    w.AppHint(QString::fromUtf8(b.hint));
+    EXPECT_GE(hints->contentsRect().width(),
+              hints->fontMetrics().horizontalAdvance(QString::fromUtf8(b.hint)));
+  }
   EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[0]")->alignment() & Qt::AlignRight);
   EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[1]")->alignment() & Qt::AlignRight);
   EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[2]")->alignment() & Qt::AlignLeft);
@@ -72,6 +80,24 @@ TEST_F(Layout, TabOrderStartsWithTheTextArea) {
       Control<QPushButton>(w, "BtnBack"),  Control<QPushButton>(w, "BtnForward")};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
+  }
+}
+
+TEST_F(Layout, TheTitleFieldIsAsHighAsItsFont) {
+  TfrmMain& w = Window();
+  auto* title = Control<ByteLineEdit>(w, "TitleEdit");
+  auto* memo = Control<ByteMemo>(w, "MainMemo");
+  for (const int points : {12, 20, 36}) {
+    SCOPED_TRACE(points);
+    QFont font = w.EditorFont();
+    font.setPointSize(points);
+    w.SetEditorFont(font);
+    EXPECT_GE(title->height(), 24);
+    // The glyphs stand clear of the frame.
+    EXPECT_GE(title->contentsRect().height(), title->fontMetrics().height());
+    EXPECT_GE(title->height(), title->fontMetrics().height() + 6);
+    EXPECT_EQ(memo->y(), title->geometry().bottom() + 1);
+    EXPECT_EQ(memo->geometry().bottom(), Control<QStatusBar>(w, "StatusBar")->y() - 1);
   }
 }
 
