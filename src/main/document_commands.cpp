@@ -15,6 +15,7 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/hourglass.h"
+#include "platform/memo_links.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/os_path.h"
@@ -121,6 +122,8 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   CurrentFileName = CardList->FileName;
   NotebookModified = false;
   ShowModifiedMark();
+  // Relative links now start from the new name's folder.
+  MainMemoLinks->ForgetLinkEnds();
   if (namesUntitled) NameUntitledPlaces(CurrentFileName);
   if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) keeper->Discard();
   return true;

@@ -373,6 +373,7 @@ void TfrmMain::ConnectHandlers() {
   connect(mnuEdit, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
   connect(MainMemo, &ByteMemo::MouseDown, this,
           [this](Qt::MouseButton button) { Guarded([&] { MainMemoMouseDown(button); }); });
+  WatchLinkEnds();
   connect(MainMemoLinks, &MemoLinks::LinkClicked, this,
           [this](const std::string& link) { Guarded([&] { FollowLink(link); }); });
 }

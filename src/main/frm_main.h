@@ -127,6 +127,8 @@ class TfrmMain : public QMainWindow {
   void mnuJumpLinkClick();
   void mnuLinksHereClick();
   void mnuLinkCheckClick();
+  // Has the text area draw the links that lead nowhere as such.
+  void WatchLinkEnds();
 
   // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
   void mnuPageAddClick();

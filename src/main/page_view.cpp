@@ -9,6 +9,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
+#include "platform/memo_links.h"
 
 namespace qel {
 
@@ -41,6 +42,7 @@ void TfrmMain::StorePage() {
 void TfrmMain::DisplayPage() {
   const CardData& page = CardList->Items(CurrentIndex);
   MainMemo->SetText(page.Text, page.ID);
+  MainMemoLinks->ForgetLinkEnds();
   TitleEdit->SetText(page.Title);
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));

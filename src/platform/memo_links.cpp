@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <utility>
 #include <vector>
 
 #include "platform/memo_text.h"
@@ -56,6 +57,8 @@ std::vector<LineLink> LinksOfLine(const QString& line) {
 MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
   linkFormat_.setForeground(memo->palette().color(QPalette::Link));
   linkFormat_.setFontUnderline(true);
+  brokenFormat_.setForeground(memo->palette().color(QPalette::Disabled, QPalette::Text));
+  brokenFormat_.setUnderlineStyle(QTextCharFormat::DashUnderline);
   memo->viewport()->setMouseTracking(true);
   memo->viewport()->installEventFilter(this);
   memo->installEventFilter(this);
@@ -71,6 +74,23 @@ std::optional<std::string> MemoLinks::LinkAt(const QPoint& point) const {
     if (unit >= link.start && unit < link.start + link.length) return link.bytes;
   }
   return std::nullopt;
+}
+
+void MemoLinks::SetBrokenTest(BrokenTest test) {
+  brokenTest_ = std::move(test);
+  ForgetLinkEnds();
+}
+
+void MemoLinks::ForgetLinkEnds() {
+  broken_.clear();
+  memo_->viewport()->update();
+}
+
+bool MemoLinks::IsBroken(const std::string& link) const {
+  if (!brokenTest_) return false;
+  auto found = broken_.find(link);
+  if (found == broken_.end()) found = broken_.emplace(link, brokenTest_(link)).first;
+  return found->second;
 }
 
 bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
@@ -127,7 +147,7 @@ void MemoLinks::FormatLine(const QTextBlock& block) {
   if (!layout || !layout->preeditAreaText().isEmpty()) return;
   QList<QTextLayout::FormatRange> ranges;
   for (const LineLink& link : LinksOfLine(block.text())) {
-    ranges.append({link.start, link.length, linkFormat_});
+    ranges.append({link.start, link.length, IsBroken(link.bytes) ? brokenFormat_ : linkFormat_});
   }
   if (layout->formats() == ranges) return;
   layout->setFormats(ranges);

@@ -23,8 +23,9 @@ std::size_t FindLast(const std::string& s, char c) {
   return found;
 }
 
-// The scheme of a URL, which the desktop opens as a URL rather than as a file. Its characters
-// are ASCII, so the bytes can be taken one by one.
+}  // namespace
+
+// The characters of a scheme are ASCII, so the bytes can be taken one by one.
 bool HasUrlScheme(const std::string& s) {
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (s.empty() || !isLetter(s[0])) return false;
@@ -35,8 +36,6 @@ bool HasUrlScheme(const std::string& s) {
   }
   return false;
 }
-
-}  // namespace
 
 bool HasDirectoryPart(const std::string& name) { return FindLast(name, '/') != std::string::npos; }
 

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -262,6 +263,45 @@ TEST_F(MemoLinksTest, LinksAreDrawnInTheLinkColourAndUnderlined) {
   Control<ByteMemo>(*form, "MainMemo")->viewport()->repaint();
   EXPECT_EQ(
       Control<ByteMemo>(*form, "MainMemo")->document()->firstBlock().layout()->formats().size(), 1);
+}
+
+// Links that lead nowhere look so, and following one says why; brackets around blanks are no link.
+TEST_F(MemoLinksTest, BrokenLinksLookBrokenAndSayWhyWhenFollowed) {
+  WriteFile(dir.File("memo.txt"), "x");
+  WriteNotebook("b.qel", {{1, "B", "b\r\n"}});
+  const std::string line = "<*2> <*9> <b.qel*1> <none.qel*1> <memo.txt> <gone.txt> < > <http://x/>";
+  Open(WriteNotebook("a.qel", {{1, "A", line + "\r\n"}, {2, "Two", ""}}));
+  auto* memo = Control<ByteMemo>(*form, "MainMemo");
+  memo->viewport()->repaint();
+  const QList<QTextLayout::FormatRange> ranges = memo->document()->firstBlock().layout()->formats();
+  const struct {
+    const char* link;
+    bool broken;
+  } links[] = {{"<*2>", false},        {"<*9>", true},        {"<b.qel*1>", false},
+               {"<none.qel*1>", true}, {"<memo.txt>", false}, {"<gone.txt>", true},
+               {"<http://x/>", false}};
+  ASSERT_EQ(ranges.size(), static_cast<qsizetype>(std::size(links)));
+  for (size_t i = 0; i < std::size(links); ++i) {
+    SCOPED_TRACE(links[i].link);
+    EXPECT_EQ(ranges[i].start, static_cast<int>(line.find(links[i].link)));
+    const QTextCharFormat& format = ranges[i].format;
+    EXPECT_EQ(format.underlineStyle() == QTextCharFormat::DashUnderline, links[i].broken);
+    EXPECT_EQ(format.foreground().color() == memo->palette().color(QPalette::Link),
+              !links[i].broken);
+  }
+
+  auto* statusBar = Control<QStatusBar>(*form, "StatusBar");
+  Click(PointAt(static_cast<int>(line.find("<*9>")) + 1), Qt::ControlModifier);
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_EQ(statusBar->currentMessage(), QStringLiteral("リンク先のページがありません (ID: 9)"));
+  EXPECT_TRUE(prompts.messages.empty());
+
+  // A file made meanwhile counts once the page is shown again.
+  WriteFile(dir.File("gone.txt"), "x");
+  ASSERT_TRUE(form->ShowPage(0, false));
+  memo->viewport()->repaint();
+  EXPECT_EQ(memo->document()->firstBlock().layout()->formats()[5].format.underlineStyle(),
+            QTextCharFormat::SingleUnderline);
 }
 
 TEST_F(MemoLinksTest, CtrlClickFollowsTheLinkAndAPlainClickPlacesTheCaret) {
