@@ -21,9 +21,9 @@
 #include "model/card_list.h"
 #include "platform/prompts.h"
 #include "search/find_dialog.h"
-#include "search/find_text.h"
 #include "support/control.h"
 #include "support/main_window_state.h"
+#include "text/find_text.h"
 #include "text/sjis_case.h"
 #include "text/sjis_literal.h"
 

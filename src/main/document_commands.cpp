@@ -5,7 +5,6 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "main/file_name_case.h"
 #include "main/frm_main.h"
 #include "main/recovery_keeper.h"
 #include "main/save_check.h"
@@ -18,6 +17,7 @@
 #include "platform/memo_links.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
+#include "text/file_name_case.h"
 #include "text/os_path.h"
 #include "text/path_rules.h"
 #include "text/sjis_literal.h"

@@ -4,6 +4,10 @@
 #include <QFile>
 #include <QStatusBar>
 #include <algorithm>
+#include <new>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
@@ -95,21 +99,36 @@ void NotebookWatcher::Check() {
       return;
     }
   }
-  Reload();
+  Reload(now);
 }
 
-void NotebookWatcher::Reload() {
+void NotebookWatcher::Reload(const FileIdentity& onDisk) {
   CardList& list = *form_.CardList;
   const int32_t shownID = list.Items(form_.CurrentIndex).ID;
   const int shownIndex = form_.CurrentIndex;
   const int caret = form_.MainMemo->SelStart();
   int result = 1;
+  std::vector<std::string> damage;
   try {
     HourGlass hourglass;
-    result = list.LoadFromFile(list.FileName);
-  } catch (const std::exception&) {
-    // A file caught half-written: its next change brings another look.
+    result = list.LoadSoundFile(list.FileName, damage);
+  } catch (const std::bad_alloc&) {
+    damage = {list.FileName + "\r\n" + QEL_SJIS("メモリが足りません")};
+  } catch (const std::runtime_error& error) {
+    damage = {list.FileName + "\r\n" + error.what()};
   }
+  if (!damage.empty()) {
+    // Taking it in would make the loss permanent at the next save: the version shown stays,
+    // and that save asks before it overwrites the file.
+    declined_ = onDisk;
+    std::string text = QEL_SJIS("ほかで変更されたファイルが壊れているため、読み込み直しません");
+    for (const std::string& warning : damage) text += "\r\n" + warning;
+    text += "\r\n" + QEL_SJIS("表示中の内容をそのまま残します");
+    prompts().ShowMessage(&form_, text, MsgIcon::Warning, MsgButtons::Ok, IdOk);
+    return;
+  }
+  // Not a notebook, or not there: a file caught half-written, whose next change brings another
+  // look.
   if (result != 0) return;
   form_.MainMemo->SetModified(false);
   form_.TitleEdit->SetModified(false);

@@ -22,7 +22,8 @@ class NotebookWatcher : public QObject {
  private:
   void Follow();
   void Check();
-  void Reload();
+  // Reads the file again unless it is damaged; onDisk is what it is now.
+  void Reload(const FileIdentity& onDisk);
 
   TfrmMain& form_;
   QFileSystemWatcher watcher_;

@@ -46,7 +46,7 @@ int32_t FontSize(const QFont& font) {
 
 // Bounds from the settings file that no window can have (no size at all, or far beyond the
 // screen) would leave a window that the user cannot see or close: they take the defaults. A
-// position off the screen is kept.
+// position on a screen that is gone is moved onto one when the window is placed.
 QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, const QRect& defaults,
                    const QSize& minimum) {
   return AreUsableWindowBounds(left, top, width, height, minimum) ? QRect(left, top, width, height)

@@ -92,6 +92,11 @@ class CardList {
   /// before the first header become a page of their own at position 0 with an empty title and a
   /// fresh ID. A file without pages gives one empty page.
   int LoadFromFile(const std::string& fileName);
+  /// The same for a file that should be sound, as one read again after another program changed
+  /// it: a file that LoadFromFile would warn of as damaged (stray lines, a page that the file
+  /// ends inside) is not taken; 4, the list as it was, and damage receives the warnings, which
+  /// never reach the message sink.
+  int LoadSoundFile(const std::string& fileName, std::vector<std::string>& damage);
 
   /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a
   /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file
@@ -117,6 +122,7 @@ class CardList {
 
  private:
   void CheckIndex(int index, int limit) const;
+  int Load(const std::string& fileName, std::vector<std::string>* refusedDamage);
 
   std::vector<std::unique_ptr<CardData>> pages_;
   MessageSink* sink_ = nullptr;

@@ -26,11 +26,9 @@ bool IsPageHeader(const std::string& line) {
   return line.starts_with(kMark) && (line.size() == kMark.size() || line[kMark.size()] == '@');
 }
 
-// One warning for the whole file: a box per run would make a badly damaged file impossible to open.
-std::string StrayLinesWarning(const std::string& fileName, size_t firstPage, size_t runs) {
-  return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(firstPage) +
-         QEL_SJIS("ページ") + "\r\n" + QEL_SJIS("ページ外の行 ") + std::to_string(runs) +
-         QEL_SJIS(" か所");
+std::string DamageWarning(const std::string& fileName, int page, const std::string& what) {
+  return QEL_SJIS("ファイルが不正") + "\r\n" + fileName + "\r\n" + std::to_string(page) +
+         QEL_SJIS("ページ") + "\r\n" + what;
 }
 
 // The field from at up to the first "@" that starts a character, as SplitHead cuts it, without
@@ -100,10 +98,24 @@ void NotebookReader::ReadStrayLines(std::string& text, int pageNumber) {
   if (strayRuns_++ == 0) firstStrayPage_ = pageNumber;
 }
 
-void NotebookReader::WarnOfStrayLines() const {
-  if (strayRuns_ > 0 && sink_ != nullptr) {
-    sink_->Warning(StrayLinesWarning(fileName_, firstStrayPage_, strayRuns_));
+std::vector<std::string> NotebookReader::Damage() const {
+  std::vector<std::string> warnings;
+  if (strayRuns_ > 0) {
+    warnings.push_back(
+        DamageWarning(fileName_, firstStrayPage_,
+                      QEL_SJIS("ページ外の行 ") + std::to_string(strayRuns_) + QEL_SJIS(" か所")));
   }
+  if (shortPage_ > 0) {
+    warnings.push_back(DamageWarning(fileName_, shortPage_,
+                                     QEL_SJIS("ページの途中でファイルが終わっています (") +
+                                         std::to_string(missingBytes_) + QEL_SJIS(" バイト不足)")));
+  }
+  return warnings;
+}
+
+void NotebookReader::WarnOfDamage() const {
+  if (sink_ == nullptr) return;
+  for (const std::string& warning : Damage()) sink_->Warning(warning);
 }
 
 bool NotebookReader::Next(CardData& page) {
@@ -131,7 +143,11 @@ bool NotebookReader::Next(CardData& page) {
   const int size = file_.Deliverable(length);
   page.Text.clear();
   page.Text.reserve(static_cast<size_t>(size));
-  file_.ReadBlock(page.Text, size);
+  // A file cut short from outside ends inside its last page: that page lost its end.
+  if (file_.ReadBlock(page.Text, size) < length && shortPage_ == 0) {
+    shortPage_ = pagesRead_;
+    missingBytes_ = length - static_cast<int64_t>(page.Text.size());
+  }
 
   ReadAhead();
   if (!ended_ && !IsPageHeader(line_)) ReadStrayLines(page.Text, pagesRead_);
@@ -144,8 +160,15 @@ int32_t NotebookReader::FreshId() const {
   return ids.NewID();
 }
 
-int CardList::LoadFromFile(const std::string& fileName) {
-  NotebookReader reader(fileName, sink_);
+int CardList::LoadFromFile(const std::string& fileName) { return Load(fileName, nullptr); }
+
+int CardList::LoadSoundFile(const std::string& fileName, std::vector<std::string>& damage) {
+  damage.clear();
+  return Load(fileName, &damage);
+}
+
+int CardList::Load(const std::string& fileName, std::vector<std::string>* refusedDamage) {
+  NotebookReader reader(fileName, refusedDamage != nullptr ? nullptr : sink_);
   if (reader.Result() != 0) return reader.Result();
 
   // Built aside and swapped in at the end, so that a failed load leaves the open notebook alone.
@@ -162,8 +185,12 @@ int CardList::LoadFromFile(const std::string& fileName) {
     pages.push_back(std::make_unique<CardData>());
     pages.front()->ID = newIds.NewID();
   }
+  if (refusedDamage != nullptr) {
+    *refusedDamage = reader.Damage();
+    if (!refusedDamage->empty()) return 4;
+  }
   std::string newFileName = fileName;
-  reader.WarnOfStrayLines();
+  reader.WarnOfDamage();
 
   pages_.swap(pages);
   IDs = std::move(newIds);

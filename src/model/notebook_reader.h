@@ -23,7 +23,7 @@ class NotebookReader {
   int Result() const { return result_; }
 
   /// The next page, into page (whose storage is reused); false after the last one. Lines where
-  /// a page header should be are added to the page before them (see WarnOfStrayLines); lines before
+  /// a page header should be are added to the page before them (see WarnOfDamage); lines before
   /// the first header come as a page of their own, with ID 0 and StrayPageFirst() true. Throws
   /// ConvertError for a header field that is not an integer (or a negative length), InOutError for
   /// a read error, std::bad_alloc.
@@ -37,10 +37,13 @@ class NotebookReader {
   /// Where warnings go from now on; nullptr keeps the reader silent.
   void SetMessageSink(MessageSink* sink) { sink_ = sink; }
 
-  /// One warning for every run of stray lines read so far, naming the first page that got some
-  /// and the number of runs; nothing when there were none. One box per run would make a badly
-  /// damaged file impossible to open.
-  void WarnOfStrayLines() const;
+  /// The warnings for the damage read so far: one for every run of stray lines, naming the first
+  /// page that got some and the number of runs (one box per run would make a badly damaged file
+  /// impossible to open), and one for a page that the file ends inside, naming it and the bytes
+  /// missing; nothing for a sound file.
+  std::vector<std::string> Damage() const;
+  /// Sends Damage() to the message sink.
+  void WarnOfDamage() const;
 
   /// The file as read so far: its hash, byte count and what the system said when it was opened.
   const CTextFile& File() const { return file_; }
@@ -66,6 +69,8 @@ class NotebookReader {
   int pagesRead_ = 0;
   int strayRuns_ = 0;
   int firstStrayPage_ = 0;
+  int shortPage_ = 0;  // the page that the file ends inside, 1-based; 0 for none
+  int64_t missingBytes_ = 0;
   std::vector<int32_t> ids_;
 };
 

@@ -3,9 +3,9 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
-#include "navigation/link_target.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
+#include "text/link_target.h"
 #include "text/path_rules.h"
 
 namespace qel {

@@ -3,10 +3,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main/file_name_case.h"
 #include "model/card_list.h"
 #include "navigation/link_line.h"
 #include "text/errors.h"
+#include "text/file_name_case.h"
 #include "text/os_path.h"
 
 namespace qel {

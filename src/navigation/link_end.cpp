@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <system_error>
 
-#include "main/file_name_case.h"
 #include "model/card_list.h"
-#include "navigation/link_target.h"
 #include "text/errors.h"
+#include "text/file_name_case.h"
+#include "text/link_target.h"
 #include "text/mbstring.h"
 #include "text/os_path.h"
 #include "text/path_rules.h"

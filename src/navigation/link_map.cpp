@@ -6,8 +6,8 @@
 #include <unordered_map>
 
 #include "model/card_list.h"
-#include "navigation/link_target.h"
 #include "text/link_scan.h"
+#include "text/link_target.h"
 #include "text/mbstring.h"
 
 namespace qel {

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <system_error>
 
-#include "navigation/link_target.h"
 #include "text/errors.h"
+#include "text/link_target.h"
 #include "text/os_path.h"
 #include "text/path_rules.h"
 

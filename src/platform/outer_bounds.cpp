@@ -4,21 +4,58 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <vector>
+
+#include "platform/window_placement.h"
 
 namespace qel {
 
-OuterBounds::OuterBounds(QWidget& window) : QObject(&window), window_(window) {
+namespace {
+
+// Long after any window manager has framed a window; a window system that frames none (or that
+// keeps the frame to itself) is not waited for beyond it.
+constexpr int kFrameWaitMs = 2000;
+
+ScreenRect ToScreenRect(const QRect& r) { return {r.left(), r.top(), r.width(), r.height()}; }
+
+}  // namespace
+
+bool WindowPositionsKnown() {
+  return !QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+QRect PlacedOnScreens(const QRect& outer) {
+  std::vector<ScreenRect> areas;
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary) areas.push_back(ToScreenRect(primary->availableGeometry()));
+  for (const QScreen* screen : QGuiApplication::screens()) {
+    if (screen != primary) areas.push_back(ToScreenRect(screen->availableGeometry()));
+  }
+  const ScreenRect placed = PlaceOnScreens(ToScreenRect(outer), areas);
+  return {placed.left, placed.top, placed.width, placed.height};
+}
+
+OuterBounds::OuterBounds(QWidget& window, bool positionsKnown)
+    : QObject(&window), window_(window), positionsKnown_(positionsKnown) {
   window_.installEventFilter(this);
+  frameWait_.setSingleShot(true);
+  frameWait_.setInterval(kFrameWaitMs);
+  connect(&frameWait_, &QTimer::timeout, this, [this] { settled_ = true; });
 }
 
 void OuterBounds::Set(const QRect& outer) {
-  wanted_ = outer;
+  wanted_ = positionsKnown_ ? PlacedOnScreens(outer) : outer;
   set_ = true;
   settled_ = false;
   Apply();
+  if (window_.isVisible()) frameWait_.start();
 }
 
-QRect OuterBounds::Get() const { return window_.frameGeometry(); }
+QRect OuterBounds::Get() const {
+  const QRect frame = window_.frameGeometry();
+  if (positionsKnown_ || !set_) return frame;
+  return {wanted_.topLeft(), frame.size()};
+}
 
 void OuterBounds::Apply() {
   appliedMargins_ = FrameMargins();
@@ -38,6 +75,7 @@ bool OuterBounds::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
       case QEvent::Show:
         Apply();
+        frameWait_.start();
         break;
       case QEvent::Move:
       case QEvent::Resize:

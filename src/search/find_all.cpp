@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "model/card_list.h"
-#include "search/find_text.h"
+#include "text/find_text.h"
 #include "text/mbstring.h"
 
 namespace qel {

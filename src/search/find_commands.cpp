@@ -8,10 +8,10 @@
 #include "platform/error_guard.h"
 #include "platform/prompts.h"
 #include "search/find_dialog.h"
-#include "search/find_text.h"
 #include "search/page_search.h"
 #include "search/replace_all.h"
 #include "search/replace_dialog.h"
+#include "text/find_text.h"
 #include "text/sjis_case.h"
 #include "text/sjis_literal.h"
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "search/find_text.h"
+#include "text/find_text.h"
 #include "text/mbstring.h"
 
 #if defined(__SSE2__)

@@ -1,7 +1,7 @@
 #include "search/page_search.h"
 
 #include "model/card_list.h"
-#include "search/find_text.h"
+#include "text/find_text.h"
 
 namespace qel {
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "search/find_text.h"
+#include "text/find_text.h"
 #include "text/sjis_case.h"
 
 namespace qel {

@@ -91,7 +91,7 @@ int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
         const std::string why = Broken(resolver, pages, link, others, io);
         if (why.empty()) continue;
         broken = true;
-        out += notebook + ':' + std::to_string(page.ID) + ':' +
+        out += NotebookLabel(notebook, io) + ':' + std::to_string(page.ID) + ':' +
                std::to_string(LineOf(page.Text, link.offset)) + ':' +
                TextAsUtf8(page.Text.substr(link.offset, link.length)) + ": " + why + '\n';
       }

@@ -5,8 +5,8 @@
 #endif
 
 #include "model/card_list.h"
-#include "search/find_text.h"
 #include "text/codec.h"
+#include "text/find_text.h"
 #include "text/sjis_case.h"
 #include "tool/commands.h"
 #include "tool/notebook_input.h"
@@ -134,7 +134,7 @@ int Grep(const GrepOptions& options, const ToolIo& io) {
         FoldEveryByte(page.Text, folded);
         searched = &folded;
       }
-      const std::string prefix = notebook + ':' + std::to_string(page.ID) + ':';
+      const std::string prefix = NotebookLabel(notebook, io) + ':' + std::to_string(page.ID) + ':';
       found |= GrepPage(prefix, page.Text, *searched, pattern, options.raw, out);
       if (out.size() > (1 << 16)) {
         io.out << out;

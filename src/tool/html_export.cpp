@@ -49,7 +49,7 @@ std::optional<std::string> RealPath(const std::string& osPath) {
 void AppendHead(const std::string& title, std::string& out) {
   out += "<!DOCTYPE html>\n<html lang=\"ja\">\n<head>\n<meta charset=\"utf-8\">\n<title>";
   AppendHtmlEscaped(title, out);
-  out += "</title>\n<link rel=\"stylesheet\" href=\"../qel.css\">\n</head>\n<body>\n";
+  out += "</title>\n<link rel=\"stylesheet\" href=\"qel.css\">\n</head>\n<body>\n";
 }
 
 // The page's title as a link text: never empty, so that the link can be clicked.
@@ -58,18 +58,6 @@ std::string ShownTitle(const CardData& page) {
 }
 
 }  // namespace
-
-std::vector<std::string> HtmlPageFileNames(const CardList& pages) {
-  std::vector<std::string> names;
-  std::set<int32_t> taken;
-  for (int i = 0; i < pages.Count(); ++i) {
-    const int32_t id = pages.Items(i).ID;
-    std::string name = std::to_string(id);
-    if (!taken.insert(id).second) name += "_" + std::to_string(i + 1);
-    names.push_back(name + ".html");
-  }
-  return names;
-}
 
 HtmlLinks::HtmlLinks(const std::vector<ExportedNotebook>& notebooks, std::string outputFolder)
     : notebooks_(notebooks), outputFolder_(std::move(outputFolder)) {
@@ -111,7 +99,8 @@ std::optional<std::string> HtmlLinks::PageHref(const ExportedNotebook& from,
     AppendPercentEncoded(to->folder, href);
     href += '/';
   }
-  return href + to->pageFiles[index];
+  AppendPercentEncoded(to->pageFiles[index], href);
+  return href;
 }
 
 std::optional<std::string> HtmlLinks::FileHref(const ExportedNotebook& from,
@@ -168,7 +157,7 @@ std::string HtmlIndex(const ExportedNotebook& notebook) {
 std::string HtmlPage(const ExportedNotebook& notebook, int index, const HtmlLinks& links) {
   const CardData& page = notebook.pages.Items(index);
   std::string out;
-  std::string title = TextAsUtf8(page.Title);
+  const std::string title = ShownTitle(page);
   AppendHead(title, out);
   out += "<nav><a href=\"index.html\">ページ一覧</a>";
   if (index > 0) {
@@ -179,7 +168,7 @@ std::string HtmlPage(const ExportedNotebook& notebook, int index, const HtmlLink
   }
   out += "</nav>\n<h1>";
   AppendHtmlEscaped(title, out);
-  out += "</h1>\n<p class=\"id\">ID: " + std::to_string(page.ID) + "</p>\n<pre>";
+  out += "</h1>\n<p class=\"id\">ID: " + std::to_string(page.ID) + "</p>\n<pre>\n";
   std::string piece;
   std::size_t done = 0;
   const std::string_view text = page.Text;
@@ -209,10 +198,22 @@ void AppendHtmlEscaped(std::string_view utf8, std::string& out) {
   std::size_t done = 0;
   for (std::size_t p = 0; p < utf8.size(); ++p) {
     const auto c = static_cast<unsigned char>(utf8[p]);
-    // One test for the common case: every byte that needs a reference lies below "A".
-    if (c >= 'A' || (c != '&' && c != '<' && c != '>' && c != '"')) continue;
+    // One test for the common case: every byte that needs a reference lies below "A" but DEL.
+    if ((c >= 'A' && c != 0x7F) ||
+        (c >= ' ' && c < 'A' && c != '&' && c != '<' && c != '>' && c != '"') || c == '\t' ||
+        c == '\n') {
+      continue;
+    }
     out.append(utf8.substr(done, p - done));
-    out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;";
+    if (c < ' ' || c == 0x7F) {
+      // Control characters are no text in HTML: their pictures show them, U+2400 + c, DEL U+2421.
+      const unsigned picture = c == 0x7F ? 0x21 : c;
+      out += '\xE2';
+      out += '\x90';
+      out += static_cast<char>(0x80 | picture);
+    } else {
+      out += c == '&' ? "&amp;" : c == '<' ? "&lt;" : c == '>' ? "&gt;" : "&quot;";
+    }
     done = p + 1;
   }
   out.append(utf8.substr(done));

@@ -10,9 +10,8 @@
 
 namespace qel {
 
-// A notebook as the export writes it: a folder of its own in the output folder, with index.html
-// and one page file per page, named by its ID ("3.html"; a later page with an ID already taken
-// gets its position as well, "3_7.html", since links lead to the first).
+// A notebook as the export writes it: a folder of its own in the output folder, with one page
+// file per page named as PageFileNames names them; in HTML also index.html and the style sheet.
 struct ExportedNotebook {
   std::string argument;  // as given on the command line
   std::string realPath;  // the notebook file, every symbolic link resolved
@@ -21,12 +20,9 @@ struct ExportedNotebook {
   std::vector<std::string> pageFiles;  // per page
 };
 
-/// The page file names of pages, as above.
-std::vector<std::string> HtmlPageFileNames(const CardList& pages);
-
-// The links of the exported pages: to a page of the same notebook or of another exported one,
-// to a file that exists, relative to the page; to an http or https address as it is. A link that
-// leads nowhere stays text, so the output holds no broken link.
+// The links of the exported pages (in HTML or Markdown): to a page of the same notebook or of
+// another exported one, to a file that exists, relative to the page; to an http or https address as
+// it is. A link that leads nowhere stays text, so the output holds no broken link.
 class HtmlLinks {
  public:
   /// outputFolder: the output folder with every symbolic link resolved.
@@ -45,13 +41,15 @@ class HtmlLinks {
   mutable std::map<std::pair<std::string, std::string>, std::optional<std::string>> fileHrefs_;
 };
 
-/// The style sheet that every page names as "../qel.css".
+/// The style sheet that every page names, in the notebook's folder.
+inline constexpr const char* kHtmlStyleSheetName = "qel.css";
 const std::string& HtmlStyleSheet();
 
 std::string HtmlIndex(const ExportedNotebook& notebook);
 std::string HtmlPage(const ExportedNotebook& notebook, int index, const HtmlLinks& links);
 
-/// utf8 with &, <, > and " written as character references.
+/// utf8 with &, <, > and " written as character references, and control characters (but tab
+/// and line feed) as their control pictures.
 void AppendHtmlEscaped(std::string_view utf8, std::string& out);
 
 /// The relative URL from the folder from to the file or folder to (both absolute and without

@@ -1,12 +1,16 @@
 #include "tool/notebook_input.h"
 
 #include <fcntl.h>
+#include <poll.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <new>
+#include <optional>
 #include <stdexcept>
+#include <vector>
 
 #include "model/card_list.h"
 #include "model/message_sink.h"
@@ -21,10 +25,15 @@ namespace {
 // The model's warnings (lines where a page header should be) as warnings on stderr.
 class WarningsToStderr : public MessageSink {
  public:
-  explicit WarningsToStderr(const ToolIo& io) : io_(io) {}
+  // A warning that names readerName names the notebook as label instead.
+  WarningsToStderr(const ToolIo& io, std::string readerName, std::string label)
+      : io_(io), readerName_(std::move(readerName)), label_(std::move(label)) {}
   void ExclamationBeep() override {}
   void Warning(const std::string& cp932Text) override {
     std::string text = ForMessage(cp932Text);
+    if (const std::size_t at = text.find(readerName_); !readerName_.empty() && at != text.npos) {
+      text.replace(at, readerName_.size(), label_);
+    }
     for (std::size_t p = 0; (p = text.find('\n', p)) != std::string::npos;)
       text.replace(p, 1, ": ");
     io_.Error(io_.Say({"警告: ", "warning: "}) + text);
@@ -32,48 +41,132 @@ class WarningsToStderr : public MessageSink {
 
  private:
   const ToolIo& io_;
+  std::string readerName_;
+  std::string label_;
 };
 
-// Why a file that the reader could not open cannot be opened.
-std::string OpenFailure(const std::string& osPath) {
-  struct stat status {};
-  if (stat(osPath.c_str(), &status) != 0) return SystemReason(errno);
-  if (S_ISDIR(status.st_mode)) return SystemReason(EISDIR);
-  const int fd = open(osPath.c_str(), O_RDONLY);
-  if (fd < 0) return SystemReason(errno);
-  close(fd);
-  return SystemReason(EINVAL);
-}
+// A notebook argument made ready for the reader, which reads regular files only: a regular file
+// is read by its own name; standard input and pipes are first copied whole into a file in memory,
+// since the reader needs a file whose size it knows. Nothing here waits on a special file: a FIFO
+// is opened without blocking (with no writer it reads as empty), and devices are refused.
+class NotebookSource {
+ public:
+  NotebookSource() = default;
+  NotebookSource(const NotebookSource&) = delete;
+  NotebookSource& operator=(const NotebookSource&) = delete;
+  ~NotebookSource() {
+    if (copy_ >= 0) close(copy_);
+  }
 
-// Runs read with the notebook's CP932 name and warnings on stderr, and tells what went wrong:
-// read's result code (LoadFromFile's) or an error it throws.
+  /// The reason (after "ARGUMENT: ") when the argument cannot be read; nothing when ready.
+  std::optional<std::string> Prepare(const std::string& argument, const ToolIo& io) {
+    if (argument == "-") return FromDescriptor(STDIN_FILENO, "/dev/stdin", io);
+    try {
+      readerName_ = NameFromOsPath(argument);
+    } catch (const ConvertError& error) {
+      return ForMessage(error.what());
+    }
+    int fd;
+    do {
+      fd = open(argument.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0) return Cannot(io, {"開けません: ", "cannot open: "}, errno);
+    auto reason = FromDescriptor(fd, readerName_, io);
+    close(fd);
+    return reason;
+  }
+
+  /// The CP932 name that the reader opens.
+  const std::string& ReaderName() const { return readerName_; }
+  /// Whether the notebook came through a stream (its reader name then means nothing to the user).
+  bool Streamed() const { return copy_ >= 0; }
+
+ private:
+  static std::string Cannot(const ToolIo& io, const Bilingual& what, int error) {
+    return io.Say(what) + SystemReason(error);
+  }
+
+  std::optional<std::string> FromDescriptor(int fd, const std::string& name, const ToolIo& io) {
+    struct stat status {};
+    if (fstat(fd, &status) != 0) return Cannot(io, {"開けません: ", "cannot open: "}, errno);
+    if (S_ISREG(status.st_mode)) {
+      readerName_ = name;
+      return std::nullopt;
+    }
+    if (S_ISDIR(status.st_mode)) return Cannot(io, {"開けません: ", "cannot open: "}, EISDIR);
+    if (!S_ISFIFO(status.st_mode) && !S_ISSOCK(status.st_mode)) {
+      if (isatty(fd)) {
+        return io.Say({"端末からはノートを読みません", "will not read a notebook from a terminal"});
+      }
+      return io.Say({"ファイルでもパイプでもありません", "neither a file nor a pipe"});
+    }
+    copy_ = memfd_create("qeltool-notebook", MFD_CLOEXEC);
+    if (copy_ < 0) return Cannot(io, {"読めません: ", "cannot read: "}, errno);
+    if (const int error = CopyStream(fd); error != 0) {
+      return Cannot(io, {"読めません: ", "cannot read: "}, error);
+    }
+    readerName_ = "/proc/self/fd/" + std::to_string(copy_);
+    return std::nullopt;
+  }
+
+  // Copies the stream to its end into copy_; 0 or the errno of the failure. A stream opened
+  // without blocking that has nothing yet is waited on: its writer is there (without one, a
+  // read gives the end at once).
+  int CopyStream(int fd) const {
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+      const ssize_t got = read(fd, buffer.data(), buffer.size());
+      if (got == 0) return 0;
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        if (errno != EAGAIN) return errno;
+        pollfd wait{fd, POLLIN, 0};
+        if (poll(&wait, 1, -1) < 0 && errno != EINTR) return errno;
+        continue;
+      }
+      for (ssize_t done = 0; done < got;) {
+        const ssize_t put =
+            write(copy_, buffer.data() + done, static_cast<std::size_t>(got - done));
+        if (put < 0 && errno == EINTR) continue;
+        if (put < 0) return errno;
+        done += put;
+      }
+    }
+  }
+
+  std::string readerName_;
+  int copy_ = -1;
+};
+
+// Runs read with the reader's name for the notebook and warnings on stderr, and tells what went
+// wrong: read's result code (LoadFromFile's) or an error it throws.
 bool Guarded(const std::string& osPath, const ToolIo& io,
-             const std::function<int(const std::string& name, MessageSink& sink)>& read) {
-  std::string name;
-  try {
-    name = NameFromOsPath(osPath);
-  } catch (const ConvertError& error) {
-    io.Error(osPath + ": " + ForMessage(error.what()));
+             const std::function<int(const NotebookSource& source, MessageSink& sink)>& read) {
+  const std::string label = NotebookLabel(osPath, io);
+  NotebookSource source;
+  if (const auto reason = source.Prepare(osPath, io)) {
+    io.Error(label + ": " + *reason);
     return false;
   }
-  WarningsToStderr warnings(io);
+  WarningsToStderr warnings(io, ForMessage(source.ReaderName()), label);
   int result = 1;
   try {
-    result = read(name, warnings);
+    result = read(source, warnings);
   } catch (const std::bad_alloc&) {
-    io.Error(osPath + io.Say({": メモリが足りません", ": out of memory"}));
+    io.Error(label + io.Say({": メモリが足りません", ": out of memory"}));
     return false;
   } catch (const std::runtime_error& error) {
-    io.Error(osPath + io.Say({": ノートが壊れています: ", ": the notebook is damaged: "}) +
+    io.Error(label + io.Say({": ノートが壊れています: ", ": the notebook is damaged: "}) +
              ForMessage(error.what()));
     return false;
   }
   if (result == 1) {
-    io.Error(osPath + io.Say({": 開けません: ", ": cannot open: "}) + OpenFailure(osPath));
+    // The file went between the look and the read, or is no longer a regular file.
+    io.Error(label + io.Say({": 開けません", ": cannot open"}));
     return false;
   }
   if (result != 0) {
-    io.Error(osPath + io.Say({": QEL のノートではありません", ": not a QEL notebook"}));
+    io.Error(label + io.Say({": QEL のノートではありません", ": not a QEL notebook"}));
     return false;
   }
   return true;
@@ -81,35 +174,42 @@ bool Guarded(const std::string& osPath, const ToolIo& io,
 
 }  // namespace
 
+std::string NotebookLabel(const std::string& osPath, const ToolIo& io) {
+  return osPath == "-" ? io.Say({"(標準入力)", "(standard input)"}) : osPath;
+}
+
 bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io) {
-  return Guarded(osPath, io, [&](const std::string& name, MessageSink& sink) {
+  return Guarded(osPath, io, [&](const NotebookSource& source, MessageSink& sink) {
     pages.SetMessageSink(&sink);
-    const int result = pages.LoadFromFile(name);
+    const int result = pages.LoadFromFile(source.ReaderName());
     pages.SetMessageSink(nullptr);
+    // A notebook from a stream stands in the current folder, where its links are looked up.
+    if (result == 0 && source.Streamed()) pages.FileName = "-";
     return result;
   });
 }
 
 bool ForEachPage(const std::string& osPath, const ToolIo& io,
                  const std::function<void(const CardData&)>& onPage) {
-  bool strayPageFirst = false;
-  const bool read = Guarded(osPath, io, [&](const std::string& name, MessageSink& sink) {
-    // The ID of a page made of lines before the first header is known only at the end: such a
-    // notebook is loaded whole instead, which tells its warnings then.
-    NotebookReader reader(name, nullptr);
-    strayPageFirst = reader.StrayPageFirst();
-    if (reader.Result() != 0 || strayPageFirst) return reader.Result();
+  return Guarded(osPath, io, [&](const NotebookSource& source, MessageSink& sink) {
+    NotebookReader reader(source.ReaderName(), nullptr);
+    if (reader.Result() != 0) return reader.Result();
+    if (reader.StrayPageFirst()) {
+      // The ID of a page made of lines before the first header is known only at the end: such
+      // a notebook is loaded whole instead, which tells its warnings then.
+      CardList pages;
+      pages.SetMessageSink(&sink);
+      const int result = pages.LoadFromFile(source.ReaderName());
+      pages.SetMessageSink(nullptr);
+      for (int i = 0; result == 0 && i < pages.Count(); ++i) onPage(pages.Items(i));
+      return result;
+    }
     reader.SetMessageSink(&sink);
     CardData page;
     while (reader.Next(page)) onPage(page);
-    reader.WarnOfStrayLines();
+    reader.WarnOfDamage();
     return 0;
   });
-  if (!read || !strayPageFirst) return read;
-  CardList pages;
-  if (!LoadNotebook(osPath, pages, io)) return false;
-  for (int i = 0; i < pages.Count(); ++i) onPage(pages.Items(i));
-  return true;
 }
 
 LoadOutcome LoadNotebookQuietly(const std::string& cp932Name, CardList& pages) {

@@ -10,9 +10,12 @@ namespace qel {
 class CardList;
 struct CardData;
 
-/// Loads the notebook that a command-line argument (an OS path) names. On failure tells why on
-/// io.err and returns false. Lines where a page header should be are loaded as the program
-/// loads them, with a warning.
+/// How messages and output name the notebook of a command-line argument: "-" is standard input.
+std::string NotebookLabel(const std::string& osPath, const ToolIo& io);
+
+/// Loads the notebook that a command-line argument (an OS path, or "-" for standard input; a pipe
+/// is read like a file) names. On failure tells why on io.err and returns false. Lines where a page
+/// header should be are loaded as the program loads them, with a warning.
 bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io);
 
 /// Reads the notebook that a command-line argument names page by page, holding one page at a

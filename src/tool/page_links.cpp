@@ -1,7 +1,7 @@
 #include "tool/page_links.h"
 
-#include "main/file_name_case.h"
-#include "navigation/link_target.h"
+#include "text/file_name_case.h"
+#include "text/link_target.h"
 #include "text/mbstring.h"
 #include "text/path_rules.h"
 

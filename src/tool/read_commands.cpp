@@ -74,7 +74,8 @@ int CatPage(const std::string& notebook, const std::string& page, bool raw, cons
   if (!LoadNotebook(notebook, pages, io)) return kExitFailure;
   const int index = FindPage(pages, page);
   if (index < 0) {
-    io.Error(notebook + io.Say({": そのページはありません: ", ": no such page: "}) + page);
+    io.Error(NotebookLabel(notebook, io) +
+             io.Say({": そのページはありません: ", ": no such page: "}) + page);
     return kExitFailure;
   }
   const std::string& text = pages.Items(index).Text;

@@ -1,5 +1,6 @@
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QLabel>
 #include <QStatusBar>
@@ -127,6 +128,46 @@ TEST_F(NotebookWatcherTest, FileThatIsNoNotebookIsLeftAlone) {
   EXPECT_TRUE(prompts.messages.empty());
   WriteFile(name, NotebookBytes({{1, "A", "complete\r\n"}}));
   ASSERT_TRUE(WaitForText("complete\r\n"));
+}
+
+// A file cut short from outside loses the end of its last page: taking it in would make the
+// loss permanent at the next save.
+TEST_F(NotebookWatcherTest, FileCutShortIsNotTakenIn) {
+  const std::vector<PageSpec> pages = {{1, "A", "one\r\n"}, {2, "B", "the end of it\r\n"}};
+  const std::string name = WriteNotebook("a.qel", pages);
+  Open(name);
+  prompts.AnswerMessage(IdOk);
+  const std::string bytes = NotebookBytes(pages);
+  ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(bytes.size() - 9)), 0);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.messages.size() == 1; }, kNoticeWaitMs));
+  EXPECT_EQ(prompts.messages[0].text,
+            QEL_SJIS("ほかで変更されたファイルが壊れているため、読み込み直しません") + "\r\n" +
+                QEL_SJIS("ファイルが不正") + "\r\n" + name + "\r\n" + "2" + QEL_SJIS("ページ") +
+                "\r\n" + QEL_SJIS("ページの途中でファイルが終わっています (9 バイト不足)") +
+                "\r\n" + QEL_SJIS("表示中の内容をそのまま残します"));
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
+  ASSERT_EQ(State(*form).CardList().Count(), 2);
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "the end of it\r\n");
+  // Told once for that version; the save asks before it puts the whole page back.
+  QTest::qWait(500);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  prompts.AnswerMessage(IdYes);
+  form->mnuSaveClick();
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(ReadFile(name), bytes);
+
+  // Opened on purpose, the damaged file loads with a warning.
+  QTest::qWait(400);
+  ASSERT_EQ(::truncate(name.c_str(), static_cast<off_t>(bytes.size() - 9)), 0);
+  prompts.AnswerMessage(IdOk);
+  prompts.AnswerMessage(IdOk);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.messages.size() == 3; }, kNoticeWaitMs));
+  Open(name);
+  ASSERT_EQ(prompts.messages.size(), 4u);
+  EXPECT_EQ(prompts.messages[3].text,
+            QEL_SJIS("ファイルが不正") + "\r\n" + name + "\r\n" + "2" + QEL_SJIS("ページ") +
+                "\r\n" + QEL_SJIS("ページの途中でファイルが終わっています (9 バイト不足)"));
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "the en");
 }
 
 }  // namespace

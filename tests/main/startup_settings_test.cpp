@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <algorithm>
 #include <cstdlib>
@@ -14,7 +15,6 @@
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 #include "support/notebook_window.h"
-#include "support/platform_skip.h"
 #include "support/temp_dir.h"
 #include "text/codec.h"
 #include "text/os_path.h"
@@ -118,12 +118,19 @@ TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
   }
 }
 
-TEST_F(StartUp, WindowPositionOffTheScreenIsKept) {
-  QEL_SKIP_ON_PLATFORM("xcb", "openbox moves a window placed off the screen back onto it");
-  // Positive: the offscreen platform itself moves a window at negative coordinates that is
-  // resized after it was shown.
-  WriteSettings("[設定]\nleft=5000\ntop=4000\n");
-  EXPECT_EQ(Window().frameGeometry(), QRect(5000, 4000, 600, 400));
+// A laptop user unplugged the monitor that the window stood on: it comes back wholly on the
+// screen that is left, and is saved there.
+TEST_F(StartUp, WindowSavedOffEveryScreenComesBackOntoOne) {
+  WriteSettings("[設定]\nleft=5000\ntop=4000\nwidth=600\nheight=400\n");
+  TfrmMain& w = Window();
+  const QRect available = w.screen()->availableGeometry();
+  const QRect expected(available.right() + 1 - 600, available.bottom() + 1 - 400, 600, 400);
+  EXPECT_EQ(w.frameGeometry(), expected);
+  w.FormClose();
+  const std::vector<std::string> lines = SettingsLines();
+  EXPECT_EQ(std::vector<std::string>(lines.begin() + 1, lines.begin() + 3),
+            (std::vector<std::string>{"left=" + std::to_string(expected.left()),
+                                      "top=" + std::to_string(expected.top())}));
 }
 
 TEST_F(StartUp, ImpossibleBoundsTakeTheDefaults) {

@@ -89,6 +89,8 @@ Outcome ReferenceLoad(const std::string& path) {
     };
     std::vector<Page> pages;
     std::vector<int32_t> fileIds;
+    size_t shortPage = 0;
+    int64_t missing = 0;
     int runs = 0;
     size_t firstStrayPage = 0;
     auto readStray = [&](std::string& text, size_t pageNumber) {
@@ -117,7 +119,10 @@ Outcome ReferenceLoad(const std::string& path) {
       Page page{HeaderFieldToInt(idField), title, ""};
       const int32_t length = HeaderFieldToLength(lengthField);
       fileIds.push_back(page.id);
-      file.ReadBlock(page.text, file.Deliverable(length));
+      if (file.ReadBlock(page.text, file.Deliverable(length)) < length) {
+        shortPage = pages.size() + 1;
+        missing = length - static_cast<int64_t>(page.text.size());
+      }
       pages.push_back(page);
       readAhead();
       if (!ended && !IsHeader(line)) readStray(pages.back().text, pages.size());
@@ -131,6 +136,12 @@ Outcome ReferenceLoad(const std::string& path) {
       out.warnings.push_back(QEL_SJIS("ファイルが不正") + "\r\n" + path + "\r\n" +
                              std::to_string(firstStrayPage) + QEL_SJIS("ページ") + "\r\n" +
                              QEL_SJIS("ページ外の行 ") + std::to_string(runs) + QEL_SJIS(" か所"));
+    }
+    if (shortPage > 0) {
+      out.warnings.push_back(QEL_SJIS("ファイルが不正") + "\r\n" + path + "\r\n" +
+                             std::to_string(shortPage) + QEL_SJIS("ページ") + "\r\n" +
+                             QEL_SJIS("ページの途中でファイルが終わっています (") +
+                             std::to_string(missing) + QEL_SJIS(" バイト不足)"));
     }
     out.pages = std::move(pages);
     out.size = file.BytesRead();
@@ -167,7 +178,7 @@ Outcome ReadPageByPage(const std::string& path) {
     if (out.code != 0) return;
     for (CardData page; reader.Next(page);) out.pages.push_back({page.ID, page.Title, page.Text});
     if (reader.StrayPageFirst()) out.pages.front().id = reader.FreshId();
-    reader.WarnOfStrayLines();
+    reader.WarnOfDamage();
     out.warnings = sink.messages;
     out.size = reader.File().BytesRead();
     out.hash = reader.File().Hash();

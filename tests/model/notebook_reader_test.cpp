@@ -22,6 +22,21 @@ std::string StrayWarning(const std::string& file, int page, int runs = 1) {
          QEL_SJIS(" か所");
 }
 
+std::string ShortPageWarning(const std::string& file, int page, int64_t missing) {
+  return QEL_SJIS("ファイルが不正") + "\r\n" + file + "\r\n" + std::to_string(page) +
+         QEL_SJIS("ページ") + "\r\n" + QEL_SJIS("ページの途中でファイルが終わっています (") +
+         std::to_string(missing) + QEL_SJIS(" バイト不足)");
+}
+
+// A stray-lines warning for each page in strayPages, then one for the page the file ends in.
+std::vector<std::string> Warnings(const std::string& file, const std::vector<int>& strayPages,
+                                  int shortPage = 0, int64_t missing = 0) {
+  std::vector<std::string> warnings;
+  for (int page : strayPages) warnings.push_back(StrayWarning(file, page));
+  if (shortPage > 0) warnings.push_back(ShortPageWarning(file, shortPage, missing));
+  return warnings;
+}
+
 TEST_F(NotebookReaderTest, FirstLineDecidesWhetherTheFileIsANotebook) {
   struct Case {
     std::string firstLine;
@@ -59,6 +74,8 @@ TEST_F(NotebookReaderTest, FixturesLoadAsTheFormatSays) {
     std::string file;
     std::vector<Page> pages;
     std::vector<int> warnedPages;
+    int shortPage = 0;
+    int64_t missing = 0;
   };
   const std::vector<Case> cases = {
       {"example.qel", {{1, "Contents", "Hello\r\n"}, {3, "Notes", "\r\n"}}, {}},
@@ -68,8 +85,8 @@ TEST_F(NotebookReaderTest, FixturesLoadAsTheFormatSays) {
        {1}},
       {"japanese.qel", {{1, "\x81\x40\x89\x40", "\r\n"}, {2, QEL_SJIS("院の"), kanjiText}}, {}},
       {"duplicate_ids.qel", {{5, "a", "\r\n"}, {5, "b", "\r\n"}, {7, "c", "\r\n"}}, {}},
-      {"huge_length.qel", {{1, "T", "only this\r\n"}}, {}},
-      {"truncated.qel", {{1, "T", "abc"}}, {}},
+      {"huge_length.qel", {{1, "T", "only this\r\n"}}, {}, 1, 2147483647 - 11},
+      {"truncated.qel", {{1, "T", "abc"}}, {}, 1, 97},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
@@ -77,9 +94,7 @@ TEST_F(NotebookReaderTest, FixturesLoadAsTheFormatSays) {
     const std::string path = Fixture(c.file);
     ASSERT_EQ(list_.LoadFromFile(path), 0);
     EXPECT_EQ(Pages(list_), c.pages);
-    std::vector<std::string> warnings;
-    for (int page : c.warnedPages) warnings.push_back(StrayWarning(path, page));
-    EXPECT_EQ(sink_.messages, warnings);
+    EXPECT_EQ(sink_.messages, Warnings(path, c.warnedPages, c.shortPage, c.missing));
     EXPECT_EQ(list_.FileName, path);
     EXPECT_EQ(list_.IDs.Count(), list_.Count());
   }
@@ -100,7 +115,7 @@ TEST_F(NotebookReaderTest, PageByPageReadingGivesThePagesOfALoad) {
     ASSERT_EQ(reader.Result(), 0);
     std::vector<Page> pages;
     for (CardData page; reader.Next(page);) pages.push_back({page.ID, page.Title, page.Text});
-    reader.WarnOfStrayLines();
+    reader.WarnOfDamage();
     if (reader.StrayPageFirst()) pages.front().id = reader.FreshId();
     EXPECT_EQ(pages, Pages(list_));
     EXPECT_EQ(sink_.messages, loadWarnings);
@@ -127,6 +142,8 @@ TEST_F(NotebookReaderTest, HeaderAndTrailingLineCases) {
     std::string body;
     std::vector<Page> pages;
     std::vector<int> warnedPages;
+    int shortPage = 0;
+    int64_t missing = 0;
   };
   const std::vector<Case> cases = {
       {"signature only", "", {{1, "", ""}}, {}},
@@ -138,7 +155,7 @@ TEST_F(NotebookReaderTest, HeaderAndTrailingLineCases) {
       {"empty title", "$Title@2@@2\r\n\r\n", {{2, "", "\r\n"}}, {}},
       {"blanks, sign and hex", "$Title@ +$1F@T@ $2\r\n\r\n", {{31, "T", "\r\n"}}, {}},
       {"header line inside a text",
-       "$Title@1@T@17\r\n$Title@2@U@0\r\n\r\n",
+       "$Title@1@T@16\r\n$Title@2@U@0\r\n\r\n",
        {{1, "T", "$Title@2@U@0\r\n\r\n"}},
        {}},
       {"empty line after the last text",
@@ -155,6 +172,20 @@ TEST_F(NotebookReaderTest, HeaderAndTrailingLineCases) {
        {{1, std::string("a\0b", 3), std::string("x\0y", 3)}},
        {}},
       {"lone CR and LF", "$Title@1@a\rb@4\r\n\r\r\n\n", {{1, "a\rb", "\r\r\n\n"}}, {}},
+      {"file cut inside the last page",
+       "$Title@1@A@2\r\n\r\n$Title@2@B@12\r\nline\r\nli",
+       {{1, "A", "\r\n"}, {2, "B", "line\r\nli"}},
+       {},
+       2,
+       4},
+      {"file cut right after a header", "$Title@1@A@5\r\n", {{1, "A", ""}}, {}, 1, 5},
+      {"file cut inside its CR LF", "$Title@1@A@3\r\nx\r", {{1, "A", "x\r"}}, {}, 1, 1},
+      {"stray lines, then a page the file ends in",
+       "$Title@1@A@3\r\nab\r\nx\r\n$Title@2@B@9\r\nab",
+       {{1, "A", "ab\r\nx\r\n"}, {2, "B", "ab"}},
+       {1},
+       2,
+       7},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -162,10 +193,35 @@ TEST_F(NotebookReaderTest, HeaderAndTrailingLineCases) {
     const std::string path = dir_.Write("f.qel", "QEL@010\r\n" + c.body);
     ASSERT_EQ(list_.LoadFromFile(path), 0);
     EXPECT_EQ(Pages(list_), c.pages);
-    std::vector<std::string> warnings;
-    for (int page : c.warnedPages) warnings.push_back(StrayWarning(path, page));
-    EXPECT_EQ(sink_.messages, warnings);
+    EXPECT_EQ(sink_.messages, Warnings(path, c.warnedPages, c.shortPage, c.missing));
   }
+}
+
+// A file read again after another program changed it is taken only when it is sound.
+TEST_F(NotebookReaderTest, SoundFileLoadRefusesDamageAndKeepsTheNotebook) {
+  Fill(list_, {{4, "open", "page\r\n"}});
+  list_.FileName = "open.qel";
+  std::vector<std::string> damage;
+  for (const std::string& body :
+       {std::string("$Title@1@A@9\r\nabc"), std::string("$Title@1@A@2\r\n\r\nstray\r\n")}) {
+    SCOPED_TRACE(body);
+    const std::string path = dir_.Write("f.qel", "QEL@010\r\n" + body);
+    CardList reference;
+    RecordingSink warnings;
+    reference.SetMessageSink(&warnings);
+    ASSERT_EQ(reference.LoadFromFile(path), 0);
+    EXPECT_EQ(list_.LoadSoundFile(path, damage), 4);
+    EXPECT_EQ(damage, warnings.messages);
+    EXPECT_EQ(Pages(list_), (std::vector<Page>{{4, "open", "page\r\n"}}));
+    EXPECT_EQ(list_.FileName, "open.qel");
+    EXPECT_TRUE(sink_.messages.empty());
+  }
+  const std::string sound = dir_.Write("g.qel", "QEL@010\r\n$Title@1@A@4\r\nab\r\n");
+  ASSERT_EQ(list_.LoadSoundFile(sound, damage), 0);
+  EXPECT_TRUE(damage.empty());
+  EXPECT_EQ(Pages(list_), (std::vector<Page>{{1, "A", "ab\r\n"}}));
+  EXPECT_EQ(list_.FileName, sound);
+  EXPECT_TRUE(list_.Identity.known);
 }
 
 TEST_F(NotebookReaderTest, SignatureWithoutCrLfGivesOneEmptyPage) {

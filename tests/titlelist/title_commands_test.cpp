@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 
 #include "main/frm_main.h"
@@ -155,6 +156,25 @@ TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   EXPECT_EQ(QRect(State(*form).ListWindowLeft(), State(*form).ListWindowTop(),
                   State(*form).ListWindowWidth(), State(*form).ListWindowHeight()),
             left);
+}
+
+TEST_F(TitleListTest, BoundsLeftOnAScreenThatIsGoneOpenOnTheScreenAndAreKeptThere) {
+  SetPages({"a"});
+  State(*form).ListWindowLeft() = 3000;
+  State(*form).ListWindowTop() = -2000;
+  State(*form).ListWindowWidth() = 333;
+  State(*form).ListWindowHeight() = 222;
+  QRect opened;
+  OnListWindow([&](TfrmList& list) {
+    WaitUntilPlaced(list);
+    opened = list.frameGeometry();
+  });
+  form->ButTitleClick();
+  const QRect available = form->screen()->availableGeometry();
+  EXPECT_EQ(opened, QRect(available.right() + 1 - 333, available.top(), 333, 222));
+  EXPECT_EQ(QRect(State(*form).ListWindowLeft(), State(*form).ListWindowTop(),
+                  State(*form).ListWindowWidth(), State(*form).ListWindowHeight()),
+            opened);
 }
 
 TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "tool_test_support.h"
 
 namespace qel::test {
@@ -39,6 +41,13 @@ TEST(CheckTest, NotebooksWithoutBrokenLinksGiveCode0) {
   // A bare name is taken in the notebook's folder, as following the link does.
   SaveNotebook(dir.File("c.qel"), {{1, "c", "<A.QEL*2>\r\n"}});
   EXPECT_EQ(RunQeltool({"check", dir.File("c.qel")}).code, 0);
+  // So is a name with folders, wherever qeltool is started.
+  std::filesystem::create_directories(dir.File("sub"));
+  SaveNotebook(dir.File("sub/d.qel"), {{1, "d", "<../A.QEL*2> <../sub/d.qel*1>\r\n"}});
+  SaveNotebook(dir.File("e.qel"), {{1, "e", "<sub/d.qel*1>\r\n"}});
+  const ToolRun folders = RunQeltool({"check", dir.File("sub/d.qel"), dir.File("e.qel")});
+  EXPECT_EQ(folders.out, "");
+  EXPECT_EQ(folders.code, 0);
 }
 
 }  // namespace

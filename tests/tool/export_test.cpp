@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <set>
 
@@ -78,8 +79,9 @@ TEST_F(ExportTest, HtmlPagesLinkRelativelyAndOnlyWhereSomethingIs) {
   const ToolRun run = RunQeltool({"export", "--format", "html", a_, b_, "-o", out_});
   ASSERT_EQ(run.code, 0) << run.err;
   EXPECT_EQ(Entries(out_),
-            (std::set<std::string>{"qel.css", "a", "a/index.html", "a/1.html", "a/2.html",
-                                   "a/2_3.html", "b", "b/index.html", "b/1.html", "b/2.html"}));
+            (std::set<std::string>{"a", "a/.qeltool-export", "a/qel.css", "a/index.html",
+                                   "a/1.html", "a/2.html", "a/2_3.html", "b", "b/.qeltool-export",
+                                   "b/qel.css", "b/index.html", "b/1.html", "b/2.html"}));
   int links = 0;
   ExpectNoBrokenLinks(out_, links);
   EXPECT_GT(links, 10);
@@ -88,7 +90,7 @@ TEST_F(ExportTest, HtmlPagesLinkRelativelyAndOnlyWhereSomethingIs) {
   EXPECT_THAT(page, HasSubstr("<html lang=\"ja\">"));
   EXPECT_THAT(page, HasSubstr("<meta charset=\"utf-8\">"));
   EXPECT_THAT(page, HasSubstr("<title>目次 &lt;&amp;&gt;</title>"));
-  EXPECT_THAT(page, HasSubstr("a &lt; b &amp; &quot;c&quot;\n"
+  EXPECT_THAT(page, HasSubstr("<pre>\na &lt; b &amp; &quot;c&quot;\n"
                               "<a href=\"2.html\">&lt;*2&gt;</a> "
                               "<a href=\"../b/1.html\">&lt;B.QEL*1&gt;</a> &lt;*7&gt; "
                               "&lt;MISSING.QEL*1&gt;\n"));
@@ -102,22 +104,87 @@ TEST_F(ExportTest, HtmlPagesLinkRelativelyAndOnlyWhereSomethingIs) {
   EXPECT_THAT(ReadFile(dir_.File("alone/a/1.html")), HasSubstr("&lt;B.QEL*1&gt;"));
 }
 
-TEST_F(ExportTest, MarkdownAndTextFilesSortInPageOrder) {
+TEST_F(ExportTest, PageFilesAreNamedByIdAndTitleAndListedInPageOrder) {
   ASSERT_EQ(RunQeltool({"export", "--format", "markdown", a_, "-o", out_}).code, 0);
   ASSERT_EQ(RunQeltool({"export", "--format", "text", b_, "-o", out_}).code, 0);
-  EXPECT_EQ(Entries(out_), (std::set<std::string>{"a", "a/0001.md", "a/0002.md", "a/0003.md", "b",
-                                                  "b/0001.txt", "b/0002.txt"}));
-  EXPECT_EQ(ReadFile(out_ + "/b/0002.txt"), "ID: 2\nTitle: B2\n\ntext\n");
+  EXPECT_EQ(Entries(out_), (std::set<std::string>{"a", "a/.qeltool-export", "a/1-目次.md", "a/2.md",
+                                                  "a/2_3-same_ID.md", "b", "b/.qeltool-export",
+                                                  "b/1-B.txt", "b/2-B2.txt"}));
+  EXPECT_EQ(ReadFile(out_ + "/b/2-B2.txt"), "ID: 2\nTitle: B2\n\ntext\n");
+  EXPECT_THAT(ReadFile(out_ + "/a/.qeltool-export"),
+              HasSubstr("page: 1-目次.md\npage: 2.md\npage: 2_3-same_ID.md\n"));
+  // A page put in front renames no other file, and import keeps the order.
+  SaveNotebook(
+      b_, {{5, "new/..\\:*?\"<>|\t", "x\r\n"}, {1, "B", "<A.QEL*1>\r\n"}, {2, "B2", "text\r\n"}});
+  ASSERT_EQ(RunQeltool({"export", "--format", "text", b_, "-o", out_}).code, 0);
+  EXPECT_EQ(ReadFile(out_ + "/b/2-B2.txt"), "ID: 2\nTitle: B2\n\ntext\n");
+  EXPECT_TRUE(fs::exists(out_ + "/b/5-new.txt"));
+  ASSERT_EQ(RunQeltool({"import", "--format", "text", out_ + "/b", "-o", dir_.File("c.qel")}).code,
+            0);
+  EXPECT_EQ(ReadFile(dir_.File("c.qel")), ReadFile(b_));
 }
 
-TEST_F(ExportTest, ANewExportReplacesTheOldOneAndLeavesOtherFiles) {
+TEST_F(ExportTest, ANewExportReplacesOnlyWhatTheOldOneWrote) {
   ASSERT_EQ(RunQeltool({"export", "--format", "markdown", a_, b_, "-o", out_}).code, 0);
   WriteFile(out_ + "/mine.txt", "keep");
   SaveNotebook(b_, {{9, "new", "new\r\n"}});
   ASSERT_EQ(RunQeltool({"export", "--format", "markdown", b_, "-o", out_}).code, 0);
-  EXPECT_EQ(Entries(out_), (std::set<std::string>{"a", "a/0001.md", "a/0002.md", "a/0003.md", "b",
-                                                  "b/0001.md", "mine.txt"}));
-  EXPECT_THAT(ReadFile(out_ + "/b/0001.md"), HasSubstr("id: 9"));
+  EXPECT_TRUE(fs::exists(out_ + "/mine.txt"));
+  EXPECT_TRUE(fs::exists(out_ + "/a/1-目次.md"));
+  EXPECT_FALSE(fs::exists(out_ + "/b/1-B.md"));
+  EXPECT_THAT(ReadFile(out_ + "/b/9-new.md"), HasSubstr("<!-- qel id: 9 -->"));
+}
+
+// What holds a notebook's folder name is replaced only when an export of that notebook made it
+// and nothing else is in it; else the export stops before writing anything.
+TEST_F(ExportTest, WhatAnExportDidNotWriteStopsItUntouched) {
+  struct Case {
+    const char* what;
+    std::function<void(const std::string& folder)> make;
+    const char* message;
+  };
+  const std::string other = dir_.File("other/a.qel");
+  fs::create_directory(dir_.File("other"));
+  SaveNotebook(other, {{1, "x", "x\r\n"}});
+  const std::vector<Case> cases = {
+      {"a user's file in the folder",
+       [&](const std::string& folder) {
+         ASSERT_EQ(RunQeltool({"export", "--format", "html", a_, "-o", out_}).code, 0);
+         WriteFile(folder + "/notes.txt", "mine");
+       },
+       "a/notes.txt: not a file that the export wrote"},
+      {"a user's file by the name", [&](const std::string& folder) { WriteFile(folder, "mine"); },
+       "a: not a folder that qeltool export made"},
+      {"a user's folder", [&](const std::string& folder) { fs::create_directory(folder); },
+       "a: not a folder that qeltool export made"},
+      {"another notebook's export",
+       [&](const std::string&) {
+         ASSERT_EQ(RunQeltool({"export", "--format", "html", other, "-o", out_}).code, 0);
+       },
+       "a: the export of another notebook: "},
+      {"a link to an export",
+       [&](const std::string& folder) {
+         ASSERT_EQ(RunQeltool({"export", "--format", "html", a_, "-o", dir_.File("real")}).code, 0);
+         fs::create_directory_symlink(dir_.File("real/a"), folder);
+       },
+       "a: not a folder that qeltool export made"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove_all(out_);
+    fs::remove_all(dir_.File("real"));
+    fs::create_directory(out_);
+    WriteFile(out_ + "/index.html", "my index");
+    WriteFile(out_ + "/qel.css", "my style");
+    c.make(out_ + "/a");
+    const std::set<std::string> before = Entries(out_);
+    const ToolRun run = RunQeltool({"export", "--format", "html", a_, "-o", out_});
+    EXPECT_EQ(run.code, 2);
+    EXPECT_THAT(run.err, HasSubstr(out_ + "/" + c.message));
+    EXPECT_EQ(Entries(out_), before);
+    EXPECT_EQ(ReadFile(out_ + "/index.html"), "my index");
+    EXPECT_EQ(ReadFile(out_ + "/qel.css"), "my style");
+  }
 }
 
 TEST_F(ExportTest, SameFileNamesGetFoldersOfTheirOwn) {
@@ -125,8 +192,8 @@ TEST_F(ExportTest, SameFileNamesGetFoldersOfTheirOwn) {
   SaveNotebook(dir_.File("sub/A.QEL"), {{1, "x", "x\r\n"}});
   ASSERT_EQ(RunQeltool({"export", "--format", "text", a_, dir_.File("sub/A.QEL"), "-o", out_}).code,
             0);
-  EXPECT_TRUE(fs::exists(out_ + "/a/0003.txt"));
-  EXPECT_TRUE(fs::exists(out_ + "/A-2/0001.txt"));  // "a" and "A" are one name on some disks
+  EXPECT_TRUE(fs::exists(out_ + "/a/2_3-same_ID.txt"));
+  EXPECT_TRUE(fs::exists(out_ + "/A-2/1-x.txt"));  // "a" and "A" are one name on some disks
 }
 
 TEST_F(ExportTest, AnOutputFolderThatCannotBeMadeGivesCode2) {
@@ -199,7 +266,7 @@ TEST_F(ExportTest, AFailedMoveIntoPlacePutsTheOldExportBack) {
   const std::set<std::string> entries = Entries(out_);
   SaveNotebook(a_, {{1, "changed", "changed\r\n"}});
   std::string err;
-  FailingOps failing(0, 3);  // qel.css and a are in place when b fails
+  FailingOps failing(0, 2);  // a is in place when b fails
   EXPECT_EQ(ExportWith(failing, {a_, b_}, out_, err), 2);
   EXPECT_THAT(err, HasSubstr(out_ + "/b: "));
   EXPECT_EQ(Entries(out_), entries);

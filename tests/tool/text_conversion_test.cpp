@@ -78,16 +78,29 @@ TEST(JsonStringTest, ReadsSurrogatePairsAndRefusesBrokenLiterals) {
 }
 
 TEST(PageFileTest, MarkdownHeaderCarriesIdAndTitle) {
-  const CardData page{-7, "a\"b\\ c", "text\r\n"};
+  const CardData page{-7, "a\"b\\ c", "*text*\r\n"};
   const std::string content = PageFileContent(PageFormat::Markdown, page);
-  EXPECT_EQ(content, "---\nid: -7\ntitle: \"a\\\"b\\\\ c\"\n---\ntext\n");
+  EXPECT_EQ(content, "<!-- qel id: -7 -->\n# a\"b\\\\ c\n\n\\*text\\*\n");
   std::size_t errorLine = 0;
   const auto file = ReadPageFile(PageFormat::Markdown, content, errorLine);
   ASSERT_TRUE(file);
   EXPECT_EQ(file->id, -7);
   EXPECT_EQ(file->title, "a\"b\\ c");
-  EXPECT_EQ(file->text, "text\n");
-  EXPECT_EQ(file->textLine, 5u);
+  EXPECT_EQ(file->text, "*text*\n");
+  EXPECT_EQ(file->textLine, 4u);
+  // An untitled page has no heading; files of earlier exports keep their text as it stands.
+  const auto untitled = ReadPageFile(
+      PageFormat::Markdown, PageFileContent(PageFormat::Markdown, {2, "", "x"}), errorLine);
+  ASSERT_TRUE(untitled);
+  EXPECT_EQ(untitled->title, "");
+  EXPECT_EQ(untitled->text, "x");
+  const auto earlier = ReadPageFile(
+      PageFormat::Markdown, "---\nid: -7\ntitle: \"a\\\"b\\\\ c\"\n---\n*text*\n", errorLine);
+  ASSERT_TRUE(earlier);
+  EXPECT_EQ(earlier->id, -7);
+  EXPECT_EQ(earlier->title, "a\"b\\ c");
+  EXPECT_EQ(earlier->text, "*text*\n");
+  EXPECT_EQ(earlier->textLine, 5u);
 }
 
 TEST(PageFileTest, TextHeaderAndFilesWithoutHeader) {

@@ -1,4 +1,4 @@
-#include "navigation/link_target.h"
+#include "text/link_target.h"
 
 #include "text/path_rules.h"
 
@@ -6,7 +6,7 @@ namespace qel {
 
 std::string LinkNotebook(std::string_view file, const std::string& notebook, bool untitled) {
   std::string name(file);
-  if (!name.empty() && !HasDirectoryPart(name) && !untitled) {
+  if (!name.empty() && name.front() != '/' && !untitled) {
     name = CompleteName(DirectoryOf(notebook), name);
   }
   return name;

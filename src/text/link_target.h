@@ -7,9 +7,11 @@ namespace qel {
 
 // Where a page link leads, by the rules of following it.
 
-/// The notebook file name that following a page link with this file part opens: a bare name is
-/// completed with the folder of the notebook that holds the link, when that notebook has a name
-/// (untitled false); every other file part is used as written. Empty means that notebook itself.
+/// The notebook file name that following a page link with this file part opens: a relative name,
+/// bare or with folders ("b.qel", "sub/b.qel", "../b.qel"), is taken in the folder of the notebook
+/// that holds the link, when that notebook has a name (untitled false), so that the link leads to
+/// the same file wherever the program was started; an absolute name is used as written. Empty
+/// means that notebook itself.
 std::string LinkNotebook(std::string_view file, const std::string& notebook, bool untitled);
 
 /// Whether a jump to the notebook target stays in the notebook named openNotebook: target is

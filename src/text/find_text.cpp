@@ -1,4 +1,4 @@
-#include "search/find_text.h"
+#include "text/find_text.h"
 
 #include <algorithm>
 #include <array>

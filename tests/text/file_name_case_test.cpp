@@ -1,4 +1,4 @@
-#include "main/file_name_case.h"
+#include "text/file_name_case.h"
 
 #include <gtest/gtest.h>
 

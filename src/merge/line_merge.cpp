@@ -1,0 +1,51 @@
+#include "merge/line_merge.h"
+
+#include <git2.h>
+
+#include <memory>
+
+#include "merge/line_tokens.h"
+
+namespace qel {
+
+namespace {
+
+// The library keeps its allocator and settings from the first init for the rest of the run.
+void InitLibrary() {
+  static const bool initialised = git_libgit2_init() > 0;
+  (void)initialised;
+}
+
+git_merge_file_input Input(const std::string& tokens) {
+  git_merge_file_input input = GIT_MERGE_FILE_INPUT_INIT;
+  input.ptr = tokens.data();
+  input.size = tokens.size();
+  return input;
+}
+
+}  // namespace
+
+std::optional<std::string> MergeLines(std::string_view base, std::string_view ours,
+                                      std::string_view theirs) {
+  InitLibrary();
+  // The line tool splits at LF alone, and page text may hold lone LFs and CRs within its lines:
+  // it merges tokens of the page's lines instead.
+  LineTokens tokens;
+  const std::string baseTokens = tokens.Tokenize(base);
+  const std::string ourTokens = tokens.Tokenize(ours);
+  const std::string theirTokens = tokens.Tokenize(theirs);
+  const git_merge_file_input baseInput = Input(baseTokens);
+  const git_merge_file_input ourInput = Input(ourTokens);
+  const git_merge_file_input theirInput = Input(theirTokens);
+  git_merge_file_result result{};
+  if (git_merge_file(&result, &baseInput, &ourInput, &theirInput, nullptr) < 0) {
+    // The library could not merge at all (out of memory): taken as an overlap, which keeps both.
+    return std::nullopt;
+  }
+  std::unique_ptr<git_merge_file_result, void (*)(git_merge_file_result*)> owner(
+      &result, git_merge_file_result_free);
+  if (!result.automergeable) return std::nullopt;
+  return tokens.Text(std::string_view(result.ptr, result.len));
+}
+
+}  // namespace qel
