@@ -36,34 +36,34 @@ constexpr int kHitPages = 1000;
 
 const std::string& Word() { return QEL_SJIS("キーワード"); }
 
-struct Notebook {
+struct SearchedNotebook {
   std::unique_ptr<TfrmMain> window;
   std::string textFile;  // every page text, one after the other
   size_t bytes = 0;
 };
 
-Notebook* g_notebook = nullptr;
+SearchedNotebook* g_notebook = nullptr;
 
-void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
+void BuildNotebook(SearchedNotebook& n, const bench::TempDir& dir) {
   std::mt19937 random(1);
   std::vector<std::string> words = bench::MixedWords();
   words.insert(words.end(), {QEL_SJIS("ﾃｷｽﾄ "), QEL_SJIS("ｶﾞｲﾄﾞ"), QEL_SJIS("ひらがな"),
                              QEL_SJIS("ＡＢＣ１２３"), "mixed Case text "});
   n.window = std::make_unique<TfrmMain>();
-  CardList& pages = test::State(*n.window).CardList();
-  pages.Clear();
+  Notebook& pages = test::State(*n.window).Notebook();
+  pages.New();
   n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);
   for (int i = 0; i < kPages; ++i) {
-    pages.InsertCard(i);
+    if (i > 0) pages.InsertPage(i);
     std::string text = bench::RandomPage(random, kPageSize / 2, words);
     // Every twentieth page holds the word once, halfway.
     if (i % (kPages / kHitPages) == 0) text += Word();
     text += bench::RandomPage(random, kPageSize / 2, words);
-    pages.Items(i).Text = text;
-    pages.Items(i).Title = "Page " + std::to_string(i);
     out << text;
     n.bytes += text.size();
+    pages.SetText(i, std::move(text));
+    pages.SetTitle(i, "Page " + std::to_string(i));
   }
   test::State(*n.window).CurrentIndex() = 0;
   n.window->ShowPage(0, false);
@@ -204,7 +204,7 @@ BENCHMARK(BM_GrepCountFixedJapaneseWordCLocale)->Unit(benchmark::kMillisecond)->
 int main(int argc, char** argv) {
   return qel::bench::RunOffscreen(argc, argv,
                                   [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
-                                    qel::Notebook notebook;
+                                    qel::SearchedNotebook notebook;
                                     qel::BuildNotebook(notebook, dir);
                                     qel::g_notebook = &notebook;
                                     const int result = qel::bench::RunBenchmarks(appArgc, appArgv);

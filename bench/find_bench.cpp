@@ -41,26 +41,26 @@ std::vector<std::string> FindWords() {
   return words;
 }
 
-struct Notebook {
+struct SearchedNotebook {
   std::unique_ptr<TfrmMain> window;
   std::string textFile;  // every page text, one after the other
   size_t bytes = 0;
 };
 
-Notebook* g_notebook = nullptr;
+SearchedNotebook* g_notebook = nullptr;
 
-void BuildNotebook(Notebook& n, const bench::TempDir& dir) {
+void BuildNotebook(SearchedNotebook& n, const bench::TempDir& dir) {
   std::mt19937 random(1);
   const std::vector<std::string> words = FindWords();
   n.window = std::make_unique<TfrmMain>();
-  CardList& pages = test::State(*n.window).CardList();
+  Notebook& pages = test::State(*n.window).Notebook();
   n.textFile = dir.File("pages.txt");
   std::ofstream out(n.textFile, std::ios::binary);
   for (int i = 0; i < kPages; ++i) {
-    if (i > 0) pages.InsertCard(i);
-    pages.Items(i).Text = bench::RandomPage(random, kPageSize, words);
-    out << pages.Items(i).Text;
-    n.bytes += pages.Items(i).Text.size();
+    if (i > 0) pages.InsertPage(i);
+    pages.SetText(i, bench::RandomPage(random, kPageSize, words));
+    out << pages.Page(i).Text;
+    n.bytes += pages.Page(i).Text.size();
   }
   n.window->ShowPage(0, false);
   n.window->mnuFindClick();
@@ -185,7 +185,7 @@ BENCHMARK(BM_GrepCountFixed)->Unit(benchmark::kMillisecond)->UseRealTime();
 int main(int argc, char** argv) {
   return qel::bench::RunOffscreen(argc, argv,
                                   [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
-                                    qel::Notebook notebook;
+                                    qel::SearchedNotebook notebook;
                                     qel::BuildNotebook(notebook, dir);
                                     qel::g_notebook = &notebook;
                                     const int result = qel::bench::RunBenchmarks(appArgc, appArgv);

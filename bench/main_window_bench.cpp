@@ -29,10 +29,11 @@ std::string JapanesePage(char variant) {
 std::unique_ptr<TfrmMain> WindowWithBigPages(int count = 2) {
   auto window = std::make_unique<TfrmMain>();
   window->show();
-  test::State(*window).CardList().Clear();
+  Notebook& notebook = test::State(*window).Notebook();
+  notebook.New();
   for (int i = 0; i < count; ++i) {
-    test::State(*window).CardList().InsertCard(i);
-    test::State(*window).CardList().Items(i).Text = JapanesePage(static_cast<char>('a' + i % 26));
+    if (i > 0) notebook.InsertPage(i);
+    notebook.SetText(i, JapanesePage(static_cast<char>('a' + i % 26)));
   }
   test::State(*window).CurrentIndex() = 0;
   window->ShowPage(0, false);

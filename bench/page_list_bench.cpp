@@ -19,10 +19,10 @@ constexpr int kPages = 100000;
 
 std::unique_ptr<TfrmMain> WindowWithPages() {
   auto window = std::make_unique<TfrmMain>();
-  CardList& pages = test::State(*window).CardList();
+  Notebook& pages = test::State(*window).Notebook();
   for (int i = 1; i < kPages; ++i) {
-    pages.InsertCard(i);
-    pages.Items(i).Text = "page " + std::to_string(i) + "\r\n";
+    pages.InsertPage(i);
+    pages.SetText(i, "page " + std::to_string(i) + "\r\n");
   }
   window->ShowPage(kPages / 2, false);
   return window;
@@ -50,7 +50,7 @@ void BM_PageDelete(benchmark::State& state) {
   for (auto _ : state) {
     window->mnuPageDelClick();
     state.PauseTiming();
-    test::State(*window).CardList().InsertCard(kPages / 2);
+    test::State(*window).Notebook().InsertPage(kPages / 2);
     window->ShowPage(kPages / 2, false);
     state.ResumeTiming();
   }

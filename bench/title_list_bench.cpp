@@ -38,7 +38,7 @@ std::unique_ptr<TfrmMain> MainWithPages(int count) {
   const std::string path = dir.File("titles.qel");
   qel::test::WriteFile(path, file);
   auto main = std::make_unique<TfrmMain>();
-  if (qel::test::State(*main).CardList().LoadFromFile(path) != 0) std::abort();
+  if (qel::test::State(*main).Notebook().Open(path) != 0) std::abort();
   qel::test::State(*main).CurrentIndex() = 0;
   main->ShowPage(0, false);
   main->show();
@@ -61,7 +61,7 @@ void OpenTitleSearch(benchmark::State& state, const QLocale& locale) {
     CloseListWhenShown();
     main->ButTitleClick();
   }
-  qel::test::State(*main).NotebookModified() = false;
+  qel::test::State(*main).Notebook().SetModified(false);
   QLocale::setDefault(saved);
   state.counters["per_page"] = benchmark::Counter(
       static_cast<double>(state.range(0)),
@@ -82,7 +82,7 @@ void BM_OpenPageEditing(benchmark::State& state) {
     CloseListWhenShown();
     main->mnuPageEditClick();
   }
-  qel::test::State(*main).NotebookModified() = false;
+  qel::test::State(*main).Notebook().SetModified(false);
 }
 BENCHMARK(BM_OpenPageEditing)->Arg(100000)->Unit(benchmark::kMillisecond);
 
@@ -105,7 +105,7 @@ void BM_DownThenUp(benchmark::State& state) {
     QApplication::processEvents();
   }
   list.close();
-  qel::test::State(*main).NotebookModified() = false;
+  qel::test::State(*main).Notebook().SetModified(false);
 }
 BENCHMARK(BM_DownThenUp)->Unit(benchmark::kMicrosecond);
 

@@ -8,8 +8,8 @@
 #include "main/frm_main.h"
 #include "main/recovery_keeper.h"
 #include "main/save_check.h"
-#include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -17,7 +17,6 @@
 #include "platform/memo_links.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
-#include "text/file_name_case.h"
 #include "text/os_path.h"
 #include "text/path_rules.h"
 #include "text/sjis_literal.h"
@@ -70,82 +69,76 @@ void TfrmMain::OpenRecordingPlace(const std::string& fileName) {
 }
 
 bool TfrmMain::OpenFile(const std::string& FileName) {
-  const bool replacesUntitled = Untitled;
+  const bool replacesUntitled = notebook_->Untitled();
   int result = 0;
   {
     HourGlass hourglass;
-    result = CardList->LoadFromFile(ExistingNameIgnoringCase(FileName));
+    result = notebook_->Open(FileName);
   }
   if (result != 0) {
     WarnWithName(*this, QEL_SJIS("ファイルを開けません"), FileName);
     return false;
   }
-  ShowCaption(*this, CardList->FileName);
-  CurrentFileName = CardList->FileName;
-  NotebookModified = false;
-  Untitled = false;
+  ShowCaption(*this, notebook_->FileName());
   ShowModifiedMark();
   // Page IDs start over in another notebook.
   MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces();
   // Once the caller has shown the notebook, so that a restore shows the page being edited.
-  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) {
+  if (RecoveryKeeper* keeper = keeper_) {
     QTimer::singleShot(0, keeper, [keeper] { keeper->OfferLeftovers(false); });
   }
   return true;
 }
 
 bool TfrmMain::SaveFile(const std::string& FileName) {
-  switch (CheckBeforeSave(*this, FileName)) {
+  switch (CheckBeforeSave(this, *notebook_, FileName)) {
     case SaveDecision::Cancel:
       return false;
     case SaveDecision::SaveAs: {
-      const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
+      const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(notebook_->FileName()));
       return chosen && SaveFile(*chosen);
     }
     case SaveDecision::Write:
       break;
   }
-  const bool namesUntitled = Untitled;
+  const bool namesUntitled = notebook_->Untitled();
   int result = 0;
   {
     HourGlass hourglass;
-    result = CardList->SaveToFile(FileName);
+    result = notebook_->SaveAs(FileName);
   }
   if (result != 0) {
     WarnWithName(*this, QEL_SJIS("ファイルを保存できません"),
-                 FileName + "\r\n" + CardList->SaveFailure);
+                 FileName + "\r\n" + notebook_->SaveFailure());
     return false;
   }
-  ShowCaption(*this, CardList->FileName);
-  Untitled = false;
-  CurrentFileName = CardList->FileName;
-  NotebookModified = false;
+  ShowCaption(*this, notebook_->FileName());
   ShowModifiedMark();
   // Relative links now start from the new name's folder.
   MainMemoLinks->ForgetLinkEnds();
-  if (namesUntitled) NameUntitledPlaces(CurrentFileName);
-  if (RecoveryKeeper* keeper = RecoveryKeeper::Of(*this)) keeper->Discard();
+  if (namesUntitled) NameUntitledPlaces(notebook_->FileName());
+  if (keeper_) keeper_->Discard();
   return true;
 }
 
 bool TfrmMain::HasUnsavedEdits() const {
-  return NotebookModified || MainMemo->Modified() || TitleEdit->Modified();
+  return notebook_->Modified() || MainMemo->Modified() || TitleEdit->Modified();
 }
 
 int TfrmMain::AskSave() {
   StorePage();
   int answer = IdNo;
-  if (NotebookModified) {
+  if (notebook_->Modified()) {
     prompts().PlaySound(Sound::Question);
     answer = prompts().ShowMessage(
         this, QEL_SJIS("ファイルが変更されています") + "\r\n" + QEL_SJIS("保存しますか?"),
         MsgIcon::Question, MsgButtons::YesNoCancel, IdYes);
   }
   if (answer != IdYes) return answer == IdNo ? IdNo : IdCancel;
-  std::string name = CurrentFileName;
-  if (Untitled) {
-    const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
+  std::string name = notebook_->FileName();
+  if (notebook_->Untitled()) {
+    const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(name));
     if (!chosen) return IdCancel;
     name = *chosen;
   }
@@ -154,40 +147,35 @@ int TfrmMain::AskSave() {
 
 void TfrmMain::mnuNewClick() {
   if (AskSave() == IdCancel) return;
-  if (Untitled) ForgetUntitledPlaces();
-  CardList->Clear();
-  CardList->InsertCard(0);
+  if (notebook_->Untitled()) ForgetUntitledPlaces();
+  notebook_->New();
   MainMemo->ForgetKeptTexts();
   // The ShowPage below must not write the old page's edits into the new one.
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
-  NotebookModified = false;
-  Untitled = true;
-  CardList->FileName.clear();
-  CurrentFileName.clear();
   ShowCaption(*this, QEL_SJIS(" 無題 "));
   ShowPage(0, false);
 }
 
 void TfrmMain::mnuOpenClick() {
   if (AskSave() == IdCancel) return;
-  const auto name = prompts().OpenFileName(this, OpenDialogOptions(CurrentFileName));
+  const auto name = prompts().OpenFileName(this, OpenDialogOptions(notebook_->FileName()));
   if (!name) return;
   OpenRecordingPlace(*name);
 }
 
 void TfrmMain::mnuSaveClick() {
   StorePage();
-  if (Untitled) {
+  if (notebook_->Untitled()) {
     mnuSaveAsClick();
   } else {
-    SaveFile(CurrentFileName);
+    SaveFile(notebook_->FileName());
   }
 }
 
 void TfrmMain::mnuSaveAsClick() {
   StorePage();
-  const auto name = prompts().SaveFileName(this, SaveDialogOptions(CurrentFileName));
+  const auto name = prompts().SaveFileName(this, SaveDialogOptions(notebook_->FileName()));
   if (name) SaveFile(*name);
 }
 

@@ -17,6 +17,7 @@
 #include "main/model_messages.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -72,6 +73,7 @@ void TfrmMain::CreateControls() {
     auto* b = new QPushButton(caption, ClientArea);
     b->setGeometry(left, 0, ButtonWidth, ButtonHeight);
     b->setStatusTip(hint);
+    b->setAccessibleDescription(hint);
     ClickOnEnter(*b);
     return b;
   };
@@ -83,17 +85,23 @@ void TfrmMain::CreateControls() {
   BtnForward = button(320, QStringLiteral(">>"), QStringLiteral("次のページ"));
   BtnBack->setToolTip(BtnBack->statusTip());
   BtnForward->setToolTip(BtnForward->statusTip());
+  // Read out, "<<" and ">>" are only symbols.
+  BtnBack->setAccessibleName(QStringLiteral("前のページ"));
+  BtnForward->setAccessibleName(QStringLiteral("次のページ"));
 
   const QFont editFont = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 16);
   TitleEdit = new ByteLineEdit(ClientArea);
   TitleEdit->setGeometry(0, 24, 385, TitleFieldHeight);
   TitleEdit->setFont(editFont);
   TitleEdit->setStatusTip(QStringLiteral("タイトル入力"));
+  TitleEdit->setAccessibleName(QStringLiteral("タイトル"));
+  TitleEdit->setAccessibleDescription(TitleEdit->statusTip());
 
   MainMemo = new ByteMemo(ClientArea);
   MainMemo->setGeometry(0, 48, 489, 233);
   MainMemo->setFont(editFont);
   MainMemo->setTabChangesFocus(false);
+  MainMemo->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
   // The selection stays visible while the focus is elsewhere (the title list inserts there).
   QPalette memoPalette = MainMemo->palette();
@@ -107,14 +115,18 @@ void TfrmMain::CreateControls() {
   StatusBar->setGeometry(0, 349, 672, StatusBarHeight);
   StatusBar->setFixedHeight(StatusBarHeight);
   StatusBar->setFont(JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 12));
+  StatusBar->setAccessibleName(QStringLiteral("ステータスバー"));
   const struct {
     int width;
     Qt::Alignment alignment;
     const char* text;
-  } panels[] = {
-      {70, Qt::AlignRight, "000 : 000"}, {70, Qt::AlignRight, "ID: 000"}, {50, Qt::AlignLeft, ""}};
+    const char* description;
+  } panels[] = {{70, Qt::AlignRight, "000 : 000", "ページの位置とページ数"},
+                {70, Qt::AlignRight, "ID: 000", "ページ ID"},
+                {50, Qt::AlignLeft, "", "ヒント"}};
   for (size_t i = 0; i < StatusPanels.size(); ++i) {
     auto* panel = new QLabel(QString::fromLatin1(panels[i].text), StatusBar);
+    panel->setAccessibleDescription(QString::fromUtf8(panels[i].description));
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(panels[i].alignment | Qt::AlignVCenter);
     // The hint panel takes the rest of the bar: hints are longer than the numbers beside it.

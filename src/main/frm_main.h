@@ -27,6 +27,8 @@ struct CardData;
 class HelpViewer;
 class MemoLinks;
 class MessageSink;
+class Notebook;
+class NotebookSignals;
 class NotebookWatcher;
 class RecoveryKeeper;
 class TFindAllWindow;
@@ -38,10 +40,10 @@ namespace test {
 class MainWindowState;
 }
 
-// The main window. It lives from start to end of the run and owns the open notebook, the two
-// history lists and the program's state. Its controls and state are its own: the title list
-// window and the settings dialog work on it through a few operations, and tests find the controls
-// by their object names.
+// The main window. It lives from start to end of the run, shows the open notebook (a Notebook,
+// which it owns) and keeps the two history lists and the program's state. Its controls and state
+// are its own: the title list window and the settings dialog work on it through a few operations,
+// and tests find the controls by their object names.
 //
 // The handlers are spread over the subsystems' folders: each folder implements the TfrmMain
 // members of its commands (main/ start-up, page view and document commands; navigation/ jumps,
@@ -57,7 +59,9 @@ class TfrmMain : public QMainWindow {
   ~TfrmMain() override;
 
   // --- What the other windows ask of it ----------------------------------------------------------
-  // The pages of the open notebook, to read.
+  // The notebook shown, and its pages to read.
+  qel::Notebook& NotebookShown() { return *notebook_; }
+  const qel::Notebook& NotebookShown() const { return *notebook_; }
   const qel::CardList& Pages() const;
   // Whether anything would be lost without a save: the notebook's changes or edits of the page
   // shown not yet written back.
@@ -258,12 +262,12 @@ class TfrmMain : public QMainWindow {
   int32_t ListWindowWidth = 0;
   int32_t ListWindowHeight = 0;
   bool FileType = false;
-  bool Untitled = false;
-  int32_t CurrentIndex = 0;
-  bool NotebookModified = false;
-  std::string CurrentFileName;
+  int32_t CurrentIndex = 0;  // the position of the page shown
 
-  std::unique_ptr<qel::CardList> CardList;
+  std::unique_ptr<qel::Notebook> notebook_;
+  NotebookSignals* notebookSignals_ = nullptr;
+  NotebookWatcher* watcher_ = nullptr;
+  RecoveryKeeper* keeper_ = nullptr;
   std::unique_ptr<HistoryList> ReturnHistory;
   std::unique_ptr<HistoryList> BookmarkList;
 

@@ -3,7 +3,9 @@
 #include <QFileInfo>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QUrl>
+#include <QVBoxLayout>
 #include <algorithm>
 
 #include "main/frm_main.h"
@@ -13,10 +15,18 @@
 
 namespace qel {
 
-HelpViewer::HelpViewer(QWidget* owner) : QTextBrowser(owner), bounds_(new OuterBounds(*this)) {
-  setWindowFlag(Qt::Window);
+HelpViewer::HelpViewer(QWidget* owner) : QDialog(owner), bounds_(new OuterBounds(*this)) {
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
   setWindowTitle(QStringLiteral("QEL ヘルプ"));
-  setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 14));
+  Browser = new QTextBrowser(this);
+  Browser->setObjectName(QStringLiteral("Browser"));
+  Browser->setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 14));
+  Browser->setAccessibleName(QStringLiteral("ヘルプの本文"));
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(Browser);
+  setFocusProxy(Browser);
   resize(640, 560);
 }
 
@@ -35,13 +45,13 @@ void HelpViewer::PlaceOver(const QWidget& owner) {
 void HelpViewer::ShowContents(const std::string& osPath) {
   const QString path = QString::fromStdString(osPath);
   if (QFileInfo(path).isFile()) {
-    setSource(QUrl::fromLocalFile(path));
+    Browser->setSource(QUrl::fromLocalFile(path));
   } else {
-    setHtml(
+    Browser->setHtml(
         QStringLiteral("<h2>ヘルプを表示できません</h2><p>ヘルプファイル %1 が見つかりません。</p>")
             .arg(path.toHtmlEscaped()));
   }
-  verticalScrollBar()->setValue(0);
+  Browser->verticalScrollBar()->setValue(0);
 }
 
 std::string HelpFilePath(const std::string& folder) {
@@ -62,6 +72,7 @@ void TfrmMain::mnuContentsClick() {
   HelpWindow->show();
   HelpWindow->raise();
   HelpWindow->activateWindow();
+  HelpWindow->Browser->setFocus();
 }
 
 }  // namespace qel

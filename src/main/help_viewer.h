@@ -1,17 +1,23 @@
 #pragma once
 
-#include <QTextBrowser>
+#include <QDialog>
 #include <string>
+
+class QTextBrowser;
 
 namespace qel {
 
 class OuterBounds;
 
-// The help window: the help document in a browser of its own, owned by the main window.
-class HelpViewer : public QTextBrowser {
+// The help window: a window of its own beside the main window, which owns it, holding the help
+// document in a browser. Screen readers announce it as a window and follow the focus into the
+// document; Esc closes it.
+class HelpViewer : public QDialog {
   Q_OBJECT
  public:
   explicit HelpViewer(QWidget* owner);
+
+  QTextBrowser* Browser = nullptr;
 
   // Shows the document at its contents (its top); a missing document is reported in the
   // window itself. osPath is an OS path.

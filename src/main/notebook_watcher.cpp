@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "main/frm_main.h"
-#include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/hourglass.h"
@@ -28,10 +28,10 @@ constexpr int kSettleMs = 150;
 constexpr int kFollowMs = 250;
 constexpr int kNoticeMs = 5000;
 
-QString WatchedPath(const CardList& list) {
-  if (list.FileName.empty() || !list.Identity.known) return {};
+QString WatchedPath(const Notebook& notebook) {
+  if (notebook.FileName().empty() || !notebook.DiskVersion().known) return {};
   try {
-    return QFile::decodeName(QByteArray::fromStdString(OsPath(list.FileName)));
+    return QFile::decodeName(QByteArray::fromStdString(OsPath(notebook.FileName())));
   } catch (const std::exception&) {
     return {};
   }
@@ -50,8 +50,8 @@ NotebookWatcher::NotebookWatcher(TfrmMain& form) : QObject(&form), form_(form) {
 }
 
 void NotebookWatcher::Follow() {
-  if (!form_.CardList) return;
-  const QString path = WatchedPath(*form_.CardList);
+  if (!form_.notebook_) return;
+  const QString path = WatchedPath(*form_.notebook_);
   if (path != path_) {
     if (!path_.isEmpty()) watcher_.removePath(path_);
     path_ = path;
@@ -70,18 +70,18 @@ void NotebookWatcher::Follow() {
 }
 
 void NotebookWatcher::Check() {
-  if (path_.isEmpty() || !form_.CardList || WatchedPath(*form_.CardList) != path_) return;
+  if (path_.isEmpty() || !form_.notebook_ || WatchedPath(*form_.notebook_) != path_) return;
   if (!watcher_.files().contains(path_)) watcher_.addPath(path_);
   // Nothing may change under an open dialog or message box: looked at again when it is gone.
   if (QApplication::activeModalWidget() != nullptr) {
     settle_.start();
     return;
   }
-  const CardList& list = *form_.CardList;
+  const Notebook& notebook = *form_.notebook_;
   FileIdentity now;
   DiskState state = DiskState::Unchanged;
   try {
-    state = CompareWithDisk(list.FileName, list.Identity, &now);
+    state = CompareWithDisk(notebook.FileName(), notebook.DiskVersion(), &now);
   } catch (const std::exception&) {
     return;
   }
@@ -91,7 +91,7 @@ void NotebookWatcher::Check() {
     prompts().PlaySound(Sound::Question);
     const int answer = prompts().ShowMessage(
         &form_,
-        QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + list.FileName + "\r\n" +
+        QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + notebook.FileName() + "\r\n" +
             QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)"),
         MsgIcon::Question, MsgButtons::YesNo, IdNo);
     if (answer != IdYes) {
@@ -103,19 +103,19 @@ void NotebookWatcher::Check() {
 }
 
 void NotebookWatcher::Reload(const FileIdentity& onDisk) {
-  CardList& list = *form_.CardList;
-  const int32_t shownID = list.Items(form_.CurrentIndex).ID;
+  Notebook& notebook = *form_.notebook_;
+  const int32_t shownID = notebook.Page(form_.CurrentIndex).ID;
   const int shownIndex = form_.CurrentIndex;
   const int caret = form_.MainMemo->SelStart();
   int result = 1;
   std::vector<std::string> damage;
   try {
     HourGlass hourglass;
-    result = list.LoadSoundFile(list.FileName, damage);
+    result = notebook.Reload(damage);
   } catch (const std::bad_alloc&) {
-    damage = {list.FileName + "\r\n" + QEL_SJIS("メモリが足りません")};
+    damage = {notebook.FileName() + "\r\n" + QEL_SJIS("メモリが足りません")};
   } catch (const std::runtime_error& error) {
-    damage = {list.FileName + "\r\n" + error.what()};
+    damage = {notebook.FileName() + "\r\n" + error.what()};
   }
   if (!damage.empty()) {
     // Taking it in would make the loss permanent at the next save: the version shown stays,
@@ -132,12 +132,11 @@ void NotebookWatcher::Reload(const FileIdentity& onDisk) {
   if (result != 0) return;
   form_.MainMemo->SetModified(false);
   form_.TitleEdit->SetModified(false);
-  form_.NotebookModified = false;
   declined_ = {};
-  int index = list.IndexOfID(shownID);
-  if (index < 0) index = std::min(shownIndex, list.Count() - 1);
+  int index = notebook.IndexOfID(shownID);
+  if (index < 0) index = std::min(shownIndex, notebook.Count() - 1);
   form_.ShowPage(index, false);
-  if (list.Items(index).ID == shownID) form_.MainMemo->SetSelection(caret, 0);
+  if (notebook.Page(index).ID == shownID) form_.MainMemo->SetSelection(caret, 0);
   form_.StatusBar->showMessage(QStringLiteral("ほかで変更されたファイルを読み込み直しました"),
                                kNoticeMs);
 }

@@ -6,6 +6,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -14,10 +15,10 @@
 namespace qel {
 
 bool TfrmMain::ShowPage(int32_t Index, bool RecordHistory) {
-  const int32_t leftID = RecordHistory ? CardList->Items(CurrentIndex).ID : 0;
+  const int32_t leftID = RecordHistory ? notebook_->Page(CurrentIndex).ID : 0;
   StorePage();
-  if (Index < 0 || Index >= CardList->Count()) return false;
-  if (RecordHistory) ReturnHistory->Push(MainMemo->SelStart(), leftID, CurrentFileName);
+  if (Index < 0 || Index >= notebook_->Count()) return false;
+  if (RecordHistory) ReturnHistory->Push(MainMemo->SelStart(), leftID, notebook_->FileName());
   CurrentIndex = Index;
   DisplayPage();
   return true;
@@ -25,48 +26,42 @@ bool TfrmMain::ShowPage(int32_t Index, bool RecordHistory) {
 
 void TfrmMain::StorePage() {
   if (MainMemo->Modified()) {
-    NotebookModified = true;
-    CardList->Items(CurrentIndex).Text = MainMemo->Text();
-    CardList->MarkChanged(CurrentIndex);
+    notebook_->SetText(CurrentIndex, MainMemo->Text());
     MainMemo->SetModified(false);
   }
   if (TitleEdit->Modified()) {
-    NotebookModified = true;
-    CardList->Items(CurrentIndex).Title = TitleEdit->Text();
-    CardList->MarkChanged(CurrentIndex);
+    notebook_->SetTitle(CurrentIndex, TitleEdit->Text());
     TitleEdit->SetModified(false);
   }
   ShowModifiedMark();
 }
 
 void TfrmMain::DisplayPage() {
-  const CardData& page = CardList->Items(CurrentIndex);
+  const CardData& page = notebook_->Page(CurrentIndex);
   MainMemo->SetText(page.Text, page.ID);
   MainMemoLinks->ForgetLinkEnds();
   TitleEdit->SetText(page.Title);
-  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
+  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
   ShowModifiedMark();
 }
 
-const qel::CardList& TfrmMain::Pages() const { return *CardList; }
+const qel::CardList& TfrmMain::Pages() const { return notebook_->Pages(); }
 
 CardData TfrmMain::PageShown() const {
-  return {CardList->Items(CurrentIndex).ID, TitleEdit->Text(), MainMemo->Text()};
+  return {notebook_->Page(CurrentIndex).ID, TitleEdit->Text(), MainMemo->Text()};
 }
 
 // The window knows the page it shows by position: the position moves with its page.
 void TfrmMain::MovePage(int32_t from, int32_t to) {
-  CardList->Exchange(from, to);
+  notebook_->ExchangePages(from, to);
   if (CurrentIndex == from) {
     CurrentIndex = to;
   } else if (CurrentIndex == to) {
     CurrentIndex = from;
   }
-  NotebookModified = true;
-  ShowModifiedMark();
 }
 
 void TfrmMain::ShowModifiedMark() { setWindowModified(HasUnsavedEdits()); }

@@ -12,6 +12,7 @@
 #include "model/card_list.h"
 #include "model/file_error_text.h"
 #include "model/recovery_files.h"
+#include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/memo_text.h"
@@ -77,12 +78,12 @@ void RecoveryKeeper::Discard() {
 
 void RecoveryKeeper::Keep() {
   ReportWriteError();
-  if (!form_.CardList || form_.CardList->Count() == 0) return;
+  if (!form_.notebook_ || form_.notebook_->Count() == 0) return;
   if (!form_.HasUnsavedEdits()) {
     Discard();
     return;
   }
-  const CardList& list = *form_.CardList;
+  const CardList& list = form_.notebook_->Pages();
   const std::string path = JournalPath(folder_, list.FileName, ::getpid());
   const int memoRevision = form_.MainMemo->document()->revision();
   const QString title = form_.TitleEdit->text();
@@ -136,7 +137,7 @@ void RecoveryKeeper::ReportWriteError() {
 
 void RecoveryKeeper::OfferLeftovers(bool all) {
   // An offer waiting in a box lets the one queued by an open come up: one at a time.
-  if (offering_ || !form_.CardList) return;
+  if (offering_ || !form_.notebook_) return;
   // A box may be up in the middle of an open (a warning about the file): a notebook restored
   // under it would be replaced when the open goes on. Offered once the box is gone.
   if (QApplication::activeModalWidget() != nullptr) {
@@ -148,7 +149,7 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
     bool& flag;
     ~Done() { flag = false; }
   } done{offering_};
-  for (const std::string& path : LeftoverJournals(folder_, form_.CardList->FileName, all)) {
+  for (const std::string& path : LeftoverJournals(folder_, form_.notebook_->FileName(), all)) {
     JournalData data;
     if (!DecodeJournal(ReadWhole(path), data)) {
       const std::string aside = SetJournalAside(path);
@@ -174,9 +175,9 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
 }
 
 bool RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
-  CardList& list = *form_.CardList;
+  Notebook& notebook = *form_.notebook_;
   const bool otherNotebook =
-      data.fileName.empty() ? !form_.Untitled : data.fileName != list.FileName;
+      data.fileName.empty() ? !notebook.Untitled() : data.fileName != notebook.FileName();
   if (otherNotebook) {
     if (form_.AskSave() == IdCancel) return false;
     if (data.fileName.empty()) {
@@ -185,15 +186,12 @@ bool RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
       form_.ShowPage(0, false);
     }
   }
-  const bool sameVersion =
-      data.fileName == list.FileName && SameVersion(data.identity, list.Identity);
-  const int index = ApplyJournal(list, data, !sameVersion);
-  form_.NotebookModified = true;
-  form_.ShowPage(index, false);
-  if (sameVersion) form_.MainMemo->SetSelection(data.caret, 0);
+  const Notebook::Restored restored = notebook.ApplyJournal(data);
+  form_.ShowPage(restored.index, false);
+  if (restored.sameVersion) form_.MainMemo->SetSelection(data.caret, 0);
   ::unlink(path.c_str());
   Keep();
-  if (!sameVersion) {
+  if (!restored.sameVersion) {
     prompts().ShowMessage(&form_,
                           QEL_SJIS("ファイルは前回の編集の後に変更されています") + "\r\n" +
                               (data.fileName.empty() ? QEL_SJIS("無題") : data.fileName) + "\r\n" +

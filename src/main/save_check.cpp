@@ -2,9 +2,8 @@
 
 #include <sys/stat.h>
 
-#include "main/frm_main.h"
-#include "model/card_list.h"
 #include "model/file_identity.h"
+#include "notebook/notebook.h"
 #include "platform/prompts.h"
 #include "text/os_path.h"
 #include "text/sjis_literal.h"
@@ -14,12 +13,12 @@ namespace qel {
 namespace {
 
 // Save As may name the notebook's file in another spelling.
-bool IsNotebookFile(const CardList& list, const std::string& fileName) {
-  if (fileName == list.FileName) return true;
+bool IsNotebookFile(const Notebook& notebook, const std::string& fileName) {
+  if (fileName == notebook.FileName()) return true;
   struct stat st;
   return ::stat(OsPath(fileName).c_str(), &st) == 0 &&
-         static_cast<uint64_t>(st.st_dev) == list.Identity.device &&
-         static_cast<uint64_t>(st.st_ino) == list.Identity.inode;
+         static_cast<uint64_t>(st.st_dev) == notebook.DiskVersion().device &&
+         static_cast<uint64_t>(st.st_ino) == notebook.DiskVersion().inode;
 }
 
 std::string Question(DiskState state, const std::string& fileName) {
@@ -33,13 +32,15 @@ std::string Question(DiskState state, const std::string& fileName) {
 
 }  // namespace
 
-SaveDecision CheckBeforeSave(TfrmMain& form, const std::string& fileName) {
-  const CardList& list = form.Pages();
-  if (!list.Identity.known || !IsNotebookFile(list, fileName)) return SaveDecision::Write;
-  const DiskState state = CompareWithDisk(fileName, list.Identity);
+SaveDecision CheckBeforeSave(QWidget* owner, const Notebook& notebook,
+                             const std::string& fileName) {
+  if (!notebook.DiskVersion().known || !IsNotebookFile(notebook, fileName)) {
+    return SaveDecision::Write;
+  }
+  const DiskState state = CompareWithDisk(fileName, notebook.DiskVersion());
   if (state == DiskState::Unchanged) return SaveDecision::Write;
   prompts().PlaySound(Sound::Question);
-  switch (prompts().ShowMessage(&form, Question(state, fileName), MsgIcon::Warning,
+  switch (prompts().ShowMessage(owner, Question(state, fileName), MsgIcon::Warning,
                                 MsgButtons::SaveSaveAsCancel, IdNo)) {
     case IdYes:
       return SaveDecision::Write;

@@ -2,15 +2,18 @@
 
 #include <string>
 
+class QWidget;
+
 namespace qel {
 
-class TfrmMain;
+class Notebook;
 
 enum class SaveDecision { Write, SaveAs, Cancel };
 
 /// Asked before the notebook's own file is written: when the file is gone or holds other bytes
 /// than the notebook last read or wrote, the user decides (overwrite, save under another name,
-/// or cancel). Any other file, and a notebook never loaded or saved, is written without a question.
-SaveDecision CheckBeforeSave(TfrmMain& form, const std::string& fileName);
+/// or cancel, in a box over owner). Any other file, and a notebook never loaded or saved, is
+/// written without a question.
+SaveDecision CheckBeforeSave(QWidget* owner, const Notebook& notebook, const std::string& fileName);
 
 }  // namespace qel

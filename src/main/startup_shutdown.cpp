@@ -13,6 +13,8 @@
 #include "main/version.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_signals.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -56,19 +58,20 @@ QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, con
 }  // namespace
 
 void TfrmMain::FormCreate(const std::string& commandLineFile) {
-  CardList = std::make_unique<qel::CardList>();
+  notebook_ = std::make_unique<qel::Notebook>();
+  notebookSignals_ = new NotebookSignals(*notebook_, this);
+  connect(notebookSignals_, &NotebookSignals::ModifiedChanged, this, &TfrmMain::ShowModifiedMark);
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
   modelMessages_ = std::make_unique<ModelMessages>();
-  CardList->SetMessageSink(modelMessages_.get());
-  CardList->IDs.SetMessageSink(modelMessages_.get());
+  notebook_->SetMessageSink(modelMessages_.get());
 
   DockStatusBar();
   // Hints of every window and files dropped anywhere reach this window.
   qApp->installEventFilter(this);
   setAcceptDrops(true);
-  new NotebookWatcher(*this);
-  new RecoveryKeeper(*this);
+  watcher_ = new NotebookWatcher(*this);
+  keeper_ = new RecoveryKeeper(*this);
 
   // Start-up goes on to the empty notebook whatever the settings file holds.
   Guarded([this] { ReadSettings(); });
@@ -80,8 +83,7 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
       if (OpenFile(commandLineFile)) ShowPage(0, false);
     });
   }
-  NotebookModified = false;
-  ShowModifiedMark();
+  notebook_->SetModified(false);
 }
 
 void TfrmMain::ReadSettings() {
@@ -152,7 +154,7 @@ void TfrmMain::FormClose() {
   // The user was told at the last close that the settings file cannot be written, and closes
   // again: the window closes without it.
   if (!settingsUnwritable_) WriteSettings();
-  CardList->Clear();
+  notebook_->Close();
 }
 
 void TfrmMain::WriteSettings() {
@@ -201,7 +203,14 @@ void TfrmMain::FormDestroy() {
   destroyed_ = true;
   if (ReturnHistory) ReturnHistory->Clear();
   if (BookmarkList) BookmarkList->Clear();
-  CardList.reset();
+  // Those that follow the notebook go before it.
+  delete keeper_;
+  delete watcher_;
+  delete notebookSignals_;
+  keeper_ = nullptr;
+  watcher_ = nullptr;
+  notebookSignals_ = nullptr;
+  notebook_.reset();
   ReturnHistory.reset();
   BookmarkList.reset();
 }

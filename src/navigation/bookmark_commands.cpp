@@ -4,6 +4,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/error_guard.h"
 
@@ -17,7 +18,7 @@ void TfrmMain::mnuAddMarkClick() {
   item->setData(static_cast<int>(MarkItems.size()));
   connect(item, &QAction::triggered, this,
           [this, item] { Guarded([&] { MarkItemClick(item->data().toInt()); }); });
-  BookmarkList->Push(0, CardList->Items(CurrentIndex).ID, CurrentFileName);
+  BookmarkList->Push(0, notebook_->Page(CurrentIndex).ID, notebook_->FileName());
   mnuMark->addAction(item);
   MarkItems.push_back(item);
 }

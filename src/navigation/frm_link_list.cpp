@@ -39,6 +39,7 @@ TfrmLinkList::TfrmLinkList(TfrmMain& main, const QString& caption, const QString
   LinkRows->setUniformRowHeights(true);
   LinkRows->setSelectionMode(QAbstractItemView::SingleSelection);
   LinkRows->setHeaderLabels(columns);
+  LinkRows->setAccessibleName(QStringLiteral("リンクの一覧"));
   LinkRows->setFont(main.EditorFont());
   LinkRows->header()->setStretchLastSection(true);
   LinkRows->installEventFilter(this);

@@ -3,6 +3,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 #include "text/link_target.h"
@@ -13,11 +14,11 @@ namespace qel {
 // The place left is noted after the save prompt, so that an untitled notebook saved there is
 // left under its new name.
 bool TfrmMain::JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory) {
-  const bool otherNotebook = !IsOpenNotebook(FileName, CurrentFileName);
+  const bool otherNotebook = !IsOpenNotebook(FileName, notebook_->FileName());
   if (otherNotebook && AskSave() == IdCancel) return false;
   const History left = CurrentPlace();
   if (otherNotebook && !OpenFile(FileName)) return false;
-  if (!ShowPage(CardList->IndexOfID(PageID), false)) {
+  if (!ShowPage(notebook_->IndexOfID(PageID), false)) {
     // The controls still show a page of the notebook just replaced.
     if (otherNotebook) ShowPage(0, false);
     return false;

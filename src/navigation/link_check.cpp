@@ -7,6 +7,8 @@
 #include "navigation/link_line.h"
 #include "text/errors.h"
 #include "text/file_name_case.h"
+#include "text/link_scan.h"
+#include "text/link_target.h"
 #include "text/os_path.h"
 
 namespace qel {
@@ -58,7 +60,14 @@ std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
   const PageIndex ownIndex = IndexByID(pages);
   std::vector<BrokenLink> broken;
   for (const PageLink& link : map.Links()) {
-    if (link.kind == LinkKind::Desktop) continue;
+    if (link.kind == LinkKind::Desktop) {
+      const std::string_view text = pages.Items(link.page).Text;
+      const auto written = FirstLink(text.substr(link.offset, link.length));
+      if (written && LinkedFileMissing(written->file, map.FileName(), map.Untitled())) {
+        broken.push_back({&link, LinkProblem::NoSuchFile});
+      }
+      continue;
+    }
     const CardList* target = &pages;
     const PageIndex* index = &ownIndex;
     if (link.kind == LinkKind::OtherNotebook) {

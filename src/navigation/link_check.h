@@ -17,7 +17,7 @@ class CardList;
 // Why a link leads nowhere, or probably to the wrong page.
 enum class LinkProblem {
   NoSuchPage,    // no page of the target notebook has the ID
-  NoSuchFile,    // the target notebook file does not exist
+  NoSuchFile,    // the target notebook file, or the file a link without an ID names, is missing
   CannotRead,    // the target file exists but does not read as a notebook
   TitleChanged,  // the title written before the link is not the target's title
 };
@@ -47,8 +47,8 @@ class OtherNotebooks {
 };
 
 /// The page links of map (made from pages) that lead nowhere, and those whose written title
-/// differs from their target's title, in the map's order. Links that the desktop opens are not
-/// checked.
+/// differs from their target's title, and the links without an ID that name a missing file
+/// (URLs are not checked), in the map's order.
 std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
                                    OtherNotebooks& others);
 

@@ -4,6 +4,7 @@
 #include "navigation/desktop_open.h"
 #include "navigation/link_end.h"
 #include "navigation/link_line.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "platform/memo_links.h"
 #include "platform/qt_text.h"
@@ -30,7 +31,8 @@ std::string LinkToFollow(const ByteMemo& memo) {
 void TfrmMain::WatchLinkEnds() {
   MainMemoLinks->SetBrokenTest([this](const std::string& text) {
     const auto link = FirstLink(text);
-    return link && WhereLinkEnds(*link, *CardList, CurrentFileName, Untitled) != LinkEnd::Leads;
+    return link && WhereLinkEnds(*link, notebook_->Pages(), notebook_->FileName(),
+                                 notebook_->Untitled()) != LinkEnd::Leads;
   });
 }
 
@@ -39,10 +41,11 @@ void TfrmMain::FollowLink(const std::string& text) {
   if (!link) return;
   // A missing notebook gets its box when the jump tries to open it; a missing file still goes to
   // the desktop, which may know better (a mount not yet there).
-  const LinkEnd end = WhereLinkEnds(*link, *CardList, CurrentFileName, Untitled);
+  const std::string& name = notebook_->FileName();
+  const bool untitled = notebook_->Untitled();
+  const LinkEnd end = WhereLinkEnds(*link, notebook_->Pages(), name, untitled);
   if (end != LinkEnd::Leads) {
-    StatusBar->showMessage(ToQString(LinkEndText(end, *link, CurrentFileName, Untitled)),
-                           LinkNoticeMs);
+    StatusBar->showMessage(ToQString(LinkEndText(end, *link, name, untitled)), LinkNoticeMs);
   }
   if (end == LinkEnd::NoSuchPage) return;
   if (link->id.empty()) {
@@ -50,11 +53,12 @@ void TfrmMain::FollowLink(const std::string& text) {
     // notebook's neighbour, not a file wherever the program was started; an untitled notebook
     // leaves it to the current folder.
     if (link->file.empty()) return;
-    const std::string folder = Untitled ? std::string() : DirectoryOf(CurrentFileName);
+    const std::string folder =
+        notebook_->Untitled() ? std::string() : DirectoryOf(notebook_->FileName());
     OpenWithDesktop(OsPath(ShellLinkTarget(folder, std::string(link->file))));
     return;
   }
-  JumpToPage(LinkNotebook(link->file, CurrentFileName, Untitled),
+  JumpToPage(LinkNotebook(link->file, notebook_->FileName(), notebook_->Untitled()),
              StrToIntTrunc(std::string(link->id)), true);
 }
 

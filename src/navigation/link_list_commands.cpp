@@ -9,6 +9,7 @@
 #include "navigation/link_line.h"
 #include "navigation/link_map.h"
 #include "navigation/notebook_folder.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
@@ -80,16 +81,16 @@ void TfrmMain::mnuLinksHereClick() {
   std::vector<LinkPlace> places;
   {
     HourGlass wait;
-    const int32_t id = CardList->Items(CurrentIndex).ID;
-    const LinkMap map(*CardList, CurrentFileName, Untitled);
+    const int32_t id = notebook_->Page(CurrentIndex).ID;
+    const LinkMap map(notebook_->Pages(), notebook_->FileName(), notebook_->Untitled());
     for (const PageLink* link : map.LinksTo(id)) {
-      const CardData& page = CardList->Items(link->page);
+      const CardData& page = notebook_->Page(link->page);
       rows.push_back({ToQString(page.Title), LineOf(page, *link)});
       places.push_back({{}, link->page, 0, link->offset, link->length});
     }
     // Another notebook names this one by its file name: one never saved has none.
-    if (!Untitled) {
-      for (const std::string& name : NotebooksBeside(CurrentFileName)) {
+    if (!notebook_->Untitled()) {
+      for (const std::string& name : NotebooksBeside(notebook_->FileName())) {
         qel::CardList other;
         try {
           if (other.LoadFromFile(name) != 0) continue;
@@ -98,7 +99,7 @@ void TfrmMain::mnuLinksHereClick() {
           continue;
         }
         const QString file = ToQString("[" + NameWithoutDirectory(name) + "] ");
-        for (const PageLink& link : LinksInto(other, name, CurrentFileName, id)) {
+        for (const PageLink& link : LinksInto(other, name, notebook_->FileName(), id)) {
           const CardData& page = other.Items(link.page);
           rows.push_back({file + ToQString(page.Title), LineOf(page, link)});
           places.push_back({name, 0, page.ID, link.offset, link.length});
@@ -121,11 +122,11 @@ void TfrmMain::mnuLinkCheckClick() {
   std::vector<LinkPlace> places;
   {
     HourGlass wait;
-    const LinkMap map(*CardList, CurrentFileName, Untitled);
+    const LinkMap map(notebook_->Pages(), notebook_->FileName(), notebook_->Untitled());
     OtherNotebooks others;
-    for (const BrokenLink& broken : CheckLinks(*CardList, map, others)) {
+    for (const BrokenLink& broken : CheckLinks(notebook_->Pages(), map, others)) {
       const PageLink& link = *broken.link;
-      const CardData& page = CardList->Items(link.page);
+      const CardData& page = notebook_->Page(link.page);
       rows.push_back({ToQString(page.Title), LineOf(page, link), ProblemText(broken.problem)});
       places.push_back({{}, link.page, 0, link.offset, link.length});
     }

@@ -52,8 +52,9 @@ uint64_t TargetKey(int32_t id, std::size_t index) {
 
 }  // namespace
 
-LinkMap::LinkMap(const CardList& pages, const std::string& fileName, bool untitled) {
-  FileParts files(fileName, untitled, notebooks_);
+LinkMap::LinkMap(const CardList& pages, const std::string& fileName, bool untitled)
+    : fileName_(fileName), untitled_(untitled) {
+  FileParts files(fileName_, untitled_, notebooks_);
   pageStarts_.reserve(static_cast<std::size_t>(pages.Count()) + 1);
   for (int page = 0; page < pages.Count(); ++page) {
     pageStarts_.push_back(links_.size());

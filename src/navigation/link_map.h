@@ -37,6 +37,9 @@ class LinkMap {
   /// parts as written).
   LinkMap(const CardList& pages, const std::string& fileName, bool untitled);
 
+  /// The notebook's name and whether it was never saved, as the map was made for them.
+  const std::string& FileName() const { return fileName_; }
+  bool Untitled() const { return untitled_; }
   /// All links, by page position and then by offset.
   const std::vector<PageLink>& Links() const { return links_; }
   /// The file names that following the links to other notebooks opens, each once.
@@ -51,6 +54,8 @@ class LinkMap {
   int PagesLinkingTo(int32_t id, int page) const;
 
  private:
+  std::string fileName_;
+  bool untitled_ = false;
   std::vector<PageLink> links_;
   std::vector<std::string> notebooks_;
   std::vector<std::size_t> pageStarts_;  // index of each page's first link, and the count

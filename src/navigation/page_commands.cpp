@@ -3,6 +3,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "navigation/link_map.h"
+#include "notebook/notebook.h"
 #include "platform/prompts.h"
 #include "text/sjis_literal.h"
 
@@ -10,8 +11,7 @@ namespace qel {
 
 // The page being left is still at CurrentIndex when ShowPage writes its edits back.
 void TfrmMain::mnuPageAddClick() {
-  CardList->InsertCard(CurrentIndex + 1);
-  NotebookModified = true;
+  notebook_->InsertPage(CurrentIndex + 1);
   ShowPage(CurrentIndex + 1, true);
 }
 
@@ -19,8 +19,8 @@ void TfrmMain::mnuPageDelClick() {
   // Nothing of the page may stay pending in the controls once another page is shown.
   StorePage();
   // A deleted page's ID goes to the next new page: the links to it would lead there.
-  const int linking = LinkMap(*CardList, CurrentFileName, Untitled)
-                          .PagesLinkingTo(CardList->Items(CurrentIndex).ID, CurrentIndex);
+  const int linking = LinkMap(notebook_->Pages(), notebook_->FileName(), notebook_->Untitled())
+                          .PagesLinkingTo(notebook_->Page(CurrentIndex).ID, CurrentIndex);
   const std::string question = linking == 0
                                    ? QEL_SJIS("このページを削除しますか?")
                                    : QEL_SJIS("このページは ") + std::to_string(linking) +
@@ -29,10 +29,9 @@ void TfrmMain::mnuPageDelClick() {
   if (prompts().ShowMessage(this, question, MsgIcon::Question, MsgButtons::YesNo,
                             linking == 0 ? IdYes : IdNo) != IdYes)
     return;
-  NotebookModified = true;
-  CardList->RemoveCard(CurrentIndex);
+  notebook_->RemovePage(CurrentIndex);
   // Removing the only page leaves a fresh empty one at position 0.
-  ShowPage(CurrentIndex == CardList->Count() ? CurrentIndex - 1 : CurrentIndex, false);
+  ShowPage(CurrentIndex == notebook_->Count() ? CurrentIndex - 1 : CurrentIndex, false);
 }
 
 }  // namespace qel

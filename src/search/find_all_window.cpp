@@ -54,8 +54,11 @@ void TFindAllWindow::CreateControls() {
   auto* label = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
   FindEdit = NewDialogTextField(this);
   label->setBuddy(FindEdit);
+  // Without the access key that the label carries in brackets.
+  FindEdit->setAccessibleName(QStringLiteral("検索する文字列"));
   RefreshButton = new QPushButton(QStringLiteral("更新(&R)"), this);
   RefreshButton->setToolTip(QStringLiteral("もう一度検索します (F5)"));
+  RefreshButton->setAccessibleDescription(RefreshButton->toolTip());
   // Enter in the find field searches at once instead of pressing a button.
   RefreshButton->setAutoDefault(false);
 
@@ -76,9 +79,11 @@ void TFindAllWindow::CreateControls() {
   HitView->setEditTriggers(QAbstractItemView::NoEditTriggers);
   HitView->setItemDelegateForColumn(HitListModel::LineColumn, new HitLineDelegate(HitView));
   HitView->header()->setStretchLastSection(true);
+  HitView->setAccessibleName(QStringLiteral("検索結果"));
   HitView->header()->resizeSection(HitListModel::TitleColumn, 140);
   HitView->header()->resizeSection(HitListModel::PlaceColumn, 48);
   StatusLine = new QLabel(this);
+  StatusLine->setAccessibleDescription(QStringLiteral("検索の状況"));
 
   auto* textRow = new QHBoxLayout;
   textRow->addWidget(label);
@@ -94,6 +99,13 @@ void TFindAllWindow::CreateControls() {
   layout->addLayout(options);
   layout->addWidget(HitView, 1);
   layout->addWidget(StatusLine);
+  // Tab goes through the options row by row, as they are read.
+  setTabOrder(FindEdit, RefreshButton);
+  setTabOrder(RefreshButton, MatchCaseBox);
+  setTabOrder(MatchCaseBox, TitlesBox);
+  setTabOrder(TitlesBox, IgnoreWidthBox);
+  setTabOrder(IgnoreWidthBox, IgnoreKanaBox);
+  setTabOrder(IgnoreKanaBox, HitView);
 
   pause_.setSingleShot(true);
   pause_.setInterval(kTypingPauseMs);

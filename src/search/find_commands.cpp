@@ -4,6 +4,7 @@
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/prompts.h"
@@ -84,7 +85,8 @@ bool TfrmMain::FindStep(const std::string& findText, bool matchCase, bool down) 
     offset = FindBackward(start, pattern, text, matchCase);
   }
   if (offset < 0) {
-    const PageHit hit = FindInOtherPages(*CardList, CurrentIndex, pattern, matchCase, down);
+    const PageHit hit =
+        FindInOtherPages(notebook_->Pages(), CurrentIndex, pattern, matchCase, down);
     if (hit.page < 0) return false;
     ShowPage(hit.page, true);
     offset = hit.offset;
@@ -137,14 +139,13 @@ void TfrmMain::ReplaceDialogReplaceAll() {
   StorePage();
   int64_t count = 0;
   int lastChanged = -1;
-  for (int i = CurrentIndex; i < CardList->Count(); ++i) {
+  for (int i = CurrentIndex; i < notebook_->Count(); ++i) {
     const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
-    const int replaced =
-        ReplaceAll(CardList->Items(i).Text, start, findText, replaceText, dialog.MatchCase());
+    std::string text = notebook_->Page(i).Text;
+    const int replaced = ReplaceAll(text, start, findText, replaceText, dialog.MatchCase());
     if (replaced == 0) continue;
-    CardList->MarkChanged(i);
-    // Set at once, so that pages already changed are never taken for unchanged.
-    NotebookModified = true;
+    // Each page at once, so that pages already changed are never taken for unchanged.
+    notebook_->SetText(i, std::move(text));
     count += replaced;
     lastChanged = i;
   }

@@ -20,6 +20,8 @@ TFindDialog::TFindDialog(QWidget* parent) : QDialog(parent) {
   auto* label = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
   FindEdit = NewDialogTextField(this);
   label->setBuddy(FindEdit);
+  // Without the access key that the label carries in brackets.
+  FindEdit->setAccessibleName(QStringLiteral("検索する文字列"));
   MatchCaseBox = new QCheckBox(QStringLiteral("大文字と小文字を区別する(&C)"), this);
 
   auto* direction = new QGroupBox(QStringLiteral("方向"), this);

@@ -19,9 +19,12 @@ TReplaceDialog::TReplaceDialog(QWidget* parent) : QDialog(parent) {
   auto* findLabel = new QLabel(QStringLiteral("検索する文字列(&N):"), this);
   FindEdit = NewDialogTextField(this);
   findLabel->setBuddy(FindEdit);
+  // Without the access keys that the labels carry in brackets.
+  FindEdit->setAccessibleName(QStringLiteral("検索する文字列"));
   auto* replaceLabel = new QLabel(QStringLiteral("置換後の文字列(&P):"), this);
   ReplaceEdit = NewDialogTextField(this);
   replaceLabel->setBuddy(ReplaceEdit);
+  ReplaceEdit->setAccessibleName(QStringLiteral("置換後の文字列"));
   MatchCaseBox = new QCheckBox(QStringLiteral("大文字と小文字を区別する(&C)"), this);
 
   FindNextButton = new QPushButton(QStringLiteral("次を検索(&F)"), this);

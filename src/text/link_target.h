@@ -18,4 +18,10 @@ std::string LinkNotebook(std::string_view file, const std::string& notebook, boo
 /// empty or the same name with a-z equal to A-Z.
 bool IsOpenNotebook(const std::string& target, const std::string& openNotebook);
 
+/// Whether a link without an ID, with this file part, in the notebook named notebook (untitled:
+/// never saved, which leaves a relative name to the current folder), names a file that does not
+/// exist where following the link looks for it. A URL, an empty or blank name, and a name with
+/// no path of its own are not taken for missing files.
+bool LinkedFileMissing(std::string_view file, const std::string& notebook, bool untitled);
+
 }  // namespace qel

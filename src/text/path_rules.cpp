@@ -25,7 +25,7 @@ std::size_t FindLast(const std::string& s, char c) {
 
 }  // namespace
 
-// The characters of a scheme are ASCII, so the bytes can be taken one by one.
+// A URL's scheme is ASCII, so the bytes can be taken one by one.
 bool HasUrlScheme(const std::string& s) {
   const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
   if (s.empty() || !isLetter(s[0])) return false;

@@ -22,15 +22,14 @@ std::string NameWithoutDirectory(const std::string& name);
 /// empty, so that a notebook opened by a bare name completes a bare name to itself.
 std::string CompleteName(const std::string& directory, const std::string& name);
 
-/// Whether s begins with the scheme of a URL, which the desktop opens as a URL rather than as a
-/// file: a letter, then letters, digits, "+", "-" or ".", then ":".
-bool HasUrlScheme(const std::string& s);
-
 /// A shell link's target completed as the desktop is to get it: a relative path is completed
 /// with directory (CompleteName). An absolute path, a URL (a letter, then letters, digits, "+",
 /// "-" or ".", then ":", as in "https:" or "mailto:") and any target when directory is empty stay
 /// as written.
 std::string ShellLinkTarget(const std::string& directory, const std::string& target);
+
+/// Whether target starts with a URL scheme as ShellLinkTarget takes it.
+bool HasUrlScheme(const std::string& target);
 
 /// The text from the last "." after the last "/", with a-z of single-byte characters in upper
 /// case; empty when there is none.

@@ -35,6 +35,7 @@ QPushButton* CreateButton(QWidget* parent, const char* caption, int left, int to
 void SetHint(QWidget* control, const char* hint) {
   control->setToolTip(QString::fromUtf8(hint));
   control->setStatusTip(QString::fromUtf8(hint));
+  control->setAccessibleDescription(QString::fromUtf8(hint));
 }
 
 }  // namespace
@@ -57,6 +58,7 @@ void TfrmList::CreateControls() {
   TitleList->setGeometry(0, kListTop, 289, 169);
   TitleList->setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 15));
   TitleList->setContextMenuPolicy(Qt::CustomContextMenu);
+  TitleList->setAccessibleName(QStringLiteral("ページのタイトル"));
   TitleList->installEventFilter(this);
 
   btnExit = CreateButton(this, "終了", 0, 0);

@@ -7,6 +7,7 @@
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
+#include "notebook/notebook.h"
 #include "platform/byte_memo.h"
 #include "titlelist/frm_list.h"
 #include "titlelist/link_text.h"
@@ -66,7 +67,7 @@ void TfrmMain::OpenTitleList(const ListUse& use) {
   list.ListMode = use.listMode;
   list.setWindowTitle(QString::fromUtf8(use.caption));
   ShowButtons(list, use.buttons);
-  FillRows(list, *CardList, CurrentFileName, use.sorted);
+  FillRows(list, notebook_->Pages(), notebook_->FileName(), use.sorted);
   list.exec();
   const QRect bounds = list.Bounds();
   ListWindowLeft = bounds.left();
@@ -92,7 +93,7 @@ void TfrmMain::mnuLinkInsertClick() {
 void TfrmMain::mnuPageEditClick() {
   StorePage();
   OpenTitleList({"ページ編集", TfrmList::JumpMode, {&TfrmList::BtnUp, &TfrmList::BtnDown}, false});
-  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(CardList->Count()));
+  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
   MainMemo->setFocus();
 }
 

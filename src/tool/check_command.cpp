@@ -4,6 +4,7 @@
 
 #include "model/card_list.h"
 #include "text/errors.h"
+#include "text/link_target.h"
 #include "tool/commands.h"
 #include "tool/notebook_input.h"
 #include "tool/page_links.h"
@@ -86,9 +87,12 @@ int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
     for (int i = 0; i < pages.Count(); ++i) {
       const CardData& page = pages.Items(i);
       for (const Link& link : ScanLinks(page.Text)) {
-        // A link without an ID names a file for the desktop to open, as written.
-        if (link.id.empty()) continue;
-        const std::string why = Broken(resolver, pages, link, others, io);
+        std::string why;
+        if (!link.id.empty()) {
+          why = Broken(resolver, pages, link, others, io);
+        } else if (LinkedFileMissing(link.file, pages.FileName, false)) {
+          why = io.Say({"リンク先のファイルがありません", "no such file"});
+        }
         if (why.empty()) continue;
         broken = true;
         out += NotebookLabel(notebook, io) + ':' + std::to_string(page.ID) + ':' +

@@ -7,6 +7,7 @@
 #include "text/codec.h"
 #include "text/errors.h"
 #include "text/os_path.h"
+#include "text/path_rules.h"
 #include "tool/utf8_text.h"
 
 namespace qel {
@@ -112,8 +113,8 @@ std::optional<std::string> HtmlLinks::FileHref(const ExportedNotebook& from,
   if (file.empty()) return std::nullopt;
   auto known = fileHrefs_.find({from.folder, file});
   if (known == fileHrefs_.end()) {
-    // As written, from the folder the program runs in, as the desktop gets it.
-    const auto real = RealPath(OsPath(file));
+    // Where following the link looks for it: a relative name beside the notebook.
+    const auto real = RealPath(OsPath(ShellLinkTarget(DirectoryOf(from.pages.FileName), file)));
     known = fileHrefs_
                 .emplace(std::make_pair(from.folder, file),
                          real ? std::optional(RelativeUrl(outputFolder_ + "/" + from.folder, *real))

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -59,9 +60,9 @@ TEST_F(AboutAndHelp, HelpOpensAtItsContentsAndClosesWithTheWindow) {
   HelpViewer* viewer = w.findChild<HelpViewer*>(QStringLiteral("HelpWindow"));
   EXPECT_TRUE(viewer->isVisible());
   EXPECT_TRUE(viewer->isWindow());
-  EXPECT_EQ(viewer->source().fileName(), QStringLiteral("index.html"));
-  EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("目次")));
-  EXPECT_TRUE(viewer->toPlainText().contains(QStringLiteral("戻る")));
+  EXPECT_EQ(viewer->Browser->source().fileName(), QStringLiteral("index.html"));
+  EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("目次")));
+  EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("戻る")));
 
   Control<QAction>(w, "mnuContents")->trigger();
   EXPECT_EQ(w.findChild<HelpViewer*>(QStringLiteral("HelpWindow")), viewer);
@@ -84,11 +85,38 @@ TEST_F(AboutAndHelp, HelpOpensWhollyOnTheScreenAlsoBesideAWindowNearItsEdge) {
       << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
 }
 
+// A screen reader announces the help as a window of its own and follows the focus into the
+// document, which the window gives it when it becomes active; Esc closes it.
+TEST_F(AboutAndHelp, HelpIsAWindowThatTakesTheFocusAndClosesWithEscape) {
+  TfrmMain& w = Window();
+  Control<QAction>(w, "mnuContents")->trigger();
+  HelpViewer* viewer = Control<HelpViewer>(w, "HelpWindow");
+  ASSERT_NE(viewer, nullptr);
+  // A transient window counts as active while its owner is: wait for the viewer itself.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == viewer; }));
+
+  QAccessibleInterface* window = QAccessible::queryAccessibleInterface(viewer);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->role(), QAccessible::Dialog);
+  EXPECT_EQ(window->text(QAccessible::Name), QStringLiteral("QEL ヘルプ"));
+  QAccessibleInterface* document = QAccessible::queryAccessibleInterface(viewer->Browser);
+  EXPECT_FALSE(document->text(QAccessible::Name).isEmpty());
+  EXPECT_EQ(QApplication::focusWidget(), viewer->Browser);
+
+  QTest::keyClick(viewer->Browser, Qt::Key_Escape);
+  EXPECT_FALSE(viewer->isVisible());
+  EXPECT_TRUE(w.isVisible());
+  // It opens again, at its contents.
+  Control<QAction>(w, "mnuContents")->trigger();
+  EXPECT_TRUE(viewer->isVisible());
+}
+
 TEST_F(AboutAndHelp, MissingHelpIsReportedInTheViewer) {
   HelpViewer viewer(nullptr);
   viewer.ShowContents("/nonexistent/help/index.html");
-  EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("見つかりません")));
-  EXPECT_TRUE(viewer.toPlainText().contains(QStringLiteral("/nonexistent/help/index.html")));
+  EXPECT_TRUE(viewer.Browser->toPlainText().contains(QStringLiteral("見つかりません")));
+  EXPECT_TRUE(
+      viewer.Browser->toPlainText().contains(QStringLiteral("/nonexistent/help/index.html")));
 }
 
 TEST_F(AboutAndHelp, HelpIsFoundBesideTheProgramOrInstalled) {

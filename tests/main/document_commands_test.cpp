@@ -75,7 +75,7 @@ TEST_F(DocumentCommandsTest, AskSaveAnswers) {
     EXPECT_EQ(asked.defaultButton, IdYes);
     EXPECT_EQ(prompts.sounds.back(), Sound::Question);
     EXPECT_EQ(ReadFile(name).find("edit one") != std::string::npos, c.saved);
-    EXPECT_EQ(State(*form).NotebookModified(), !c.saved);
+    EXPECT_EQ(State(*form).Notebook().Modified(), !c.saved);
   }
 }
 
@@ -95,7 +95,7 @@ TEST_F(DocumentCommandsTest, NewAfterNoGivesOneEmptyUntitledPage) {
   form->mnuNewClick();
   EXPECT_EQ(State(*form).CardList().Count(), 2);
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
 
   prompts.AnswerMessage(IdNo);
   form->mnuNewClick();
@@ -104,9 +104,9 @@ TEST_F(DocumentCommandsTest, NewAfterNoGivesOneEmptyUntitledPage) {
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "");
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "");
   EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
-  EXPECT_TRUE(State(*form).Untitled());
-  EXPECT_FALSE(State(*form).NotebookModified());
-  EXPECT_EQ(State(*form).CurrentFileName(), "");
+  EXPECT_TRUE(State(*form).Notebook().Untitled());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
+  EXPECT_EQ(State(*form).Notebook().FileName(), "");
   EXPECT_EQ(State(*form).CardList().FileName, "");
   EXPECT_EQ(HistoryCount(), 1);
 }
@@ -122,8 +122,8 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   EXPECT_TRUE(prompts.saveDialogs[0].overwritePrompt);
   EXPECT_EQ(prompts.saveDialogs[0].folder, "");  // no notebook folder yet: the last one used
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "draft");
-  EXPECT_TRUE(State(*form).NotebookModified());
-  EXPECT_TRUE(State(*form).Untitled());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_TRUE(State(*form).Notebook().Untitled());
 
   const std::string name = dir.File("draft.qel");
   prompts.AnswerMessage(IdYes);
@@ -132,8 +132,8 @@ TEST_F(DocumentCommandsTest, YesOnAnUntitledNotebookAsksForAName) {
   form->mnuOpenClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
   EXPECT_EQ(Caption(), "QEL -[" + name + "]");
-  EXPECT_FALSE(State(*form).Untitled());
-  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_FALSE(State(*form).Notebook().Untitled());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
 }
 
 TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
@@ -141,16 +141,16 @@ TEST_F(DocumentCommandsTest, SaveOnAnUntitledNotebookIsSaveAs) {
   prompts.AnswerSave(std::nullopt);
   form->mnuSaveClick();
   EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  EXPECT_TRUE(State(*form).Untitled());
+  EXPECT_TRUE(State(*form).Notebook().Untitled());
 
   const std::string name = dir.File("new.qel");
   prompts.AnswerSave(name);
   form->mnuSaveClick();
   EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "", "draft\r\n"}}));
   EXPECT_EQ(Caption(), "QEL -[" + name + "]");
-  EXPECT_EQ(State(*form).CurrentFileName(), name);
-  EXPECT_FALSE(State(*form).Untitled());
-  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_EQ(State(*form).Notebook().FileName(), name);
+  EXPECT_FALSE(State(*form).Notebook().Untitled());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
 }
 
 TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
@@ -167,7 +167,7 @@ TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
   prompts.AnswerSave(copy);
   form->mnuSaveAsClick();
   EXPECT_EQ(ReadFile(copy), NotebookBytes(kTwoPages));
-  EXPECT_EQ(State(*form).CurrentFileName(), copy);
+  EXPECT_EQ(State(*form).Notebook().FileName(), copy);
   EXPECT_EQ(State(*form).CardList().FileName, copy);
 }
 
@@ -202,7 +202,7 @@ TEST_F(DocumentCommandsTest, OpenWithNoThenCancelledDialogKeepsTheChanges) {
   prompts.AnswerMessage(IdNo);
   prompts.AnswerOpen(std::nullopt);
   form->mnuOpenClick();
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
   EXPECT_EQ(State(*form).CardList().Items(0).Text, "edit one\r\n");
 
   prompts.AnswerMessage(IdCancel);
@@ -248,7 +248,7 @@ TEST_F(DocumentCommandsTest, AnErrorPartWayThroughALoadChangesNothing) {
   prompts.AnswerOpen(bad);
   EXPECT_THROW(form->mnuOpenClick(), ConvertError);
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
-  EXPECT_EQ(State(*form).CurrentFileName(), a);
+  EXPECT_EQ(State(*form).Notebook().FileName(), a);
   EXPECT_EQ(State(*form).CardList().Count(), 2);
   EXPECT_EQ(ShownID(), 2);
   EXPECT_EQ(HistoryCount(), 1);
@@ -279,8 +279,8 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
     const RecordedMessage& said = prompts.messages.back();
     EXPECT_EQ(said.text, CannotSave(name, reason));
     EXPECT_EQ(said.icon, MsgIcon::Warning);
-    EXPECT_TRUE(State(*form).Untitled());
-    EXPECT_TRUE(State(*form).NotebookModified());
+    EXPECT_TRUE(State(*form).Notebook().Untitled());
+    EXPECT_TRUE(State(*form).Notebook().Modified());
     EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]*"));
     EXPECT_NE(Control<ByteMemo>(*form, "MainMemo")->Text().find("draft "), std::string::npos);
   }

@@ -72,7 +72,7 @@ TEST_F(EditCommands, ActOnTheTextAreaWhileTheTitleHasTheFocus) {
 
   // Cut and paste count as edits of the page.
   Control<QPushButton>(w, "BtnForward")->click();
-  EXPECT_TRUE(State(w).NotebookModified());
+  EXPECT_TRUE(State(w).Notebook().Modified());
   EXPECT_EQ(State(w).CardList().Items(0).Text, "hello worldhello world");
 }
 

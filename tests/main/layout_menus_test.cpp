@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -10,6 +11,7 @@
 #include "main/frm_main.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "support/accessible_names.h"
 #include "support/notebook_window.h"
 
 namespace qel::test {
@@ -69,6 +71,40 @@ QWidget* NextTabStop(QWidget* widget) {
 }
 
 // Also when run from the build tree, where the desktop's icon theme does not know QEL yet.
+// What a screen reader says for each control: its role, its name and the hint as the
+// description.
+TEST_F(Layout, EveryControlHasAJapaneseNameAndItsHintAsDescription) {
+  TfrmMain& w = Window();
+  const struct {
+    const char* control;
+    QAccessible::Role role;
+    const char* name;
+    const char* description;
+  } controls[] = {
+      {"BtnIndex", QAccessible::Button, "目次", "ファイルの先頭ページへ"},
+      {"BtnFind", QAccessible::Button, "検索", "文字列検索"},
+      {"ButTitle", QAccessible::Button, "タイトル", "タイトル一覧"},
+      {"BtnReturn", QAccessible::Button, "戻る", "前に見たページへ"},
+      {"BtnBack", QAccessible::Button, "前のページ", "前のページ"},
+      {"BtnForward", QAccessible::Button, "次のページ", "次のページ"},
+      {"TitleEdit", QAccessible::EditableText, "タイトル", "タイトル入力"},
+      {"MainMemo", QAccessible::EditableText, "本文", ""},
+      {"StatusBar", QAccessible::StatusBar, "ステータスバー", ""},
+      {"StatusPanels[0]", QAccessible::StaticText, "1 : 1", "ページの位置とページ数"},
+      {"StatusPanels[1]", QAccessible::StaticText, "ID: 1", "ページ ID"},
+  };
+  for (const auto& c : controls) {
+    SCOPED_TRACE(c.control);
+    QAccessibleInterface* access =
+        QAccessible::queryAccessibleInterface(Control<QWidget>(w, c.control));
+    ASSERT_NE(access, nullptr);
+    EXPECT_EQ(access->role(), c.role);
+    EXPECT_EQ(access->text(QAccessible::Name), QString::fromUtf8(c.name));
+    EXPECT_EQ(access->text(QAccessible::Description), QString::fromUtf8(c.description));
+  }
+  EXPECT_EQ(UnnamedControls(w), std::vector<std::string>());
+}
+
 TEST_F(Layout, WindowHasTheProgramIcon) { EXPECT_FALSE(Window().windowIcon().isNull()); }
 
 TEST_F(Layout, TabOrderStartsWithTheTextArea) {

@@ -49,7 +49,7 @@ TEST_F(NotebookWatcherTest, UnmodifiedNotebookIsReadAgainOnTheSamePage) {
   EXPECT_EQ(State(*form).CurrentIndex(), 2);
   EXPECT_EQ(ShownID(), 2);
   EXPECT_EQ(State(*form).CardList().Count(), 4);
-  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
   EXPECT_EQ(Control<QStatusBar>(*form, "StatusBar")->currentMessage(),
             QStringLiteral("ほかで変更されたファイルを読み込み直しました"));
 
@@ -115,7 +115,7 @@ TEST_F(NotebookWatcherTest, UnsavedEditsAreKeptOrDroppedAsTheUserSays) {
   WriteFile(name, NotebookBytes({{1, "A", "theirs again\r\n"}}));
   ASSERT_TRUE(WaitForText("theirs again\r\n"));
   EXPECT_EQ(prompts.messages.size(), 3u);
-  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
   EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
 }
 

@@ -24,9 +24,10 @@ class PageView : public MainWindowTest {
     SetPages({QEL_SJIS("一"), QEL_SJIS("二"), QEL_SJIS("三")});
     TfrmMain& w = Window();
     for (int i = 0; i < 3; ++i) {
-      State(w).CardList().Items(i).Text =
-          QEL_SJIS("本文") + std::to_string(i) + "\r\n" + QEL_SJIS("次の行");
+      State(w).Notebook().SetText(
+          i, QEL_SJIS("本文") + std::to_string(i) + "\r\n" + QEL_SJIS("次の行"));
     }
+    State(w).Notebook().SetModified(false);
     w.ShowPage(0, false);
     return w;
   }
@@ -46,7 +47,7 @@ TEST_F(PageView, ShowPageDisplaysThePageAndTheStatusBar) {
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->SelStart(), 0);
   EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->CanUndo());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
-  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_FALSE(State(w).Notebook().Modified());
 }
 
 TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
@@ -59,7 +60,7 @@ TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
     SCOPED_TRACE(index);
     EXPECT_FALSE(w.ShowPage(index, true));
     EXPECT_EQ(State(w).CardList().Items(2).Text, edited);
-    EXPECT_TRUE(State(w).NotebookModified());
+    EXPECT_TRUE(State(w).Notebook().Modified());
     EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
     EXPECT_EQ(State(w).CurrentIndex(), 2);
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), edited);
@@ -71,17 +72,18 @@ TEST_F(PageView, InvalidIndexStoresTheEditsAndChangesNothingElse) {
 TEST_F(PageView, StorePageCopiesOnlyWhatWasEdited) {
   TfrmMain& w = ThreePages();
   // Changed behind the controls' back: a copy from the controls would undo this.
-  State(w).CardList().Items(0).Text = "behind";
+  State(w).Notebook().SetText(0, "behind");
+  State(w).Notebook().SetModified(false);
   w.StorePage();
   EXPECT_EQ(State(w).CardList().Items(0).Text, "behind");
-  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_FALSE(State(w).Notebook().Modified());
 
   Control<ByteLineEdit>(w, "TitleEdit")->setFocus();
   QTest::keyClick(Control<ByteLineEdit>(w, "TitleEdit"), Qt::Key_X);
   ASSERT_TRUE(w.ShowPage(1, false));
   EXPECT_EQ(State(w).CardList().Items(0).Title, "x" + QEL_SJIS("一"));
   EXPECT_EQ(State(w).CardList().Items(0).Text, "behind");
-  EXPECT_TRUE(State(w).NotebookModified());
+  EXPECT_TRUE(State(w).Notebook().Modified());
 }
 
 TEST_F(PageView, TypingAndDeletingStillCountsAsAnEdit) {
@@ -90,22 +92,22 @@ TEST_F(PageView, TypingAndDeletingStillCountsAsAnEdit) {
   QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_A);
   QTest::keyClick(Control<ByteMemo>(w, "MainMemo"), Qt::Key_Backspace);
   ASSERT_TRUE(w.ShowPage(1, false));
-  EXPECT_TRUE(State(w).NotebookModified());
+  EXPECT_TRUE(State(w).Notebook().Modified());
 }
 
 TEST_F(PageView, RecordedMovesPushThePlaceLeft) {
   TfrmMain& w = ThreePages();
-  State(w).CurrentFileName() = "A.QEL";
+  const std::string name = dir.File("A.QEL");
+  ASSERT_EQ(State(w).Notebook().SaveAs(name), 0);
   Control<ByteMemo>(w, "MainMemo")->SetSelection(4, 2);  // after 本文, in bytes
   ASSERT_TRUE(w.ShowPage(2, true));
   ASSERT_EQ(State(w).ReturnHistory().Count(), 1);
   EXPECT_EQ(State(w).ReturnHistory().Items(0).CaretPos, 4);
   EXPECT_EQ(State(w).ReturnHistory().Items(0).PageID, 1);
-  EXPECT_EQ(State(w).ReturnHistory().Items(0).FileName, "A.QEL");
+  EXPECT_EQ(State(w).ReturnHistory().Items(0).FileName, name);
 
   // The contents page shown again records itself each time and puts the caret at the start.
-  State(w).CurrentFileName().clear();
-  w.ShowPage(0, false);
+  ThreePages();
   for (int i = 0; i < 3; ++i) {
     Control<ByteMemo>(w, "MainMemo")->SetSelection(7, 0);  // after the CR LF
     ASSERT_TRUE(w.ShowPage(0, true));
@@ -148,7 +150,7 @@ TEST_F(PageView, PagesShownLatelyNeverComeBackStale) {
 
   // A text set by any other route.
   w.ShowPage(0, true);
-  State(w).CardList().Items(1).Text = "changed elsewhere";
+  State(w).Notebook().SetText(1, "changed elsewhere");
   w.ShowPage(1, true);
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "changed elsewhere");
 }
@@ -175,8 +177,8 @@ TEST_F(PageView, AnotherNotebookWithTheSameIdsShowsItsOwnPages) {
 TEST_F(PageView, PanelsShowPositionCountAndId) {
   SetPages(std::vector<std::string>(12, "t"));
   TfrmMain& w = Window();
-  State(w).CardList().RemoveCard(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
-  State(w).CardList().InsertCard(11);
+  State(w).Notebook().RemovePage(0);  // IDs 2..12 remain, then a fresh one at the end takes 1
+  State(w).Notebook().InsertPage(11);
   State(w).CurrentIndex() = 0;
   ASSERT_TRUE(w.ShowPage(2, false));
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("3 : 12"));
@@ -211,7 +213,7 @@ TEST_F(PageView, HintsOfAnyWindowReachPanelTwo) {
 TEST_F(PageView, ModelMessagesBecomeWarningBoxesWithTheBeep) {
   TfrmMain& w = Window();
   prompts.AnswerMessage(IdOk);
-  EXPECT_FALSE(State(w).CardList().RemoveCard(99));
+  EXPECT_FALSE(State(w).Notebook().RemovePage(99));
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);

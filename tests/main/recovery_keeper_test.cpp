@@ -125,7 +125,7 @@ TEST_F(RecoveryKeeperTest, OpeningANotebookOffersItsLeftJournal) {
   EXPECT_EQ(prompts.messages[1].buttons, MsgButtons::YesNo);
   EXPECT_EQ(State(*form).CardList().Items(0).Text, "lost one\r\n");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
   EXPECT_FALSE(std::filesystem::exists(left));
   // Discarding one removes it without touching the notebook.
   const std::string again = LeaveJournal(data);
@@ -204,7 +204,7 @@ TEST_F(RecoveryKeeperTest, OfferWaitsForTheBoxesOfTheOpen) {
   ASSERT_EQ(State(*form).CardList().Count(), 3);
   EXPECT_EQ(State(*form).CardList().Items(2).Text, "lost one\r\n");
   EXPECT_EQ(State(*form).CurrentIndex(), 2);
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
 }
 
 TEST_F(RecoveryKeeperTest, ChangedFileGetsTheJournaledPagesAtTheEnd) {
@@ -241,10 +241,10 @@ TEST_F(RecoveryKeeperTest, StartOffersAnUntitledNotebooksJournal) {
   Settle();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text.rfind(Offer(QEL_SJIS("無題")), 0), 0u);
-  EXPECT_TRUE(State(*form).Untitled());
+  EXPECT_TRUE(State(*form).Notebook().Untitled());
   ASSERT_EQ(State(*form).CardList().Count(), 2);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "first\r\n");
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
 }
 
 TEST_F(RecoveryKeeperTest, CorruptJournalIsReportedAndKeptAside) {

@@ -115,7 +115,7 @@ TEST_F(SaveCheckTest, CancelWritesNothingAndKeepsTheEdits) {
     } else {
       EXPECT_EQ(ReadFile(name), NotebookBytes(kTheirs));
     }
-    EXPECT_TRUE(State(*form).NotebookModified());
+    EXPECT_TRUE(State(*form).Notebook().Modified());
     EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
   }
 }
@@ -127,7 +127,7 @@ TEST_F(SaveCheckTest, OverwriteWritesAndAsksNoMoreForThatVersion) {
     prompts.AnswerMessage(IdYes);
     form->mnuSaveClick();
     EXPECT_EQ(ReadFile(name), Mine());
-    EXPECT_FALSE(State(*form).NotebookModified());
+    EXPECT_FALSE(State(*form).Notebook().Modified());
     form->mnuSaveClick();  // no question: the file is now what QEL wrote
   }
   EXPECT_EQ(prompts.messages.size(), Writers().size());
@@ -145,15 +145,15 @@ TEST_F(SaveCheckTest, SaveUnderAnotherNameLeavesTheOtherVersion) {
     if (!writer.deletes) {
       EXPECT_EQ(ReadFile(name), NotebookBytes(kTheirs));
     }
-    EXPECT_EQ(State(*form).CurrentFileName(), other);
-    EXPECT_FALSE(State(*form).NotebookModified());
+    EXPECT_EQ(State(*form).Notebook().FileName(), other);
+    EXPECT_FALSE(State(*form).Notebook().Modified());
     // Cancelling the Save dialog writes nothing.
     const std::string again = EditThenChange(writer);
     prompts.AnswerMessage(IdNo);
     prompts.AnswerSave(std::nullopt);
     form->mnuSaveClick();
-    EXPECT_TRUE(State(*form).NotebookModified());
-    EXPECT_EQ(State(*form).CurrentFileName(), again);
+    EXPECT_TRUE(State(*form).Notebook().Modified());
+    EXPECT_EQ(State(*form).Notebook().FileName(), again);
   }
 }
 
@@ -162,12 +162,12 @@ TEST_F(SaveCheckTest, CancelInTheSavePromptAbandonsTheCommand) {
   prompts.AnswerMessage(IdYes);     // save the changes?
   prompts.AnswerMessage(IdCancel);  // the file changed elsewhere
   form->mnuNewClick();
-  EXPECT_EQ(State(*form).CurrentFileName(), name);
+  EXPECT_EQ(State(*form).Notebook().FileName(), name);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
   EXPECT_EQ(ReadFile(name), NotebookBytes(kTheirs));
   prompts.AnswerMessage(IdNo);  // going on without saving asks nothing more
   form->mnuNewClick();
-  EXPECT_TRUE(State(*form).Untitled());
+  EXPECT_TRUE(State(*form).Notebook().Untitled());
 }
 
 }  // namespace

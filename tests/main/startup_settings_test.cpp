@@ -42,7 +42,7 @@ TEST_F(StartUp, WithoutSettingsFileUsesTheDefaults) {
   EXPECT_FALSE(State(w).FileType());
   EXPECT_FALSE(Control<QMenu>(w, "mnuMark")->menuAction()->isVisible());
   EXPECT_FALSE(Control<QMenu>(w, "mnuMark")->menuAction()->isEnabled());
-  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_FALSE(State(w).Notebook().Modified());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   EXPECT_EQ(State(w).BookmarkList().Count(), 0);
 }
@@ -179,7 +179,7 @@ TEST_F(StartUp, OpensTheNotebookOfTheCommandLineWithoutHistory) {
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->text(), QStringLiteral("ID: 5"));
   EXPECT_TRUE(w.windowTitle().contains(QString::fromStdString(dir.File("a.qel"))));
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
-  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_FALSE(State(w).Notebook().Modified());
 }
 
 TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
@@ -189,8 +189,8 @@ TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(State(w).CardList().Count(), 1);
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("1 : 1"));
-  EXPECT_TRUE(State(w).Untitled());
-  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_TRUE(State(w).Notebook().Untitled());
+  EXPECT_FALSE(State(w).Notebook().Modified());
 }
 
 TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
@@ -202,8 +202,8 @@ TEST_F(StartUp, NotebookThatStopsLoadingWithAnErrorLeavesTheEmptyOne) {
   EXPECT_EQ(prompts.messages[0].text, ToCp932("'x' は整数ではありません."));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
   EXPECT_EQ(State(w).CardList().Count(), 1);
-  EXPECT_TRUE(State(w).Untitled());
-  EXPECT_TRUE(State(w).CurrentFileName().empty());
+  EXPECT_TRUE(State(w).Notebook().Untitled());
+  EXPECT_TRUE(State(w).Notebook().FileName().empty());
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(Bookmarks, LeadAcrossNotebooks) {
   ASSERT_TRUE(w.OpenFile(b));
   w.ShowPage(0, false);
   State(w).MarkItems()[0]->trigger();
-  EXPECT_EQ(State(w).CurrentFileName(), a);
+  EXPECT_EQ(State(w).Notebook().FileName(), a);
   EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "A3");
 }
 
@@ -95,7 +95,7 @@ TEST_F(Bookmarks, UntitledBookmarksTakeTheSavedNameOrGoWithTheNotebook) {
   ASSERT_EQ(State(w).MarkItems().size(), 1u);
   EXPECT_EQ(Control<QMenu>(w, "mnuMark")->actions().size(), 3);
   State(w).MarkItems()[0]->trigger();
-  EXPECT_EQ(State(w).CurrentFileName(), a);
+  EXPECT_EQ(State(w).Notebook().FileName(), a);
   EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "A1");
 
   w.mnuNewClick();
@@ -111,7 +111,7 @@ TEST_F(Bookmarks, UntitledBookmarksTakeTheSavedNameOrGoWithTheNotebook) {
   ASSERT_EQ(State(w).MarkItems().size(), 2u);
   EXPECT_EQ(State(w).MarkItems()[1]->data().toInt(), 1);
   State(w).MarkItems()[1]->trigger();
-  EXPECT_EQ(State(w).CurrentFileName(), c);
+  EXPECT_EQ(State(w).Notebook().FileName(), c);
   EXPECT_EQ(Control<ByteLineEdit>(w, "TitleEdit")->Text(), "new");
 }
 

@@ -94,7 +94,7 @@ TEST_F(JumpCommandsTest, ReturnToADeletedPageDropsTheEntry) {
   form->BtnForwardClick();
   form->BtnForwardClick();
   ASSERT_EQ(HistoryCount(), 2);
-  State(*form).CardList().RemoveCard(1);
+  State(*form).Notebook().RemovePage(1);
   ASSERT_TRUE(form->ShowPage(1, false));
   Control<ByteMemo>(*form, "MainMemo")->SetSelection(6, 0);
 
@@ -110,7 +110,7 @@ TEST_F(JumpCommandsTest, MissingPageIdStaysOrShowsTheFirstPageOfTheNewNotebook) 
   EXPECT_FALSE(form->JumpToPage("", 99, true));
   EXPECT_EQ(ShownID(), 1);
   EXPECT_EQ(State(*form).CardList().Items(0).Text, "x0123456789\r\n");
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
 
   prompts.AnswerMessage(IdNo);
   EXPECT_FALSE(form->JumpToPage(b, 99, true));
@@ -141,7 +141,7 @@ TEST_F(JumpCommandsTest, MissingNotebookLeavesTheOpenOne) {
 TEST_F(JumpCommandsTest, OpenNotebookInOtherCaseNeverPrompts) {
   Type("x");
   ASSERT_TRUE(form->JumpToPage(dir.File("A.QEL"), 2, true));
-  EXPECT_EQ(State(*form).CurrentFileName(), a);
+  EXPECT_EQ(State(*form).Notebook().FileName(), a);
   EXPECT_TRUE(prompts.messages.empty());
 }
 
@@ -163,7 +163,7 @@ TEST_F(JumpCommandsTest, PlainMovesAtTheEndsOnlyStoreAndFocus) {
   Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   form->BtnForwardClick();
   EXPECT_EQ(State(*form).CardList().Items(0).Text, "xonly\r\n");
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
   EXPECT_TRUE(Control<ByteMemo>(*form, "MainMemo")->hasFocus());
   Control<ByteLineEdit>(*form, "TitleEdit")->setFocus();
   form->BtnBackClick();
@@ -194,7 +194,7 @@ TEST_F(JumpCommandsTest, ReturnClampsTheCaretAndTakesAnUntitledPlaceInTheOpenNot
   State(*form).ReturnHistory().Push(3, 4, "");
   form->BtnReturnClick();
   ExpectPlace(4, 3);
-  EXPECT_EQ(State(*form).CurrentFileName(), a);
+  EXPECT_EQ(State(*form).Notebook().FileName(), a);
 }
 
 // Saved at the prompt of a jump out of it, an untitled notebook is left under its new name, and

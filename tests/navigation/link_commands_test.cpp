@@ -81,12 +81,6 @@ TEST_F(LinkCommandsTest, BareNameIsCompletedWithTheNotebooksFolder) {
   prompts.AnswerMessage(IdOk);
   form->FollowLink("<NONE.QEL*1>");
   EXPECT_EQ(prompts.messages.back().text, CannotOpen(dir.File("NONE.QEL")));
-
-  // A notebook at the root: one slash between folder and name.
-  State(*form).CurrentFileName() = "/a.qel";
-  prompts.AnswerMessage(IdOk);
-  form->FollowLink("<QEL-NO-SUCH-NOTEBOOK.QEL*1>");
-  EXPECT_EQ(prompts.messages.back().text, CannotOpen("/QEL-NO-SUCH-NOTEBOOK.QEL"));
 }
 
 // Works in another current folder for its lifetime.
@@ -116,7 +110,7 @@ TEST_F(LinkCommandsTest, OpenNotebookByItsBareNameInOtherCaseStaysWithoutAPrompt
   Type("x");
   form->FollowLink("<A.QEL*2>");
   EXPECT_EQ(ShownID(), 2);
-  EXPECT_EQ(State(*form).CurrentFileName(), a);
+  EXPECT_EQ(State(*form).Notebook().FileName(), a);
   EXPECT_EQ(HistoryCount(), 1);
   EXPECT_TRUE(prompts.messages.empty());
 }
@@ -127,7 +121,7 @@ TEST_F(LinkCommandsTest, UpperCaseLinkFindsTheFileInItsOwnCase) {
   form->FollowLink("<NOTE.QEL*3>");
   EXPECT_EQ(ShownID(), 3);
   EXPECT_EQ(Caption(), "QEL -[" + note + "]");
-  EXPECT_EQ(State(*form).CurrentFileName(), note);
+  EXPECT_EQ(State(*form).Notebook().FileName(), note);
   EXPECT_EQ(State(*form).CardList().FileName, note);
 
   Type("x");

@@ -9,9 +9,10 @@
 namespace qel::test {
 
 // A folder of notebooks with known links. a.qel is the one opened; B.QEL and c.qel link into it,
-// bad.qel is no notebook. Into page 2 of a.qel lead exactly four links of a.qel (from pages 1, 1,
-// 2 and 4; pages 1 and 4 are the other pages), one of B.QEL and one of c.qel. Exactly six links of
-// a.qel are broken or retargeted, all on page 1 (see kBrokenLines).
+// bad.qel is no notebook, file.txt a file that a link names. Into page 2 of a.qel lead exactly four
+// links of a.qel (from pages 1, 1, 2 and 4; pages 1 and 4 are the other pages), one of B.QEL and
+// one of c.qel. Exactly seven links of a.qel are broken or retargeted, all on page 1 (see
+// kBrokenLines): the last names a file missing from the folder; the URL beside it is not checked.
 inline const std::vector<PageSpec> kLinkedA = {
     {1, "Contents",
      "Target\t<A.QEL*2>\r\n"
@@ -23,7 +24,8 @@ inline const std::vector<PageSpec> kLinkedA = {
      "<MISSING.QEL*1>\r\n"
      "<B.QEL*99>\r\n"
      "<BAD.QEL*1>\r\n"
-     "<file.txt> <*>\r\n"},
+     "<file.txt> <*>\r\n"
+     "<sub/memo.txt> <https://example.org/>\r\n"},
     {2, "Target", "self <*2>\r\n"},
     {3, "Renamed", "to contents <*1>\r\n"},
     {4, "Other", "back: Target\t<*2>\r\n"},
@@ -38,15 +40,21 @@ inline const std::vector<std::string> kLinesToTarget = {"Target\t<A.QEL*2>",  "<
                                                         "<A.QEL*2> and <*2>", "<A.QEL*2>"};
 
 // The broken and retargeted links of a.qel, in text order: line and reason.
-inline const std::vector<std::string> kBrokenLines = {
-    "Old title\t<*3>", "<*9>", "Eight\t<B.QEL*7>", "<MISSING.QEL*1>", "<B.QEL*99>", "<BAD.QEL*1>"};
+inline const std::vector<std::string> kBrokenLines = {"Old title\t<*3>",
+                                                      "<*9>",
+                                                      "Eight\t<B.QEL*7>",
+                                                      "<MISSING.QEL*1>",
+                                                      "<B.QEL*99>",
+                                                      "<BAD.QEL*1>",
+                                                      "<sub/memo.txt> <https://example.org/>"};
 
-// Writes the four files into dir; returns the name of a.qel.
+// Writes the five files into dir; returns the name of a.qel.
 inline std::string WriteLinkedFolder(const TempDir& dir) {
   WriteFile(dir.File("a.qel"), NotebookBytes(kLinkedA));
   WriteFile(dir.File("B.QEL"), NotebookBytes(kLinkedB));
   WriteFile(dir.File("c.qel"), NotebookBytes(kLinkedC));
   WriteFile(dir.File("bad.qel"), "not a notebook\r\n");
+  WriteFile(dir.File("file.txt"), "a file\n");
   return dir.File("a.qel");
 }
 

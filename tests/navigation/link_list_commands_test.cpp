@@ -17,6 +17,7 @@
 #include "link_fixture.h"
 #include "navigation/frm_link_list.h"
 #include "platform/memo_links.h"
+#include "support/accessible_names.h"
 #include "support/key_input.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
@@ -88,13 +89,16 @@ TEST_F(LinkListTest, LinksHereListsThisNotebooksLinksThenTheFoldersOthers) {
   std::vector<std::string> pages;
   std::vector<std::string> lines;
   QString caption;
+  std::vector<std::string> unnamed;
   OnLinkList([&](TfrmLinkList& list) {
     caption = list.windowTitle();
     pages = Column(list, 0);
     lines = Column(list, 1);
+    unnamed = UnnamedControls(list);
   });
   Control<QAction>(*form, "mnuLinksHere")->trigger();
   EXPECT_EQ(caption, QStringLiteral("このページへのリンク"));
+  EXPECT_EQ(unnamed, std::vector<std::string>());
   EXPECT_EQ(pages, (std::vector<std::string>{"Contents", "Contents", "Target", "Other",
                                              "[B.QEL] Seven", "[c.qel] C one"}));
   EXPECT_EQ(lines, kLinesToTarget);
@@ -146,13 +150,14 @@ TEST_F(LinkListTest, LinkCheckListsTheBrokenAndRetargetedLinks) {
     reasons = Column(list, 2);
   });
   Control<QAction>(*form, "mnuLinkCheck")->trigger();
-  EXPECT_EQ(pages, std::vector<std::string>(6, "Contents"));
+  EXPECT_EQ(pages, std::vector<std::string>(7, "Contents"));
   EXPECT_EQ(lines, kBrokenLines);
   const std::string changed = QEL_SJIS("タイトルが変わったか、ページが入れ替わっています");
   const std::string noPage = QEL_SJIS("リンク先のページがありません");
-  EXPECT_EQ(reasons, (std::vector<std::string>{changed, noPage, changed,
-                                               QEL_SJIS("リンク先のファイルがありません"), noPage,
-                                               QEL_SJIS("リンク先のファイルを開けません")}));
+  const std::string noFile = QEL_SJIS("リンク先のファイルがありません");
+  EXPECT_EQ(reasons,
+            (std::vector<std::string>{changed, noPage, changed, noFile, noPage,
+                                      QEL_SJIS("リンク先のファイルを開けません"), noFile}));
 }
 
 // The list grows to show its longest line after it has been placed over the main window.

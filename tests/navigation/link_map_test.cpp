@@ -33,17 +33,19 @@ class LinkMapTest : public testing::Test {
 TEST_F(LinkMapTest, LinksOutOfEachPage) {
   const LinkMap map(pages, a, false);
   // "<*>" names nothing: it is no link.
-  ASSERT_EQ(map.LinksFrom(0).size(), 10u);
+  ASSERT_EQ(map.LinksFrom(0).size(), 12u);
   EXPECT_EQ(map.LinksFrom(1).size(), 1u);
   EXPECT_EQ(map.LinksFrom(2).size(), 1u);
   EXPECT_EQ(map.LinksFrom(3).size(), 1u);
-  EXPECT_EQ(map.Links().size(), 13u);
+  EXPECT_EQ(map.Links().size(), 15u);
   const std::span<const PageLink> out = map.LinksFrom(0);
   EXPECT_EQ(out[0].kind, LinkKind::ThisNotebook);  // A.QEL is this notebook in other letter case
   EXPECT_EQ(out[4].kind, LinkKind::OtherNotebook);
   EXPECT_EQ(map.NotebookOf(out[4]), dir.File("B.QEL"));
   EXPECT_EQ(out[4].id, 7);
   EXPECT_EQ(out[9].kind, LinkKind::Desktop);
+  EXPECT_EQ(out[10].kind, LinkKind::Desktop);
+  EXPECT_EQ(out[11].kind, LinkKind::Desktop);
 }
 
 TEST_F(LinkMapTest, LinksIntoAPage) {
@@ -91,7 +93,8 @@ TEST_F(LinkMapTest, BrokenAndRetargetedLinks) {
   EXPECT_EQ(lines, kBrokenLines);
   EXPECT_EQ(problems, (std::vector<LinkProblem>{LinkProblem::TitleChanged, LinkProblem::NoSuchPage,
                                                 LinkProblem::TitleChanged, LinkProblem::NoSuchFile,
-                                                LinkProblem::NoSuchPage, LinkProblem::CannotRead}));
+                                                LinkProblem::NoSuchPage, LinkProblem::CannotRead,
+                                                LinkProblem::NoSuchFile}));
 }
 
 TEST(WrittenTitleTest, TheTitleBeforeTheTab) {

@@ -74,7 +74,7 @@ TEST_F(PageCommands, AddInsertsAnEmptyPageAfterTheCurrentOne) {
     EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(),
               QStringLiteral("%1 : 4").arg(current + 2));
     EXPECT_EQ(State(w).CardList().Items(current).Text, "edit p" + std::to_string(current));
-    EXPECT_TRUE(State(w).NotebookModified());
+    EXPECT_TRUE(State(w).Notebook().Modified());
   }
 }
 
@@ -107,7 +107,7 @@ TEST_F(PageCommands, DeleteShowsTheSuccessorOrTheNewLastPage) {
     EXPECT_EQ(State(w).CardList().Count(), 2);
     EXPECT_EQ(State(w).CurrentIndex(), c.shown);
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), c.text);
-    EXPECT_TRUE(State(w).NotebookModified());
+    EXPECT_TRUE(State(w).Notebook().Modified());
     EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   }
 }
@@ -138,7 +138,7 @@ TEST_F(PageCommands, NoKeepsThePageAndMarksOnlyAnEdit) {
     EXPECT_EQ(State(w).CurrentIndex(), 1);
     EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), edited ? "new p1" : "p1");
     EXPECT_EQ(State(w).CardList().Items(1).Text, edited ? "new p1" : "p1");
-    EXPECT_EQ(State(w).NotebookModified(), edited);
+    EXPECT_EQ(State(w).Notebook().Modified(), edited);
   }
 }
 

@@ -2,17 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTreeView>
 #include <optional>
 
 #include "search/hit_list_model.h"
+#include "support/accessible_names.h"
 #include "support/key_input.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
@@ -23,6 +26,7 @@ namespace {
 using test::Control;
 using test::NotebookWindowTest;
 using test::State;
+using test::UnnamedControls;
 
 class FindAllWindow : public NotebookWindowTest {
  protected:
@@ -70,6 +74,23 @@ TEST_F(FindAllWindow, OpensFromTheEditMenuBesideTheMainWindow) {
             QStringLiteral("すべて検索"));
   Activate(*Control<TFindAllWindow>(w, "FindAllWindow"));
   EXPECT_TRUE(Control<TFindAllWindow>(w, "FindAllWindow")->FindEdit->hasFocus());
+}
+
+TEST_F(FindAllWindow, TabFollowsTheRowsAndEveryControlHasAName) {
+  TFindAllWindow& window = FindAll("a");
+  window.FindEdit->setFocus();
+  std::vector<QWidget*> reached;
+  for (int i = 0; i < 7; ++i) {
+    reached.push_back(QApplication::focusWidget());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  }
+  EXPECT_EQ(reached,
+            (std::vector<QWidget*>{window.FindEdit, window.RefreshButton, window.MatchCaseBox,
+                                   window.TitlesBox, window.IgnoreWidthBox, window.IgnoreKanaBox,
+                                   window.HitView}));
+  EXPECT_EQ(UnnamedControls(window), std::vector<std::string>());
+  EXPECT_EQ(QAccessible::queryAccessibleInterface(window.FindEdit)->text(QAccessible::Name),
+            QStringLiteral("検索する文字列"));
 }
 
 // A main window at the right edge of the screen had the window placed over it, hiding the page
@@ -151,7 +172,7 @@ TEST_F(FindAllWindow, ARemovedPageMarksTheListStaleAndItsHitShowsNothing) {
   TfrmMain& w = ShowPages({"a", "a word"});
   TFindAllWindow& window = FindAll("word");
   ASSERT_EQ(window.Hits().size(), 1u);
-  State(w).CardList().RemoveCard(1);
+  State(w).Notebook().RemovePage(1);
   window.JumpToHit(0);
   EXPECT_TRUE(window.Stale());
   EXPECT_EQ(State(w).CurrentIndex(), 0);

@@ -12,6 +12,7 @@
 #include "model/history_list.h"
 #include "search/find_dialog.h"
 #include "search/replace_dialog.h"
+#include "support/accessible_names.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -22,6 +23,7 @@ using test::Control;
 using test::MainWindowTest;
 using test::ScriptedPrompts;
 using test::State;
+using test::UnnamedControls;
 
 struct Selection {
   int start;
@@ -105,6 +107,12 @@ TEST_F(FindCommands, AfterTheNotFoundBoxTheFocusIsBackInTheDialog) {
   EXPECT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "abc");
   EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
+}
+
+TEST_F(FindCommands, EveryControlOfTheDialogsHasAName) {
+  TfrmMain& w = Window();
+  EXPECT_EQ(UnnamedControls(OpenFind(w, "a")), std::vector<std::string>());
+  EXPECT_EQ(UnnamedControls(OpenReplace(w, "a", "b")), std::vector<std::string>());
 }
 
 TEST_F(FindCommands, SelectedHitIsPassedOverInBothDirections) {
@@ -328,18 +336,23 @@ TEST_F(ReplaceCommands, FirstPressSelectsAndSecondReplaces) {
 
 TEST_F(ReplaceCommands, ReplaceAllFromTheSelectionToTheLastPage) {
   prompts.AnswerMessage(IdOk);
-  TfrmMain& w = ShowPages({"a before", "a0 a1", "none", "A2 a3", "nothing"}, 1);
+  // As read from the file: no page is Unsaved.
+  Open(WriteNotebook("replace.qel", {{1, "", "a before"},
+                                     {2, "", "a0 a1"},
+                                     {3, "", "none"},
+                                     {4, "", "A2 a3"},
+                                     {5, "", "nothing"}}));
+  TfrmMain& w = Window();
+  ASSERT_TRUE(w.ShowPage(1, false));
   Control<ByteMemo>(w, "MainMemo")->SetSelection(5, 0);
   Type(" a4");  // not yet written back
   Control<ByteMemo>(w, "MainMemo")->SetSelection(1, 2);
-  for (int i = 0; i < State(w).CardList().Count(); ++i)
-    State(w).CardList().Items(i).Unsaved = false;
   OpenReplace(w, "a", "bb").ReplaceAllButton->click();
   EXPECT_EQ(State(w).CardList().Items(0).Text, "a before");
   EXPECT_EQ(State(w).CardList().Items(1).Text, "a0 bb1 bb4");
   EXPECT_EQ(State(w).CardList().Items(2).Text, "none");
   EXPECT_EQ(State(w).CardList().Items(3).Text, "bb2 bb3");
-  EXPECT_TRUE(State(w).NotebookModified());
+  EXPECT_TRUE(State(w).Notebook().Modified());
   // The pages changed reach the recovery journal; the others stay as they were read.
   EXPECT_FALSE(State(w).CardList().Items(2).Unsaved);
   EXPECT_TRUE(State(w).CardList().Items(3).Unsaved);
@@ -376,7 +389,7 @@ TEST_F(ReplaceCommands, ReplaceAllWithMatchCaseAndWithoutAnyHit) {
   OpenReplace(w, "hit", "x").ReplaceAllButton->click();
   ExpectNotFound(casePrompts, Sound::Asterisk);
   EXPECT_EQ(State(w).CardList().Items(0).Text, "hit here");
-  EXPECT_FALSE(State(w).NotebookModified());
+  EXPECT_FALSE(State(w).Notebook().Modified());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
 }

@@ -8,6 +8,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/notebook.h"
 
 namespace qel::test {
 
@@ -17,11 +18,9 @@ class MainWindowState {
  public:
   explicit MainWindowState(TfrmMain& window) : window_(window) {}
 
-  qel::CardList& CardList() const { return *window_.CardList; }
+  qel::Notebook& Notebook() const { return window_.NotebookShown(); }
+  const qel::CardList& CardList() const { return window_.Pages(); }
   int32_t& CurrentIndex() const { return window_.CurrentIndex; }
-  bool& NotebookModified() const { return window_.NotebookModified; }
-  std::string& CurrentFileName() const { return window_.CurrentFileName; }
-  bool& Untitled() const { return window_.Untitled; }
   bool& FileType() const { return window_.FileType; }
   HistoryList& ReturnHistory() const { return *window_.ReturnHistory; }
   HistoryList& BookmarkList() const { return *window_.BookmarkList; }

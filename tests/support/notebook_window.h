@@ -95,17 +95,17 @@ class MainWindowTest : public testing::Test {
   TfrmMain& SetPages(const std::vector<std::string>& cp932Titles,
                      const std::vector<std::string>& cp932Texts = {}, int current = 0) {
     TfrmMain& w = Window();
-    State(w).CardList().Clear();
-    const size_t count = std::max(cp932Titles.size(), cp932Texts.size());
-    for (size_t i = 0; i < count; ++i) {
-      CardData& page =
-          State(w).CardList().Items(State(w).CardList().InsertCard(static_cast<int>(i)));
-      if (i < cp932Titles.size()) page.Title = cp932Titles[i];
-      if (i < cp932Texts.size()) page.Text = cp932Texts[i];
+    qel::Notebook& notebook = State(w).Notebook();
+    notebook.New();
+    const int count = static_cast<int>(std::max(cp932Titles.size(), cp932Texts.size()));
+    for (int i = 0; i < count; ++i) {
+      if (i > 0) notebook.InsertPage(i);
+      if (i < static_cast<int>(cp932Titles.size())) notebook.SetTitle(i, cp932Titles[i]);
+      if (i < static_cast<int>(cp932Texts.size())) notebook.SetText(i, cp932Texts[i]);
     }
     State(w).CurrentIndex() = 0;
     EXPECT_TRUE(w.ShowPage(current, false));
-    State(w).NotebookModified() = false;
+    State(w).Notebook().SetModified(false);
     return w;
   }
   // Untitled pages with these texts.

@@ -4,7 +4,9 @@
 
 #include <string>
 
-namespace qel {
+#include "support/temp_dir.h"
+
+namespace qel::test {
 namespace {
 
 TEST(LinkTargetTest, RelativeFilePartsAreTakenInTheNotebooksFolder) {
@@ -32,6 +34,34 @@ TEST(LinkTargetTest, RelativeFilePartsAreTakenInTheNotebooksFolder) {
   }
 }
 
+TEST(LinkTargetTest, MissingLinkedFiles) {
+  TempDir dir;
+  WriteFile(dir.File("memo.txt"), "memo");
+  const std::string notebook = dir.File("a.qel");
+  struct Case {
+    std::string file;
+    bool missing;
+  };
+  const Case cases[] = {
+      {"memo.txt", false},
+      {"MEMO.TXT", true},
+      {"gone.txt", true},
+      {"sub/memo.txt", true},
+      {dir.File("memo.txt"), false},
+      {"https://example.org/", false},
+      {"mailto:a@example.org", false},
+      {"", false},
+      {" ", false},
+      // A lead byte without its trail byte has no path of its own.
+      {"\x83", false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(LinkedFileMissing(c.file, notebook, false), c.missing) << c.file;
+  }
+  // A notebook never saved leaves a relative name to the current folder.
+  EXPECT_TRUE(LinkedFileMissing("memo.txt", "", true));
+}
+
 TEST(LinkTargetTest, OpenNotebookIgnoresTheCaseOfSingleByteLetters) {
   EXPECT_TRUE(IsOpenNotebook("", "/n/a.qel"));
   EXPECT_TRUE(IsOpenNotebook("/n/A.QEL", "/n/a.qel"));
@@ -39,4 +69,4 @@ TEST(LinkTargetTest, OpenNotebookIgnoresTheCaseOfSingleByteLetters) {
 }
 
 }  // namespace
-}  // namespace qel
+}  // namespace qel::test

@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/qt_text.h"
+#include "support/accessible_names.h"
 #include "support/temp_dir.h"
 #include "text/sjis_literal.h"
 #include "title_list_fixture.h"
@@ -128,7 +130,7 @@ TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
   EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
   EXPECT_EQ(State(*form).CurrentIndex(), 1);
   EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), "A");
-  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
   EXPECT_EQ(form->focusWidget() == Control<ByteMemo>(*form, "MainMemo"), use.focusToMemo);
 }
 
@@ -156,6 +158,20 @@ TEST_P(EveryUseTest, OpensExactlyWhereTheLastUseLeftIt) {
   EXPECT_EQ(QRect(State(*form).ListWindowLeft(), State(*form).ListWindowTop(),
                   State(*form).ListWindowWidth(), State(*form).ListWindowHeight()),
             left);
+}
+
+TEST_P(EveryUseTest, EveryControlHasANameAndTheHintsAreDescriptions) {
+  SetPages({"a"});
+  std::vector<std::string> unnamed;
+  QString insertHint;
+  OnListWindow([&](TfrmList& list) {
+    unnamed = UnnamedControls(list);
+    insertHint =
+        QAccessible::queryAccessibleInterface(list.BtnInsert)->text(QAccessible::Description);
+  });
+  Open();
+  EXPECT_EQ(unnamed, std::vector<std::string>());
+  EXPECT_EQ(insertHint, QStringLiteral("カーソル位置へリンクを貼り込みます"));
 }
 
 TEST_F(TitleListTest, BoundsLeftOnAScreenThatIsGoneOpenOnTheScreenAndAreKeptThere) {
@@ -198,7 +214,7 @@ TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
   EXPECT_EQ(State(*form).CurrentIndex(), 0);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "text 1");
   EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
-  EXPECT_FALSE(State(*form).NotebookModified());
+  EXPECT_FALSE(State(*form).Notebook().Modified());
   EXPECT_EQ(QGuiApplication::clipboard()->text(), "before");
 }
 
@@ -379,19 +395,19 @@ TEST_F(TitleListTest, UpAndDownMovePagesAtOnceAndStopAtTheEnds) {
     list.TitleList->setCurrentRow(0);
     list.BtnUp->click();
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
-    EXPECT_FALSE(State(*form).NotebookModified());
+    EXPECT_FALSE(State(*form).Notebook().Modified());
 
     list.TitleList->setCurrentRow(1);
     list.BtnUp->click();
     EXPECT_EQ(list.SelectedRow(), 0);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{2, 1, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a", "c"}));
-    EXPECT_TRUE(State(*form).NotebookModified());
+    EXPECT_TRUE(State(*form).Notebook().Modified());
     list.BtnDown->click();
     EXPECT_EQ(list.SelectedRow(), 1);
     EXPECT_EQ(PageIDs(), (std::vector<int32_t>{1, 2, 3}));
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "c"}));
-    EXPECT_TRUE(State(*form).NotebookModified());
+    EXPECT_TRUE(State(*form).Notebook().Modified());
 
     list.TitleList->setCurrentRow(2);
     list.BtnDown->click();
@@ -445,7 +461,7 @@ TEST_F(TitleListTest, TheShownPageKeepsItsEditsWhileItMoves) {
   EXPECT_EQ(State(*form).ReturnHistory().Items(State(*form).ReturnHistory().Count() - 1).PageID, 3);
   EXPECT_EQ(State(*form).CardList().Items(1).Title, "C");
   EXPECT_EQ(State(*form).CardList().Items(1).Text, "new more text 3");
-  EXPECT_TRUE(State(*form).NotebookModified());
+  EXPECT_TRUE(State(*form).Notebook().Modified());
 
   TempDir dir;
   ASSERT_TRUE(form->SaveFile(dir.File("moved.qel")));

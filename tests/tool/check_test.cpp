@@ -9,7 +9,7 @@ namespace qel::test {
 namespace {
 
 // links.qel holds good links (to itself, and to other.qel named in upper case and in lower
-// case), a file link, and one link of each broken kind.
+// case), and one link of each broken kind, a link to a file missing from its folder among them.
 TEST(CheckTest, ReportsEachLinkThatLeadsNowhere) {
   const std::string links = ToolFixture("links.qel");
   const std::string other = ToolFixture("other.qel");
@@ -19,7 +19,8 @@ TEST(CheckTest, ReportsEachLinkThatLeadsNowhere) {
   EXPECT_EQ(run.out, links + ":1:3:<*9>: no page has the ID 9\n" + links +
                          ":2:1:<MISSING.QEL*1>: no such notebook: " + folder + "MISSING.QEL\n" +
                          links + ":2:2:<OTHER.QEL*5>: " + other + " has no page with the ID 5\n" +
-                         links + ":2:4:<CORRUPT.QEL*1>: the notebook cannot be read: " + folder +
+                         links + ":2:3:<ファイル.txt>: no such file\n" + links +
+                         ":2:4:<CORRUPT.QEL*1>: the notebook cannot be read: " + folder +
                          "corrupt.qel\n");
   EXPECT_EQ(run.err, "");
 }

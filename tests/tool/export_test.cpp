@@ -63,7 +63,7 @@ class ExportTest : public ::testing::Test {
     SaveNotebook(a_, {Utf8Page(1, "目次 <&>",
                                "a < b & \"c\"\r\n<*2> <B.QEL*1> <*7> <MISSING.QEL*1>\r\n<" +
                                    dir_.File("資料 1.txt") + "> <" + dir_.File("gone.txt") +
-                                   "> <https://example.org/?a=1&b=2>\r\n"),
+                                   "> <https://example.org/?a=1&b=2>\r\n<資料 1.txt>\r\n"),
                       {2, "", "<b.qel*2>\r\n"},
                       {2, "same ID", "second page with ID 2\r\n"}});
     SaveNotebook(b_, {{1, "B", "<A.QEL*1>\r\n"}, {2, "B2", "text\r\n"}});
@@ -94,7 +94,10 @@ TEST_F(ExportTest, HtmlPagesLinkRelativelyAndOnlyWhereSomethingIs) {
                               "<a href=\"2.html\">&lt;*2&gt;</a> "
                               "<a href=\"../b/1.html\">&lt;B.QEL*1&gt;</a> &lt;*7&gt; "
                               "&lt;MISSING.QEL*1&gt;\n"));
-  EXPECT_THAT(page, HasSubstr("<a href=\"../../%E8%B3%87%E6%96%99%201.txt\">"));
+  // Named with its folder and by a bare name, which is taken beside the notebook.
+  const std::string fileHref = "<a href=\"../../%E8%B3%87%E6%96%99%201.txt\">";
+  EXPECT_THAT(page, HasSubstr(fileHref + "&lt;" + dir_.File("資料 1.txt")));
+  EXPECT_THAT(page, HasSubstr(fileHref + "&lt;資料 1.txt&gt;</a>"));
   EXPECT_THAT(page, HasSubstr("&lt;" + dir_.File("gone.txt") + "&gt;"));
   EXPECT_THAT(page, HasSubstr("<a href=\"https://example.org/?a=1&amp;b=2\">"));
   EXPECT_THAT(ReadFile(out_ + "/a/2.html"), HasSubstr("<a href=\"../b/2.html\">"));

@@ -1,0 +1,151 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "model/card_list.h"
+#include "model/file_identity.h"
+
+namespace qel {
+
+class MessageSink;
+struct JournalData;
+
+// What a change of the pages did. Positions are those after the change.
+struct PageChange {
+  enum class Kind {
+    Edited,     // the title or the text of the page at index
+    Inserted,   // a new page at index
+    Removed,    // the page that was at index; a fresh empty page stands there when it was the last
+    Exchanged,  // the pages at index and other changed places
+    All,        // any number of pages at once (a recovery journal applied)
+  };
+  Kind kind = Kind::All;
+  int index = -1;
+  int other = -1;
+};
+
+// Why every page was replaced.
+enum class LoadReason {
+  New,       // an empty untitled notebook
+  Opened,    // a notebook file was opened
+  Reloaded,  // the same file was read again from disk
+  Closed,    // no page is left (the window closes)
+};
+
+// Told what happens to a notebook; each call comes after the notebook's state has changed.
+// Listeners must not remove themselves or other listeners from inside a call.
+class NotebookListener {
+ public:
+  virtual ~NotebookListener() = default;
+  virtual void PagesChanged(const PageChange&) {}
+  // Every page was replaced; what a listener knew of the pages (positions, IDs) is gone.
+  virtual void Loaded(LoadReason) {}
+  // FileName() or Untitled() changed.
+  virtual void Renamed() {}
+  // The pages were written to FileName(); DiskVersion() is the file now.
+  virtual void Saved() {}
+  virtual void ModifiedChanged(bool) {}
+};
+
+// The open notebook: its pages, the file it belongs to, whether it has changes not yet saved, and
+// which version of the file it was read from or written as. Every change of its pages goes through
+// it, so that it knows of every change and tells its listeners. No Qt: NotebookSignals (next
+// door) gives the same events as Qt signals.
+//
+// Positions are 0 .. Count() - 1; an operation given another position throws std::out_of_range
+// (ListIndexError), as CardList does, and changes nothing.
+class Notebook {
+ public:
+  // Empty until New() or a load: no page, no name, not untitled.
+  Notebook() = default;
+  Notebook(const Notebook&) = delete;
+  Notebook& operator=(const Notebook&) = delete;
+
+  // --- State ----------------------------------------------------------------------------------
+  // The pages in notebook order, to read.
+  const CardList& Pages() const { return pages_; }
+  int Count() const { return pages_.Count(); }
+  const CardData& Page(int index) const { return pages_.Items(index); }
+  // The first page with this ID, or -1.
+  int IndexOfID(int32_t id) const { return pages_.IndexOfID(id); }
+  // The file it was opened from or last saved as (CP932); empty for an untitled notebook.
+  const std::string& FileName() const { return pages_.FileName; }
+  // Made by New() and not saved since: it has no file yet.
+  bool Untitled() const { return untitled_; }
+  // Changed since it was opened, created or saved.
+  bool Modified() const { return modified_; }
+  // The file as the last load or save left it (device, inode, size, time, hash of the bytes):
+  // the base that the edits since were made on. Unknown (known false) for an untitled notebook.
+  const FileIdentity& DiskVersion() const { return pages_.Identity; }
+  // Grows with every change of a page or of the order, and with every load.
+  uint64_t Revision() const { return pages_.Revision(); }
+
+  // --- Page edits: each marks the notebook modified and tells PagesChanged --------------------
+  void SetTitle(int index, std::string title);
+  void SetText(int index, std::string text);
+  // Inserts a new empty page with a fresh ID at index (0 .. Count()); returns index.
+  int InsertPage(int index);
+  // Removes the page; removing the last one leaves a fresh empty page. A position outside the
+  // list beeps and warns through the message sink and returns false, as CardList does.
+  bool RemovePage(int index);
+  void ExchangePages(int a, int b);
+  // Sets or clears the modified state without changing a page (a page's edits that are still in
+  // the window count, or a change is to be forgotten).
+  void SetModified(bool modified);
+
+  // --- The file --------------------------------------------------------------------------------
+  // Replaces the pages by one empty page: untitled, not modified, no file.
+  void New();
+  // Releases every page: empty, without a name, as constructed (the window closes). Tells
+  // Loaded(LoadReason::Closed).
+  void Close();
+  // Opens the notebook file fileName (a file of that name in another case of a-z when there is
+  // no such file: links name notebooks in upper case). Returns CardList::LoadFromFile's code (0
+  // opened) and throws as it does; only on 0 does anything change: the pages, the name (the file
+  // actually opened), not untitled, not modified.
+  int Open(const std::string& fileName);
+  // Reads FileName() again, for a file that another program changed; the same codes and errors
+  // as Open, and again nothing changes unless it returns 0. Edits not saved are lost. The file
+  // must be sound (CardList::LoadSoundFile): one that a load would warn of as damaged is not
+  // taken, the result is 4 and damage receives the warnings.
+  int Reload(std::vector<std::string>& damage);
+  // Writes the pages to fileName: CardList::SaveToFile's code (0 written; 1 refused, with the
+  // reason in SaveFailure()) and errors. On 0 the notebook has that name, is no longer untitled
+  // nor modified, and DiskVersion() is the file written. SaveAs(FileName()) is a save.
+  int SaveAs(const std::string& fileName);
+  // Why the last SaveAs returned 1, in Japanese (CP932); empty after a save that succeeded.
+  const std::string& SaveFailure() const { return pages_.SaveFailure; }
+
+  // --- Recovery --------------------------------------------------------------------------------
+  struct Restored {
+    int index = 0;             // the page that was being edited
+    bool sameVersion = false;  // the journal was kept over the version of the file open now
+  };
+  // Puts the edits of a recovery journal of this notebook into it (see qel::ApplyJournal): over
+  // the version of the file the journal was kept on, the pages as they were; over another
+  // version (or another file), the journaled pages as new pages at the end. Modified afterwards.
+  Restored ApplyJournal(const JournalData& data);
+
+  // --- Listeners -------------------------------------------------------------------------------
+  // Listeners are told in the order added; a listener must be removed before it goes.
+  void AddListener(NotebookListener* listener);
+  void RemoveListener(NotebookListener* listener);
+  // Where the page list's warnings go (a damaged file, a bad position); nullptr: nowhere.
+  void SetMessageSink(MessageSink* sink) { pages_.SetMessageSink(sink); }
+
+ private:
+  void TellPagesChanged(const PageChange& change);
+  void TellLoaded(LoadReason reason, const std::string& oldName, bool wasUntitled,
+                  bool wasModified);
+  template <typename Call>
+  void Tell(Call call);
+
+  CardList pages_;
+  bool untitled_ = false;
+  bool modified_ = false;
+  std::vector<NotebookListener*> listeners_;
+};
+
+}  // namespace qel
