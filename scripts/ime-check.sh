@@ -3,7 +3,13 @@
 # server and checks what arrives: "nihongo" Space Return puts 日本語 into the text area and the
 # title field, and an emoji candidate, which CP932 cannot hold, gives exactly one message box in
 # the text area, the title field and the find dialog, with nothing inserted and the program going
-# on. Then the notebook is saved and its bytes are compared.
+# on. Then the notebook is saved and its bytes are compared. Then, in the Japanese locale, what
+# the input method must not write: a composition left by a click into another control (title to
+# text area, text area to title, find field to text area) stays where it was composed;
+# reconversion of a selection with Return or Escape replaces exactly the selection; an emoji left
+# by a click gives one message box; a paste of an emoji into each field of the find, replace and
+# find-all windows gives one message box. After each the saved notebook and the message boxes
+# are checked.
 #
 #   scripts/ime-check.sh [build folder] [folder for screenshots]
 #
@@ -18,7 +24,7 @@ shots=${2:-}
 say() { echo "ime-check: $*"; }
 
 missing=()
-for tool in Xvfb openbox ibus-daemon ibus xdotool xprop; do
+for tool in Xvfb openbox ibus-daemon ibus xdotool xprop xclip; do
   command -v "$tool" >/dev/null || missing+=("$tool")
 done
 [[ -x /usr/lib/ibus-mozc/ibus-engine-mozc ]] || missing+=(ibus-mozc)
@@ -31,6 +37,8 @@ if [[ $(id -u) -eq 0 ]]; then
   command -v setpriv >/dev/null || missing+=(setpriv)
   as_user=(setpriv --reuid=65534 --regid=65534 --clear-groups)
 fi
+locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' ||
+  missing+=("the ja_JP.UTF-8 locale (scripts/install-deps.sh --test makes it)")
 if [[ ${#missing[@]} -gt 0 ]]; then
   say "skipped: not installed: ${missing[*]}"
   exit 0
@@ -111,13 +119,13 @@ trap cleanup EXIT
 trap 'exit 130' INT TERM
 set -E
 trap 'fail "line $LINENO: $BASH_COMMAND"' ERR
-# A run takes about 30 seconds; whatever hangs ends it.
+# A run takes about 80 seconds; whatever hangs ends it.
 (
   trap 'kill "$sleeper" 2>/dev/null; exit 0' TERM
-  sleep 180 </dev/null >/dev/null 2>&1 &
+  sleep 300 </dev/null >/dev/null 2>&1 &
   sleeper=$!
   wait "$sleeper"
-  say "FAILED: no end after 180 seconds"
+  say "FAILED: no end after 300 seconds"
   kill -TERM $$
 ) &
 pids+=($!)
@@ -151,7 +159,7 @@ wait_for 10 test -s "$work/display" || fail "Xvfb did not start"
 display=:$(<"$work/display")
 
 ibus_address=unix:path=$user/run/ibus
-user_env=(env -i "$marker" PATH=/usr/bin:/bin HOME="$home" LANG=C.UTF-8
+user_env=(env -i "$marker" PATH=/usr/bin:/bin HOME="$home" LANG=ja_JP.UTF-8
   XDG_CONFIG_HOME="$user/config" XDG_CACHE_HOME="$user/cache" XDG_DATA_HOME="$user/data"
   XDG_RUNTIME_DIR="$user/run" DISPLAY="$display" IBUS_ADDRESS="$ibus_address")
 run() { "${as_user[@]}" "${user_env[@]}" "$@"; }
@@ -274,8 +282,102 @@ wait_for 5 saved || {
   fail "the notebook does not hold what was typed"
 }
 
+# Saves and compares the notebook with one page of this title and text (CP932, without the
+# final CR LF); no message box may stand.
+expect_saved() {
+  local what=$1
+  if has_box; then fail "$what: a message box stands"; fi
+  keys ctrl+s
+  local LC_ALL=C # the length in bytes
+  printf 'QEL@010\r\n$Title@1@%s@%d\r\n%s\r\n' "$2" $((${#3} + 2)) "$3" >"$expected"
+  wait_for 5 saved || {
+    echo "saved:"
+    od -c "$note"
+    echo "expected:"
+    od -c "$expected"
+    fail "$what: the notebook does not hold what was typed"
+  }
+  if has_box; then fail "$what: a message box after saving"; fi
+}
+window_named() {
+  DISPLAY=$display timeout 5 xdotool search --all --onlyvisible --pid "$qel" --name "$1" \
+    2>/dev/null | head -n 1
+}
+sakura=$'\x82\xb3\x82\xad\x82\xe7'
+title=$nihongo_bytes
+text=$nihongo_bytes$nihongo_bytes
+
+# A composition left by a click stays where it was composed; the input method's repeat of it
+# goes nowhere.
+click 150 55
+keys End
+compose sakura
+shot title-composing
+click 200 150
+shot title-left
+title+=$sakura
+expect_saved "title to text area" "$title" "$text"
+compose sakura
+click 150 55
+shot text-left
+text+=$sakura
+expect_saved "text area to title" "$title" "$text"
+keys ctrl+f
+find=$(window_named '^検索$')
+[[ -n $find ]] || fail "no find window"
+compose sakura
+# Below the find window, which stands over the top of the text area.
+click 200 300
+shot find-left
+expect_saved "find field to text area" "$title" "$text"
+xdo windowactivate --sync "$find" key Escape
+sleep 0.4
+
+# Reconversion of the second 日本語 in the text area, then of さくら in the title: Escape twice
+# gives back what was selected, Return commits the candidate shown first (the same text).
+click 200 150
+for end in Escape Return; do
+  keys ctrl+Home Right Right Right shift+Right shift+Right shift+Right Henkan
+  shot "reconversion-$end"
+  if [[ $end == Escape ]]; then keys Escape Escape; else keys Return; fi
+  expect_saved "reconversion in the text area, $end" "$title" "$text"
+done
+click 150 55
+keys Home Right Right Right shift+Right shift+Right shift+Right Henkan Escape Escape
+expect_saved "reconversion in the title, Escape" "$title" "$text"
+
+# The emoji chosen above is the first candidate now: composed and left by a click, one box.
+click 200 150
+compose sushi
+keys space
+shot emoji-composing
+click 150 55
+expect_one_box emoji-left
+expect_saved "emoji left by a click" "$title" "$text"
+
+# A paste of an emoji into each field of the find, replace and find-all windows: one box each.
+DISPLAY=$display "${as_user[@]}" "${user_env[@]}" sh -c 'printf 🍣 | xclip -selection clipboard'
+paste_into() {
+  local what=$1 name=$2
+  shift 2
+  keys "$@"
+  local window
+  window=$(window_named "$name")
+  [[ -n $window ]] || fail "$what: no window"
+  keys ctrl+v
+  expect_one_box "$what"
+  xdo windowactivate --sync "$window" key Escape
+  sleep 0.4
+}
+paste_into "paste into the find field" '^検索$' ctrl+f
+paste_into "paste into the replace window's find field" '^置換$' alt+e Up Return
+paste_into "paste into the replace field" '^置換$' alt+e Up Return Tab
+paste_into "paste into the find-all field" '^すべて検索$' ctrl+shift+f
+expect_saved "pastes into the dialogs" "$title" "$text"
+
 # No unsaved change: the window closes without a question.
 xdo windowactivate --sync "$main" key alt+F4
 wait_for 10 all_gone "$qel" || fail "QEL did not close"
 say "passed: 日本語 in the text area and the title field, one message box for an emoji in each of" \
-  "the text area, the title field and the find dialog"
+  "the text area, the title field and the find dialog; compositions left by a click," \
+  "reconversion, an emoji left by a click, emoji pastes into the dialogs"

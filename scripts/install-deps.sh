@@ -12,8 +12,8 @@ packages=(
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcmark-gfm-dev libcmark-gfm-extensions-dev clang libclang-rt-14-dev dpkg-dev file clang-format)
   # The GUI tests on X11: a private display, its cookie, a window manager, xprop to see it ready;
-  # a real input method driven by xdotool.
-  packages+=(xvfb xauth openbox x11-utils ibus ibus-mozc xdotool)
+  # a real input method driven by xdotool, in the Japanese locale, and a clipboard to paste from.
+  packages+=(xvfb xauth openbox x11-utils ibus ibus-mozc xdotool locales xclip)
 fi
 
 missing=()
@@ -22,7 +22,23 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# The input-method check runs in the Japanese locale, which a fresh system has not generated.
+japanese_locale() {
+  [[ "${1:-}" == "--test" ]] || return 0
+  locale -a 2>/dev/null | grep -qix 'ja_JP.utf-\?8' && return 0
+  local root=()
+  [[ $(id -u) -eq 0 ]] || root=(sudo)
+  echo "Generating the ja_JP.UTF-8 locale"
+  "${root[@]}" sed -i 's/^# *\(ja_JP.UTF-8 UTF-8\)/\1/' /etc/locale.gen
+  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen ||
+    echo 'ja_JP.UTF-8 UTF-8' | "${root[@]}" tee -a /etc/locale.gen >/dev/null
+  "${root[@]}" locale-gen >/dev/null
+}
+
+if [[ ${#missing[@]} -eq 0 ]]; then
+  japanese_locale "${1:-}"
+  exit 0
+fi
 
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -37,3 +53,4 @@ fi
 echo "Installing: ${missing[*]}"
 "${sudo[@]}" apt-get update -qq
 DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+japanese_locale "${1:-}"

@@ -3,6 +3,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "navigation/link_map.h"
+#include "navigation/neighbour_links.h"
 #include "notebook/notebook.h"
 #include "platform/prompts.h"
 #include "text/sjis_literal.h"
@@ -15,12 +16,27 @@ void TfrmMain::mnuPageAddClick() {
   ShowPage(CurrentIndex + 1, true);
 }
 
+namespace {
+
+// The neighbours' links, kept for the run: a file is read again only when it changed.
+NeighbourLinks& NeighbourLinksOfFolders() {
+  static NeighbourLinks links;
+  return links;
+}
+
+}  // namespace
+
 void TfrmMain::mnuPageDelClick() {
   // Nothing of the page may stay pending in the controls once another page is shown.
   StorePage();
   // A deleted page's ID goes to the next new page: the links to it would lead there.
-  const int linking = LinkMap(notebook_->Pages(), notebook_->FileName(), notebook_->Untitled())
-                          .PagesLinkingTo(notebook_->Page(CurrentIndex).ID, CurrentIndex);
+  const Notebook& notebook = *notebook_;
+  const int32_t id = notebook.Page(CurrentIndex).ID;
+  int linking = LinkMap(notebook.Pages(), notebook.FileName(), notebook.Untitled())
+                    .PagesLinkingTo(id, CurrentIndex);
+  if (!notebook.Untitled()) {
+    linking += NeighbourLinksOfFolders().PagesLinkingTo(notebook.FileName(), id);
+  }
   const std::string question = linking == 0
                                    ? QEL_SJIS("このページを削除しますか?")
                                    : QEL_SJIS("このページは ") + std::to_string(linking) +

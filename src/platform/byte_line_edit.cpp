@@ -64,16 +64,28 @@ void ByteLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (RefusesCommit(this, event)) {
+  if (!composition_.Accepts(this, *event) || RefusesCommit(this, event)) {
+    event->accept();
     QInputMethodEvent cleared;
     QLineEdit::inputMethodEvent(&cleared);
     return;
   }
+  if (NamesItsOwnRange(*event)) deselect();
   QInputMethodEvent fixed(event->preeditString(), event->attributes());
   fixed.setCommitString(TitleInput(event->commitString()), event->replacementStart(),
                         event->replacementLength());
   QLineEdit::inputMethodEvent(&fixed);
   event->setAccepted(fixed.isAccepted());
+}
+
+void ByteLineEdit::focusInEvent(QFocusEvent* event) {
+  composition_.FocusIn();
+  QLineEdit::focusInEvent(event);
+}
+
+void ByteLineEdit::focusOutEvent(QFocusEvent* event) {
+  composition_.FocusOut(this, *event);
+  QLineEdit::focusOutEvent(event);
 }
 
 void ByteLineEdit::TextEdited() {

@@ -3,6 +3,8 @@
 #include <QLineEdit>
 #include <string>
 
+#include "platform/composition_guard.h"
+
 namespace qel {
 
 // The one-line title field (`TitleEdit`) with the byte interface of ByteMemo. A typed or pasted
@@ -24,11 +26,14 @@ class ByteLineEdit : public QLineEdit {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   // Every other way in (paste, drop, the context menu): checks what the edit inserted.
   void TextEdited();
 
+  CompositionGuard composition_;
   QString accepted_;  // the text before the edit that is being checked
   bool fixing_ = false;
   // The flag as the last accepted edit or the program left it; Qt's own is already set when an

@@ -297,12 +297,28 @@ void ByteMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
-  if (RefusesCommit(this, event)) {
+  if (!composition_.Accepts(this, *event) || RefusesCommit(this, event)) {
+    event->accept();
     QInputMethodEvent cleared;
     QPlainTextEdit::inputMethodEvent(&cleared);
     return;
   }
+  if (NamesItsOwnRange(*event) && textCursor().hasSelection()) {
+    QTextCursor caret = textCursor();
+    caret.clearSelection();
+    setTextCursor(caret);
+  }
   QPlainTextEdit::inputMethodEvent(event);
+}
+
+void ByteMemo::focusInEvent(QFocusEvent* event) {
+  composition_.FocusIn();
+  QPlainTextEdit::focusInEvent(event);
+}
+
+void ByteMemo::focusOutEvent(QFocusEvent* event) {
+  composition_.FocusOut(this, *event);
+  QPlainTextEdit::focusOutEvent(event);
 }
 
 bool ByteMemo::canInsertFromMimeData(const QMimeData* source) const {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/composition_guard.h"
+
 class QMenu;
 class QTextBlock;
 class QTextDocument;
@@ -74,6 +76,8 @@ class ByteMemo : public QPlainTextEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   QMimeData* createMimeDataFromSelection() const override;
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
@@ -94,6 +98,7 @@ class ByteMemo : public QPlainTextEdit {
   // Handles a right-button press or double click; true when it was kept from the editor.
   bool SwallowRightButton(QMouseEvent* event);
 
+  CompositionGuard composition_;
   bool autoPopup_ = false;
   QMenu* popupMenu_ = nullptr;
   // The document's own flag goes back to false when an undo returns to the state it was set

@@ -4,7 +4,6 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QTimer>
-#include <QVariant>
 #include <QWidget>
 #include <string>
 
@@ -24,12 +23,13 @@ std::string RefusalMessage(char32_t refused) {
          QEL_SJIS(" は Shift-JIS で表せないため入力できません");
 }
 
-// Set on a control while the message of one of its refusals waits in the event loop or is open.
-const char* const kRefusalPending = "qelRefusalPending";
+// Set while the message of a refusal waits in the event loop or is open, in any control: the
+// input method's repeat of a refused commit may reach another control than the first.
+bool refusalPending = false;
 
 void ShowRefusal(QWidget* owner, char32_t refused) {
   prompts().ShowMessage(owner, RefusalMessage(refused), MsgIcon::Warning, MsgButtons::Ok, IdOk);
-  if (owner) owner->setProperty(kRefusalPending, QVariant());
+  refusalPending = false;
 }
 
 }  // namespace
@@ -75,8 +75,8 @@ bool InsertsText(const QKeyEvent& event) {
 }
 
 void RefuseInput(QWidget* owner, char32_t refused, bool later) {
-  if (owner->property(kRefusalPending).isValid()) return;
-  owner->setProperty(kRefusalPending, true);
+  if (refusalPending) return;
+  refusalPending = true;
   prompts().PlaySound(Sound::Default);
   if (!later) {
     ShowRefusal(owner, refused);

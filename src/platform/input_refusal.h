@@ -19,9 +19,8 @@ bool InsertsText(const QKeyEvent& event);
 
 // Beeps and tells the user that the character cannot be entered (warning box, OK). With later,
 // the message is shown from the event loop, for callers inside a drop, an edit in progress or an
-// input-method event. While the message of one of the owner's refusals waits or is open, further
-// refusals in it show nothing: an input method sends its commit again when the box takes the
-// focus.
+// input-method event. While the message of a refusal waits or is open, further refusals in any
+// control show nothing: an input method sends its commit again when the box takes the focus.
 void RefuseInput(QWidget* owner, char32_t refused, bool later = false);
 
 // For an editor's inputMethodEvent: whether the event commits text that is refused. The message

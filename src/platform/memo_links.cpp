@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <algorithm>
+#include <climits>
 #include <utility>
 #include <vector>
 
@@ -15,6 +17,9 @@
 
 namespace qel {
 namespace {
+
+// Marks the formats of links, which stand beside the input method's formats of its pre-edit.
+constexpr int kLinkMark = QTextFormat::UserProperty + 1;
 
 // A link of one line of the text area: where it stands in the line's UTF-16 units, and its bytes.
 struct LineLink {
@@ -57,8 +62,10 @@ std::vector<LineLink> LinksOfLine(const QString& line) {
 MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
   linkFormat_.setForeground(memo->palette().color(QPalette::Link));
   linkFormat_.setFontUnderline(true);
+  linkFormat_.setProperty(kLinkMark, true);
   brokenFormat_.setForeground(memo->palette().color(QPalette::Disabled, QPalette::Text));
   brokenFormat_.setUnderlineStyle(QTextCharFormat::DashUnderline);
+  brokenFormat_.setProperty(kLinkMark, true);
   memo->viewport()->setMouseTracking(true);
   memo->viewport()->installEventFilter(this);
   memo->installEventFilter(this);
@@ -143,12 +150,26 @@ void MemoLinks::FormatVisibleLines() {
 
 void MemoLinks::FormatLine(const QTextBlock& block) {
   QTextLayout* layout = block.layout();
-  // The input method's composition carries formats of its own.
-  if (!layout || !layout->preeditAreaText().isEmpty()) return;
+  if (!layout) return;
+  // A composition in the line shows its pre-edit inside the line's text, with the input method's
+  // formats: they stay, and the links from the pre-edit on stand that much further.
   QList<QTextLayout::FormatRange> ranges;
-  for (const LineLink& link : LinksOfLine(block.text())) {
-    ranges.append({link.start, link.length, IsBroken(link.bytes) ? brokenFormat_ : linkFormat_});
+  for (const QTextLayout::FormatRange& range : layout->formats()) {
+    if (!range.format.hasProperty(kLinkMark)) ranges.append(range);
   }
+  const int preedit = static_cast<int>(layout->preeditAreaText().size());
+  const int at = preedit > 0 ? layout->preeditAreaPosition() : INT_MAX;
+  for (const LineLink& link : LinksOfLine(block.text())) {
+    const QTextCharFormat& format = IsBroken(link.bytes) ? brokenFormat_ : linkFormat_;
+    const int end = link.start + link.length;
+    if (link.start < at) ranges.append({link.start, std::min(end, at) - link.start, format});
+    if (end > at) {
+      const int from = std::max(link.start, at);
+      ranges.append({from + preedit, end - from, format});
+    }
+  }
+  std::sort(ranges.begin(), ranges.end(),
+            [](const auto& a, const auto& b) { return a.start < b.start; });
   if (layout->formats() == ranges) return;
   layout->setFormats(ranges);
   // Laid out again before it is drawn, as a syntax highlighter has it.

@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "search/char_fold.h"
-#include "search/fold_matcher.h"
+#include "text/char_fold.h"
+#include "text/fold_matcher.h"
 
 namespace qel {
 

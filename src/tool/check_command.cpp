@@ -101,6 +101,8 @@ int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
       }
     }
     io.out << out;
+    // Output that cannot be written stops the check, as with SIGPIPE ignored it would go on.
+    if (!io.out.flush()) return kExitFailure;
   }
   if (failed) return kExitFailure;
   return broken ? kExitFindings : kExitSuccess;

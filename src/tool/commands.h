@@ -15,19 +15,36 @@ namespace qel {
 /// with "position", "id" and "title".
 int ListPages(const std::string& notebook, bool json, bool raw, const ToolIo& io);
 
-/// cat: the text of the page that page names: "*3" is the ID 3; "3" the ID 3 when a page has it,
-/// else the title "3"; anything else a title. The first page with that ID or title counts.
-int CatPage(const std::string& notebook, const std::string& page, bool raw, const ToolIo& io);
+/// How cat reads its page argument.
+enum class PageKey {
+  Either,  // "*3" is the ID 3; "3" the ID 3 when a page has it, else the title "3"; else a title
+  Id,      // an ID, with or without "*"
+  Title,   // a title, whatever it looks like
+};
+
+/// cat: the text of the page that page names. The first page with that ID or title counts.
+int CatPage(const std::string& notebook, const std::string& page, PageKey key, bool raw,
+            const ToolIo& io);
 
 struct GrepOptions {
-  std::string pattern;  // UTF-8, a plain text
+  std::vector<std::string> patterns;  // UTF-8, plain texts; a line holding any of them is a hit
   std::vector<std::string> notebooks;
   bool ignoreCase = false;
+  bool fold = false;  // full and half width, hiragana and katakana, as the find-all window folds
+  bool word = false;  // a hit stands between characters that are no ASCII letter, digit or "_"
+  bool invert = false;
+  bool count = false;
+  bool filesWithMatches = false;
+  bool quiet = false;
+  bool onlyMatching = false;
+  bool json = false;
+  bool color = false;
   bool raw = false;
 };
 
-/// grep: every line that holds the pattern as notebook:ID:line:text, by the rules of the
-/// program's find: hits start at character starts, and -i folds a-z of one-byte characters only.
+/// grep: every line that holds a pattern as notebook:ID:line:text, by the rules of the program's
+/// find: hits start at character starts, -i folds a-z of one-byte characters only, and the
+/// characters that CP932 holds twice (NEC and IBM codes) match under either code.
 int Grep(const GrepOptions& options, const ToolIo& io);
 
 /// check: the page links that lead nowhere, one line each, by the rules of following a link.

@@ -1,4 +1,6 @@
 #include <cstring>
+#include <memory>
+#include <optional>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -7,8 +9,12 @@
 #include "model/card_list.h"
 #include "text/codec.h"
 #include "text/find_text.h"
+#include "text/fold_matcher.h"
+#include "text/mbstring.h"
 #include "text/sjis_case.h"
 #include "tool/commands.h"
+#include "tool/duplicate_codes.h"
+#include "tool/json_string.h"
 #include "tool/notebook_input.h"
 #include "tool/utf8_text.h"
 
@@ -43,109 +49,381 @@ void FoldEveryByte(const std::string& source, std::string& dest) {
   }
 }
 
-struct Pattern {
-  std::string bytes;     // as the program's find compares: a-z of one-byte characters folded
-  std::string searched;  // bytes, or with -i every a-z byte folded
-  bool ignoreCase = false;
+bool IsWordByte(unsigned char b) {
+  return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
+}
+
+// A page as it is searched: the characters that CP932 holds twice under one code, with -i also
+// folded in every byte. Offsets are the page's own, as both keep every byte in place.
+struct SearchedPage {
+  const std::string* text = nullptr;       // the page as it stands, for output and -i's check
+  const std::string* canonical = nullptr;  // one code per character
+  const std::string* searched = nullptr;   // canonical, or with -i folded in every byte
 };
 
-// The next hit at or after from in text, searched being text or, with -i, text folded in every
-// byte; -1 when there is none.
-int NextHit(int from, const Pattern& pattern, const std::string& text,
-            const std::string& searched) {
-  const int size = static_cast<int>(text.size());
-  for (; from < size; ++from) {
-    from = FindForward(from, pattern.searched, searched);
-    if (from < 0 || !pattern.ignoreCase) return from;
-    // A hit starts at a character start, so the piece folds as it does within the text.
-    if (UpperCaseSingleByte(text.substr(from, pattern.bytes.size())) == pattern.bytes) return from;
+// One pattern, found by the program's find or with --fold by the find-all window's folding.
+class PatternSearch {
+ public:
+  PatternSearch(std::string bytes, const GrepOptions& options) : ignoreCase_(options.ignoreCase) {
+    if (options.fold) {
+      FoldOptions fold;
+      fold.matchCase = !options.ignoreCase;
+      fold.ignoreWidth = true;
+      fold.ignoreKana = true;
+      folded_ = std::make_unique<FoldMatcher>(bytes, fold);
+    }
+    bytes_ = options.ignoreCase ? UpperCaseSingleByte(bytes) : bytes;
+    searched_ = bytes_;
+    if (options.ignoreCase) FoldEveryByte(bytes, searched_);
   }
-  return -1;
-}
 
-// Writes one line per line of text that holds a hit.
-bool GrepPage(const std::string& prefix, const std::string& text, const std::string& searched,
-              const Pattern& pattern, bool raw, std::string& out) {
-  bool found = false;
-  std::size_t lineStart = 0;
-  std::size_t lineNumber = 1;
-  int from = 0;
-  int hit = 0;
-  while ((hit = NextHit(from, pattern, text, searched)) >= 0) {
-    // Only CR LF ends a line of page text; a lone LF is part of its line.
-    const char* t = text.data();
-    for (std::size_t p = lineStart;;) {
-      const void* lf = std::memchr(t + p, '\n', hit - p);
-      if (lf == nullptr) break;
-      p = static_cast<const char*>(lf) - t + 1;
-      if (p >= 2 && t[p - 2] == '\r') {
-        lineStart = p;
-        ++lineNumber;
+  /// The next hit at or after from (a character start), before stop.
+  std::optional<TextHit> Next(const SearchedPage& page, std::size_t from, std::size_t stop) const {
+    if (folded_) {
+      ScanCursor cursor{from, from};
+      TextHit hit;
+      if (!folded_->NextHit(*page.canonical, cursor, stop, hit)) return std::nullopt;
+      return hit;
+    }
+    const std::string& text = *page.canonical;
+    const int size = static_cast<int>(std::min(stop, text.size()));
+    for (int at = static_cast<int>(from); at < size; ++at) {
+      at = FindForward(at, searched_, *page.searched);
+      if (at < 0 || at >= size) return std::nullopt;
+      // A hit starts at a character start, so the piece folds as it does within the text.
+      if (!ignoreCase_ || UpperCaseSingleByte(text.substr(at, bytes_.size())) == bytes_) {
+        return TextHit{static_cast<std::size_t>(at), bytes_.size()};
       }
     }
-    std::size_t lineEnd = text.find("\r\n", hit);
-    if (lineEnd == std::string::npos) lineEnd = text.size();
-    out += prefix;
-    out += std::to_string(lineNumber);
-    out += ':';
-    const std::string_view line(t + lineStart, lineEnd - lineStart);
-    if (raw) {
-      out += line;
-    } else {
-      AppendTextAsUtf8(line, out);
-    }
-    out += '\n';
-    found = true;
-    if (lineEnd + 2 > text.size()) break;
-    lineStart = lineEnd + 2;
-    ++lineNumber;
-    from = static_cast<int>(lineStart);
+    return std::nullopt;
   }
-  return found;
-}
+
+ private:
+  bool ignoreCase_;
+  std::string bytes_;     // as the program's find compares: a-z of one-byte characters folded
+  std::string searched_;  // bytes_, or with -i every a-z byte folded
+  std::unique_ptr<FoldMatcher> folded_;
+};
+
+// Stops reading: a notebook (-l) or everything (-q, or output that cannot be written).
+struct StopNotebook {};
+struct StopAll {};
+
+class Grepper {
+ public:
+  Grepper(const GrepOptions& options, const ToolIo& io) : options_(options), io_(io) {}
+
+  /// False after telling why a pattern cannot be searched.
+  bool Compile() {
+    for (const std::string& pattern : options_.patterns) {
+      const EncodeResult encoded = EncodeCp932(pattern);
+      if (!encoded.ok()) {
+        io_.Error(io_.Say({"検索文字列に CP932 にない文字があります: ",
+                           "the pattern holds a character that CP932 cannot hold: "}) +
+                  CodePointName(encoded.badChar));
+        return false;
+      }
+      if (encoded.bytes.empty()) {
+        io_.Error(io_.Say({"検索文字列が空です", "the pattern is empty"}));
+        return false;
+      }
+      std::string bytes = encoded.bytes;
+      canonicalText_ |= CanonicalizeDuplicateCodes(bytes);
+      searches_.emplace_back(std::move(bytes), options_);
+    }
+    return true;
+  }
+
+  void BeginNotebook(const std::string& label) {
+    label_ = label;
+    lines_ = 0;
+  }
+
+  void Page(const CardData& page) {
+    SearchedPage searched{&page.Text, &page.Text, &page.Text};
+    if (canonicalText_) {
+      canonical_ = page.Text;
+      CanonicalizeDuplicateCodes(canonical_);
+      searched.canonical = &canonical_;
+    }
+    searched.searched = searched.canonical;
+    if (options_.ignoreCase && !options_.fold) {
+      FoldEveryByte(*searched.canonical, folded_);
+      searched.searched = &folded_;
+    }
+    if (options_.invert) {
+      InvertedLines(page, searched);
+    } else {
+      HitLines(page, searched);
+    }
+    Flush(false);
+  }
+
+  void EndNotebook() {
+    if (options_.count && !options_.quiet && !options_.filesWithMatches) {
+      out_ += Label() + Separator() + std::to_string(lines_) + '\n';
+    }
+    Flush(false);
+  }
+
+  void Finish() {
+    if (options_.json) {
+      out_ += firstJson_ ? "[]\n" : "\n]\n";
+      firstJson_ = false;
+    }
+    Flush(true);
+  }
+
+  bool Found() const { return found_; }
+
+ private:
+  // The first hit of any pattern at or after from, before stop; with -w one that stands apart
+  // from letters, digits and "_" on both sides.
+  std::optional<TextHit> NextHit(const SearchedPage& page, std::size_t lineStart, std::size_t from,
+                                 std::size_t stop) const {
+    std::optional<TextHit> best;
+    for (const PatternSearch& search : searches_) {
+      for (std::size_t at = from; at < stop;) {
+        const auto hit = search.Next(page, at, stop);
+        if (!hit) break;
+        if (!options_.word || StandsApart(*page.text, lineStart, *hit)) {
+          if (!best || hit->offset < best->offset ||
+              (hit->offset == best->offset && hit->length > best->length)) {
+            best = hit;
+          }
+          break;
+        }
+        at = NextCharacter(*page.text, hit->offset);
+      }
+    }
+    return best;
+  }
+
+  static std::size_t NextCharacter(const std::string& text, std::size_t at) {
+    return at + (at + 1 < text.size() && IsLeadByte(static_cast<unsigned char>(text[at])) &&
+                         text[at + 1] != '\0'
+                     ? 2
+                     : 1);
+  }
+
+  static bool StandsApart(const std::string& text, std::size_t lineStart, const TextHit& hit) {
+    const std::size_t end = hit.offset + hit.length;
+    if (end < text.size() && IsWordByte(static_cast<unsigned char>(text[end]))) return false;
+    if (hit.offset == lineStart) return true;
+    // The character before the hit, found by stepping from the line's start.
+    std::size_t before = lineStart;
+    for (std::size_t p = lineStart; p < hit.offset; p = NextCharacter(text, p)) before = p;
+    return hit.offset - before != 1 || !IsWordByte(static_cast<unsigned char>(text[before]));
+  }
+
+  static std::size_t LineEnd(const std::string& text, std::size_t from) {
+    const std::size_t end = text.find("\r\n", from);
+    return end == std::string::npos ? text.size() : end;
+  }
+
+  void HitLines(const CardData& page, const SearchedPage& searched) {
+    const std::string& text = page.Text;
+    std::size_t lineStart = 0;
+    std::size_t lineNumber = 1;
+    std::size_t from = 0;
+    while (const auto first = NextHit(searched, lineStart, from, text.size())) {
+      // Only CR LF ends a line of page text; a lone LF is part of its line.
+      for (std::size_t p = lineStart;;) {
+        const std::size_t crlf = text.find("\r\n", p);
+        if (crlf == std::string::npos || crlf + 2 > first->offset) break;
+        lineStart = crlf + 2;
+        p = lineStart;
+        ++lineNumber;
+      }
+      const std::size_t lineEnd = LineEnd(text, first->offset);
+      std::vector<TextHit> hits = {*first};
+      for (std::size_t at = first->offset + first->length;;) {
+        const auto more = NextHit(searched, lineStart, at, lineEnd);
+        if (!more || more->offset + more->length > lineEnd) break;
+        hits.push_back(*more);
+        at = more->offset + more->length;
+      }
+      // A hit that runs over the line's end (a pattern with a line break in it) belongs to it.
+      const std::size_t shownEnd = std::max(lineEnd, hits.back().offset + hits.back().length);
+      Line(page.ID, lineNumber, std::string_view(text).substr(lineStart, shownEnd - lineStart),
+           lineStart, hits);
+      const std::size_t next = LineEnd(text, shownEnd);
+      if (next + 2 > text.size()) break;
+      lineNumber += 1 + CountLineBreaks(text, lineEnd, next);
+      lineStart = next + 2;
+      from = lineStart;
+    }
+  }
+
+  static std::size_t CountLineBreaks(const std::string& text, std::size_t from, std::size_t to) {
+    std::size_t count = 0;
+    for (std::size_t p = text.find("\r\n", from); p != std::string::npos && p < to;
+         p = text.find("\r\n", p + 2)) {
+      ++count;
+    }
+    return count;
+  }
+
+  void InvertedLines(const CardData& page, const SearchedPage& searched) {
+    const std::string& text = page.Text;
+    std::size_t lineNumber = 1;
+    for (std::size_t lineStart = 0; lineStart <= text.size(); ++lineNumber) {
+      const std::size_t lineEnd = LineEnd(text, lineStart);
+      // The text after a final CR LF is no line.
+      if (lineStart == text.size() && lineStart > 0) break;
+      const auto hit = NextHit(searched, lineStart, lineStart, lineEnd);
+      if (!hit || hit->offset + hit->length > lineEnd) {
+        Line(page.ID, lineNumber, std::string_view(text).substr(lineStart, lineEnd - lineStart),
+             lineStart, {});
+      }
+      lineStart = lineEnd + 2;
+    }
+  }
+
+  std::string Label() const {
+    return options_.color ? "\x1b[35m\x1b[K" + label_ + "\x1b[m\x1b[K" : label_;
+  }
+  std::string Separator() const { return options_.color ? "\x1b[36m\x1b[K:\x1b[m\x1b[K" : ":"; }
+  std::string Number(const std::string& n) const {
+    return options_.color ? "\x1b[32m\x1b[K" + n + "\x1b[m\x1b[K" : n;
+  }
+
+  void AppendPiece(std::string_view cp932, std::string& out) const {
+    if (options_.raw) {
+      out += cp932;
+    } else {
+      AppendTextAsUtf8(cp932, out);
+    }
+  }
+
+  // A line with a hit (or, with -v, without one): hits are offsets in the page's text.
+  void Line(int32_t id, std::size_t number, std::string_view line, std::size_t lineStart,
+            const std::vector<TextHit>& hits) {
+    found_ = true;
+    ++lines_;
+    if (options_.quiet) throw StopAll{};
+    if (options_.filesWithMatches) {
+      out_ += Label() + '\n';
+      throw StopNotebook{};
+    }
+    if (options_.count) return;
+    if (options_.json) {
+      JsonLine(id, number, line, lineStart, hits);
+      return;
+    }
+    const std::string prefix = Label() + Separator() + Number(std::to_string(id)) + Separator() +
+                               Number(std::to_string(number)) + Separator();
+    if (options_.onlyMatching) {
+      for (const TextHit& hit : hits) {
+        out_ += prefix;
+        if (options_.color) out_ += kMatchStart;
+        AppendPiece(line.substr(hit.offset - lineStart, hit.length), out_);
+        if (options_.color) out_ += kMatchEnd;
+        out_ += '\n';
+      }
+      return;
+    }
+    out_ += prefix;
+    if (!options_.color) {
+      AppendPiece(line, out_);
+    } else {
+      std::size_t done = 0;
+      for (const TextHit& hit : hits) {
+        AppendPiece(line.substr(done, hit.offset - lineStart - done), out_);
+        out_ += kMatchStart;
+        AppendPiece(line.substr(hit.offset - lineStart, hit.length), out_);
+        out_ += kMatchEnd;
+        done = hit.offset - lineStart + hit.length;
+      }
+      AppendPiece(line.substr(done), out_);
+    }
+    out_ += '\n';
+  }
+
+  static std::size_t CodePoints(std::string_view utf8) {
+    std::size_t count = 0;
+    for (const char c : utf8) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+  }
+
+  void JsonLine(int32_t id, std::size_t number, std::string_view line, std::size_t lineStart,
+                const std::vector<TextHit>& hits) {
+    out_ += firstJson_ ? "[\n" : ",\n";
+    firstJson_ = false;
+    out_ += "  {\"notebook\": ";
+    AppendJsonString(label_, out_);
+    out_ += ", \"id\": " + std::to_string(id) + ", \"line\": " + std::to_string(number) +
+            ", \"text\": ";
+    std::string text;
+    std::string matches;
+    std::size_t done = 0;
+    std::size_t characters = 0;
+    for (const TextHit& hit : hits) {
+      const std::size_t before = text.size();
+      AppendTextAsUtf8(line.substr(done, hit.offset - lineStart - done), text);
+      characters += CodePoints(std::string_view(text).substr(before));
+      const std::size_t start = characters;
+      const std::size_t at = text.size();
+      AppendTextAsUtf8(line.substr(hit.offset - lineStart, hit.length), text);
+      characters += CodePoints(std::string_view(text).substr(at));
+      matches += std::string(matches.empty() ? "" : ", ") + "{\"start\": " + std::to_string(start) +
+                 ", \"end\": " + std::to_string(characters) + "}";
+      done = hit.offset - lineStart + hit.length;
+    }
+    AppendTextAsUtf8(line.substr(done), text);
+    AppendJsonString(text, out_);
+    out_ += ", \"matches\": [" + matches + "]}";
+  }
+
+  // Writes what has gathered, now or once it is large; output that cannot be written stops it
+  // all, as with SIGPIPE ignored a closed pipe would otherwise read every notebook to the end.
+  void Flush(bool now) {
+    if (!now && out_.size() < (1 << 16)) return;
+    io_.out << out_;
+    out_.clear();
+    if (!now) io_.out.flush();
+    if (!io_.out) throw StopAll{};
+  }
+
+  static constexpr const char* kMatchStart = "\x1b[01;31m\x1b[K";
+  static constexpr const char* kMatchEnd = "\x1b[m\x1b[K";
+
+  const GrepOptions& options_;
+  const ToolIo& io_;
+  std::vector<PatternSearch> searches_;
+  bool canonicalText_ = false;
+  std::string canonical_;
+  std::string folded_;
+  std::string out_;
+  std::string label_;
+  std::size_t lines_ = 0;
+  bool found_ = false;
+  bool firstJson_ = true;
+};
 
 }  // namespace
 
 int Grep(const GrepOptions& options, const ToolIo& io) {
-  const EncodeResult encoded = EncodeCp932(options.pattern);
-  if (!encoded.ok()) {
-    io.Error(io.Say({"検索文字列に CP932 にない文字があります: ",
-                     "the pattern holds a character that CP932 cannot hold: "}) +
-             CodePointName(encoded.badChar));
-    return kExitFailure;
-  }
-  if (encoded.bytes.empty()) {
-    io.Error(io.Say({"検索文字列が空です", "the pattern is empty"}));
-    return kExitFailure;
-  }
-  Pattern pattern;
-  pattern.ignoreCase = options.ignoreCase;
-  pattern.bytes = options.ignoreCase ? UpperCaseSingleByte(encoded.bytes) : encoded.bytes;
-  pattern.searched = pattern.bytes;
-  if (options.ignoreCase) FoldEveryByte(encoded.bytes, pattern.searched);
+  Grepper grepper(options, io);
+  if (!grepper.Compile()) return kExitFailure;
   bool failed = false;
-  bool found = false;
-  std::string folded;
-  std::string out;
-  for (const std::string& notebook : options.notebooks) {
-    const bool read = ForEachPage(notebook, io, [&](const CardData& page) {
-      const std::string* searched = &page.Text;
-      if (options.ignoreCase) {
-        FoldEveryByte(page.Text, folded);
-        searched = &folded;
+  try {
+    for (const std::string& notebook : options.notebooks) {
+      grepper.BeginNotebook(NotebookLabel(notebook, io));
+      try {
+        failed |= !ForEachPage(notebook, io, [&](const CardData& page) { grepper.Page(page); });
+      } catch (const StopNotebook&) {
       }
-      const std::string prefix = NotebookLabel(notebook, io) + ':' + std::to_string(page.ID) + ':';
-      found |= GrepPage(prefix, page.Text, *searched, pattern, options.raw, out);
-      if (out.size() > (1 << 16)) {
-        io.out << out;
-        out.clear();
-      }
-    });
-    failed |= !read;
+      grepper.EndNotebook();
+    }
+    grepper.Finish();
+  } catch (const StopAll&) {
+    if (!io.out) return kExitFailure;
+    // -q: a hit is all that was asked; a notebook that failed before it does not count.
+    return kExitSuccess;
   }
-  io.out << out;
   if (failed) return kExitFailure;
-  return found ? kExitSuccess : kExitFindings;
+  return grepper.Found() ? kExitSuccess : kExitFindings;
 }
 
 }  // namespace qel

@@ -17,6 +17,7 @@
 #include "model/notebook_reader.h"
 #include "text/errors.h"
 #include "text/os_path.h"
+#include "tool/model_messages.h"
 
 namespace qel {
 
@@ -30,7 +31,7 @@ class WarningsToStderr : public MessageSink {
       : io_(io), readerName_(std::move(readerName)), label_(std::move(label)) {}
   void ExclamationBeep() override {}
   void Warning(const std::string& cp932Text) override {
-    std::string text = ForMessage(cp932Text);
+    std::string text = ModelMessage(ForMessage(cp932Text), io_.language);
     if (const std::size_t at = text.find(readerName_); !readerName_.empty() && at != text.npos) {
       text.replace(at, readerName_.size(), label_);
     }
@@ -157,7 +158,7 @@ bool Guarded(const std::string& osPath, const ToolIo& io,
     return false;
   } catch (const std::runtime_error& error) {
     io.Error(label + io.Say({": ノートが壊れています: ", ": the notebook is damaged: "}) +
-             ForMessage(error.what()));
+             ModelMessage(ForMessage(error.what()), io.language));
     return false;
   }
   if (result == 1) {

@@ -22,17 +22,42 @@ std::optional<int32_t> ParseId(const std::string& text) {
   return id;
 }
 
-int FindPage(const CardList& pages, const std::string& page) {
-  if (!page.empty() && page[0] == '*') {
-    const auto id = ParseId(page.substr(1));
-    return id ? pages.IndexOfID(*id) : -1;
-  }
-  if (const auto id = ParseId(page)) {
-    const int index = pages.IndexOfID(*id);
-    if (index >= 0) return index;
+int FindPage(const CardList& pages, const std::string& page, PageKey key) {
+  if (key != PageKey::Title) {
+    if (!page.empty() && page[0] == '*') {
+      const auto id = ParseId(page.substr(1));
+      return id ? pages.IndexOfID(*id) : -1;
+    }
+    if (const auto id = ParseId(page)) {
+      const int index = pages.IndexOfID(*id);
+      if (index >= 0 || key == PageKey::Id) return index;
+    } else if (key == PageKey::Id) {
+      return -1;
+    }
   }
   const EncodeResult title = EncodeCp932(page);
   return title.ok() ? pages.IndexOfTitle(title.bytes) : -1;
+}
+
+// A title in a TAB-separated line: a TAB would start a new column and control characters would
+// reach the terminal, so they are escaped as C and JSON write them, and so is the backslash.
+void AppendTitleField(const std::string& cp932, std::string& out) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  const std::string utf8 = TextAsUtf8(cp932);
+  for (const char c : utf8) {
+    const auto b = static_cast<unsigned char>(c);
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (b < 0x20 || b == 0x7F) {
+      out += "\\x";
+      out += kHex[b >> 4];
+      out += kHex[b & 0xF];
+    } else {
+      out += c;
+    }
+  }
 }
 
 }  // namespace
@@ -59,7 +84,7 @@ int ListPages(const std::string& notebook, bool json, bool raw, const ToolIo& io
       if (raw) {
         out += page.Title;
       } else {
-        AppendTextAsUtf8(page.Title, out);
+        AppendTitleField(page.Title, out);
       }
       out += '\n';
     }
@@ -69,10 +94,11 @@ int ListPages(const std::string& notebook, bool json, bool raw, const ToolIo& io
   return kExitSuccess;
 }
 
-int CatPage(const std::string& notebook, const std::string& page, bool raw, const ToolIo& io) {
+int CatPage(const std::string& notebook, const std::string& page, PageKey key, bool raw,
+            const ToolIo& io) {
   CardList pages;
   if (!LoadNotebook(notebook, pages, io)) return kExitFailure;
-  const int index = FindPage(pages, page);
+  const int index = FindPage(pages, page, key);
   if (index < 0) {
     io.Error(NotebookLabel(notebook, io) +
              io.Say({": そのページはありません: ", ": no such page: "}) + page);

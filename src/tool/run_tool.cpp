@@ -1,4 +1,4 @@
-#include <optional>
+#include <map>
 #include <set>
 
 #include "tool/commands.h"
@@ -10,9 +10,14 @@ namespace {
 // The options and the other arguments of one command.
 struct Arguments {
   std::set<std::string> flags;
-  std::optional<std::string> format;
-  std::optional<std::string> output;
+  std::map<std::string, std::vector<std::string>> values;  // by the option's first name
   std::vector<std::string> operands;
+
+  bool Has(const std::string& flag) const { return flags.contains(flag); }
+  const std::string* Value(const std::string& option) const {
+    const auto found = values.find(option);
+    return found == values.end() ? nullptr : &found->second.back();
+  }
 };
 
 class UsageError {
@@ -21,15 +26,31 @@ class UsageError {
   std::string message;
 };
 
-// flags: the options without a value that the command knows ("-i", "--json" …); format and
-// output take a value, as "--format html", "--format=html", "-o DIR" or "-oDIR".
-Arguments Parse(const std::vector<std::string>& args, const std::set<std::string>& known,
-                bool takesFormat, bool takesOutput, const ToolIo& io) {
+// The options a command knows. A flag or option may have a second name ("--ignore-case" for
+// "-i"); it is stored under its first. Options with a value are written "--format html",
+// "--format=html", "-o DIR" or "-oDIR"; optional ones ("--color") only with "=".
+struct OptionSpec {
+  std::vector<std::vector<std::string>> flags;
+  std::vector<std::vector<std::string>> values;
+  std::vector<std::vector<std::string>> optionalValues;
+};
+
+const std::string* NameIn(const std::vector<std::vector<std::string>>& options,
+                          const std::string& name) {
+  for (const auto& names : options) {
+    for (const std::string& n : names) {
+      if (n == name) return &names.front();
+    }
+  }
+  return nullptr;
+}
+
+Arguments Parse(const std::vector<std::string>& args, const OptionSpec& spec, const ToolIo& io) {
   Arguments parsed;
   const std::string unknown = io.Say({"知らないオプションです: ", "unknown option: "});
   for (std::size_t i = 1; i < args.size(); ++i) {
     const std::string& arg = args[i];
-    auto value = [&](const std::string& option) {
+    auto next = [&](const std::string& option) {
       if (i + 1 >= args.size()) {
         throw UsageError(option + io.Say({" の値がありません", " needs a value"}));
       }
@@ -41,27 +62,33 @@ Arguments Parse(const std::vector<std::string>& args, const std::set<std::string
     }
     if (arg.size() < 2 || arg[0] != '-') {
       parsed.operands.push_back(arg);
-    } else if (takesFormat && arg == "--format") {
-      parsed.format = value(arg);
-    } else if (takesFormat && arg.starts_with("--format=")) {
-      parsed.format = arg.substr(9);
-    } else if (takesOutput && (arg == "-o" || arg == "--output")) {
-      parsed.output = value(arg);
-    } else if (takesOutput && arg.starts_with("--output=")) {
-      parsed.output = arg.substr(9);
-    } else if (takesOutput && arg.starts_with("-o")) {
-      parsed.output = arg.substr(2);
-    } else if (known.contains(arg)) {
-      parsed.flags.insert(arg);
-    } else if (arg[1] != '-') {
-      // Single-letter flags may stand together: -iF.
-      for (std::size_t k = 1; k < arg.size(); ++k) {
-        const std::string flag = std::string("-") + arg[k];
-        if (!known.contains(flag)) throw UsageError(unknown + arg);
-        parsed.flags.insert(flag);
+      continue;
+    }
+    if (arg[1] == '-') {
+      const std::size_t equals = arg.find('=');
+      const std::string name = arg.substr(0, equals);
+      if (const std::string* flag = NameIn(spec.flags, name); flag && equals == arg.npos) {
+        parsed.flags.insert(*flag);
+      } else if (const std::string* option = NameIn(spec.values, name)) {
+        parsed.values[*option].push_back(equals == arg.npos ? next(name) : arg.substr(equals + 1));
+      } else if (const std::string* optional = NameIn(spec.optionalValues, name)) {
+        parsed.values[*optional].push_back(equals == arg.npos ? "" : arg.substr(equals + 1));
+      } else {
+        throw UsageError(unknown + arg);
       }
-    } else {
-      throw UsageError(unknown + arg);
+      continue;
+    }
+    // Single-letter flags may stand together, an option with a value last: -iF, -ie TEXT.
+    for (std::size_t k = 1; k < arg.size(); ++k) {
+      const std::string letter = std::string("-") + arg[k];
+      if (const std::string* flag = NameIn(spec.flags, letter)) {
+        parsed.flags.insert(*flag);
+      } else if (const std::string* option = NameIn(spec.values, letter)) {
+        parsed.values[*option].push_back(k + 1 < arg.size() ? arg.substr(k + 1) : next(letter));
+        break;
+      } else {
+        throw UsageError(unknown + (arg.size() == 2 ? arg : arg + " (" + letter + ")"));
+      }
     }
   }
   return parsed;
@@ -78,52 +105,103 @@ void NeedOperands(const Arguments& parsed, std::size_t least, std::size_t most, 
 }
 
 PageFormat FormatOf(const Arguments& parsed, bool htmlAllowed, const ToolIo& io) {
-  if (!parsed.format) throw UsageError(io.Say({"--format がありません", "--format is missing"}));
-  if (*parsed.format == "markdown") return PageFormat::Markdown;
-  if (*parsed.format == "text") return PageFormat::Text;
-  if (*parsed.format == "html" && htmlAllowed) return PageFormat::Html;
-  throw UsageError(io.Say({"知らない形式です: ", "unknown format: "}) + *parsed.format);
+  const std::string* format = parsed.Value("--format");
+  if (!format) throw UsageError(io.Say({"--format がありません", "--format is missing"}));
+  if (*format == "markdown") return PageFormat::Markdown;
+  if (*format == "text") return PageFormat::Text;
+  if (*format == "html" && htmlAllowed) return PageFormat::Html;
+  throw UsageError(io.Say({"知らない形式です: ", "unknown format: "}) + *format);
 }
 
 const std::string& OutputOf(const Arguments& parsed, const ToolIo& io) {
-  if (!parsed.output || parsed.output->empty()) {
-    throw UsageError(io.Say({"-o がありません", "-o is missing"}));
-  }
-  return *parsed.output;
+  const std::string* output = parsed.Value("-o");
+  if (!output || output->empty()) throw UsageError(io.Say({"-o がありません", "-o is missing"}));
+  return *output;
 }
+
+const OptionSpec kFormatAndOutput = {{}, {{"--format"}, {"-o", "--output"}}, {}};
 
 int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
   const std::string& command = args[0];
   constexpr std::size_t kAny = static_cast<std::size_t>(-1);
   if (command == "ls") {
-    const Arguments parsed = Parse(args, {"--json", "--raw"}, false, false, io);
+    const Arguments parsed = Parse(args, {{{"--json"}, {"--raw"}}, {}, {}}, io);
     NeedOperands(parsed, 1, 1, io);
-    return ListPages(parsed.operands[0], parsed.flags.contains("--json"),
-                     parsed.flags.contains("--raw"), io);
+    return ListPages(parsed.operands[0], parsed.Has("--json"), parsed.Has("--raw"), io);
   }
   if (command == "cat") {
-    const Arguments parsed = Parse(args, {"--raw"}, false, false, io);
+    const Arguments parsed = Parse(args, {{{"--raw"}, {"--id"}, {"--title"}}, {}, {}}, io);
     NeedOperands(parsed, 2, 2, io);
-    return CatPage(parsed.operands[0], parsed.operands[1], parsed.flags.contains("--raw"), io);
+    if (parsed.Has("--id") && parsed.Has("--title")) {
+      throw UsageError(
+          io.Say({"--id と --title は一緒に使えません", "--id and --title cannot be combined"}));
+    }
+    const PageKey key = parsed.Has("--id")      ? PageKey::Id
+                        : parsed.Has("--title") ? PageKey::Title
+                                                : PageKey::Either;
+    return CatPage(parsed.operands[0], parsed.operands[1], key, parsed.Has("--raw"), io);
   }
   if (command == "grep") {
-    const Arguments parsed =
-        Parse(args, {"-i", "-F", "--ignore-case", "--fixed-strings", "--raw"}, false, false, io);
-    NeedOperands(parsed, 2, kAny, io);
+    const Arguments parsed = Parse(args,
+                                   {{{"-i", "--ignore-case"},
+                                     {"-F", "--fixed-strings"},
+                                     {"--raw"},
+                                     {"-c", "--count"},
+                                     {"-l", "--files-with-matches"},
+                                     {"-n", "--line-number"},
+                                     {"-w", "--word-regexp"},
+                                     {"-v", "--invert-match"},
+                                     {"-q", "--quiet", "--silent"},
+                                     {"-o", "--only-matching"},
+                                     {"--json"},
+                                     {"--fold"}},
+                                    {{"-e", "--regexp"}},
+                                    {{"--color", "--colour"}}},
+                                   io);
     GrepOptions options;
-    options.pattern = parsed.operands[0];
-    options.notebooks.assign(parsed.operands.begin() + 1, parsed.operands.end());
-    options.ignoreCase = parsed.flags.contains("-i") || parsed.flags.contains("--ignore-case");
-    options.raw = parsed.flags.contains("--raw");
+    if (const auto patterns = parsed.values.find("-e"); patterns != parsed.values.end()) {
+      options.patterns = patterns->second;
+      NeedOperands(parsed, 1, kAny, io);
+      options.notebooks = parsed.operands;
+    } else {
+      NeedOperands(parsed, 2, kAny, io);
+      options.patterns = {parsed.operands[0]};
+      options.notebooks.assign(parsed.operands.begin() + 1, parsed.operands.end());
+    }
+    options.ignoreCase = parsed.Has("-i");
+    options.raw = parsed.Has("--raw");
+    options.count = parsed.Has("-c");
+    options.filesWithMatches = parsed.Has("-l");
+    options.word = parsed.Has("-w");
+    options.invert = parsed.Has("-v");
+    options.quiet = parsed.Has("-q");
+    options.onlyMatching = parsed.Has("-o");
+    options.json = parsed.Has("--json");
+    options.fold = parsed.Has("--fold");
+    if (const std::string* color = parsed.Value("--color")) {
+      if (*color == "always") {
+        options.color = true;
+      } else if (*color == "auto" || color->empty()) {
+        options.color = io.outIsTerminal;
+      } else if (*color != "never") {
+        throw UsageError(io.Say({"--color は always、auto、never のどれかです: ",
+                                 "--color takes always, auto or never: "}) +
+                         *color);
+      }
+    }
+    if (options.json && (options.raw || options.count || options.filesWithMatches)) {
+      throw UsageError(io.Say({"--json は --raw、-c、-l と一緒に使えません",
+                               "--json cannot be combined with --raw, -c or -l"}));
+    }
     return Grep(options, io);
   }
   if (command == "check") {
-    const Arguments parsed = Parse(args, {}, false, false, io);
+    const Arguments parsed = Parse(args, {}, io);
     NeedOperands(parsed, 1, kAny, io);
     return CheckLinks(parsed.operands, io);
   }
   if (command == "export") {
-    const Arguments parsed = Parse(args, {}, true, true, io);
+    const Arguments parsed = Parse(args, kFormatAndOutput, io);
     NeedOperands(parsed, 1, kAny, io);
     ExportOptions options;
     options.format = FormatOf(parsed, true, io);
@@ -132,13 +210,15 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     return Export(options, io);
   }
   if (command == "import") {
-    const Arguments parsed = Parse(args, {"--replace"}, true, true, io);
+    OptionSpec spec = kFormatAndOutput;
+    spec.flags = {{"--replace"}};
+    const Arguments parsed = Parse(args, spec, io);
     NeedOperands(parsed, 1, 1, io);
     ImportOptions options;
     options.format = FormatOf(parsed, false, io);
     options.notebook = OutputOf(parsed, io);
     options.inputFolder = parsed.operands[0];
-    options.replace = parsed.flags.contains("--replace");
+    options.replace = parsed.Has("--replace");
     return Import(options, io);
   }
   throw UsageError(io.Say({"知らないコマンドです: ", "unknown command: "}) + command);

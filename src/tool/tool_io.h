@@ -25,6 +25,7 @@ struct ToolIo {
   std::ostream& out;
   std::ostream& err;
   Language language = Language::English;
+  bool outIsTerminal = false;  // for grep --color=auto
 
   const char* Say(const Bilingual& text) const {
     return language == Language::Japanese ? text.japanese : text.english;

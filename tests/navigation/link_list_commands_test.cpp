@@ -209,7 +209,7 @@ TEST_F(LinkListTest, DeletingALinkedPageAsksWithNoAsTheDefault) {
   Control<QAction>(*form, "mnuPageDel")->trigger();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text,
-            QEL_SJIS("このページは 2 ページからリンクされています。削除しますか?"));
+            QEL_SJIS("このページは 4 ページからリンクされています。削除しますか?"));
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Question);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
   EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
@@ -223,6 +223,22 @@ TEST_F(LinkListTest, DeletingALinkedPageAsksWithNoAsTheDefault) {
   EXPECT_EQ(prompts.messages[1].text, QEL_SJIS("このページを削除しますか?"));
   EXPECT_EQ(prompts.messages[1].defaultButton, IdYes);
   EXPECT_EQ(State(*form).CardList().Count(), 3);
+}
+
+// Pages 1 of a.qel and 8 of B.QEL link to page 3; a neighbour changed on disk is read again.
+TEST_F(LinkListTest, TheDeleteQuestionCountsTheNeighboursLinks) {
+  ASSERT_TRUE(form->ShowPage(2, false));
+  prompts.AnswerMessage(IdNo);
+  Control<QAction>(*form, "mnuPageDel")->trigger();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].text,
+            QEL_SJIS("このページは 2 ページからリンクされています。削除しますか?"));
+  WriteFile(dir.File("B.QEL"), NotebookBytes({{7, "Seven", "<A.QEL*2>\r\n"}}));
+  prompts.AnswerMessage(IdNo);
+  Control<QAction>(*form, "mnuPageDel")->trigger();
+  ASSERT_EQ(prompts.messages.size(), 2u);
+  EXPECT_EQ(prompts.messages[1].text,
+            QEL_SJIS("このページは 1 ページからリンクされています。削除しますか?"));
 }
 
 class MemoLinksTest : public NotebookWindowTest {

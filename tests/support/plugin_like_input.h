@@ -7,6 +7,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
@@ -82,6 +83,48 @@ class PluginLikeInput : public Prompts {
   QString last_;
   int depth_ = 0;
 };
+
+// Focus moved by a click while the input method composes text in from: the plugin commits its
+// pre-edit into from before the focus leaves it, and the engine, told to reset, commits the same
+// text once more, which reaches to, the control that has the focus by then.
+inline void MoveFocusWhileComposing(QWidget* from, QWidget* to, const QString& text) {
+  QInputMethodEvent preedit(text, {});
+  QApplication::sendEvent(from, &preedit);
+  QInputMethodEvent flushed;
+  flushed.setCommitString(text);
+  QApplication::sendEvent(from, &flushed);
+  // Into another window the click activates it first; the commit arrives once it has the focus.
+  if (to->window() != from->window()) to->activateWindow();
+  to->setFocus(Qt::MouseFocusReason);
+  for (int turn = 0; turn < 100 && !to->hasFocus(); ++turn) {
+    QApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  QInputMethodEvent cleared;
+  QApplication::sendEvent(to, &cleared);
+  QInputMethodEvent again;
+  again.setCommitString(text);
+  QApplication::sendEvent(to, &again);
+}
+
+// Reconversion of the selection (the conversion key on selected text), as the engine does it: it
+// reads the selection from the surrounding text, cursor and anchor the control reports, deletes
+// it through a replacement relative to the cursor, shows it as pre-edit and its reading, and then
+// commits chosen; Escape commits the text that was selected.
+inline void Reconvert(QWidget* field, const QString& reading, const QString& chosen) {
+  const int cursor = field->inputMethodQuery(Qt::ImCursorPosition).toInt();
+  const int anchor = field->inputMethodQuery(Qt::ImAnchorPosition).toInt();
+  const QString selected = field->inputMethodQuery(Qt::ImCurrentSelection).toString();
+  QInputMethodEvent deletion;
+  deletion.setCommitString(QString(), std::min(anchor - cursor, 0), std::abs(anchor - cursor));
+  QApplication::sendEvent(field, &deletion);
+  for (const QString& shown : {selected, reading}) {
+    QInputMethodEvent preedit(shown, {});
+    QApplication::sendEvent(field, &preedit);
+  }
+  QInputMethodEvent commit;
+  commit.setCommitString(chosen);
+  QApplication::sendEvent(field, &commit);
+}
 
 // What every text field does with the commits of that input method: a character that CP932
 // cannot hold gives one message, once the event has returned, and nothing goes in; the pre-edit

@@ -46,6 +46,16 @@ TEST_F(ReadCommandsTest, LsListsPositionIdAndTitle) {
   EXPECT_EQ(RunQeltool({"ls", "--raw", "--json", notebook_}).code, 2);
 }
 
+TEST(LsTest, TitlesCannotBreakTheColumnsOrReachTheTerminal) {
+  TempDir dir;
+  const std::string notebook = dir.File("t.qel");
+  SaveNotebook(notebook, {{1, "a\tb", "x"}, {2, "\x1b[31mred\x7f", "x"}, {3, "c:\\d", "x"}});
+  EXPECT_EQ(RunQeltool({"ls", notebook}).out,
+            "1\t1\ta\\tb\n2\t2\t\\x1b[31mred\\x7f\n3\t3\tc:\\\\d\n");
+  EXPECT_THAT(RunQeltool({"ls", "--json", notebook}).out,
+              HasSubstr("\"title\": \"\\u001b[31mred\\u007f\""));
+}
+
 TEST_F(ReadCommandsTest, CatFindsPagesByIdOrTitle) {
   struct Case {
     const char* page;
@@ -65,6 +75,32 @@ TEST_F(ReadCommandsTest, CatFindsPagesByIdOrTitle) {
     const ToolRun run = RunQeltool({"cat", notebook_, missing});
     EXPECT_EQ(run.code, 2) << missing;
     EXPECT_THAT(run.err, HasSubstr("no such page")) << missing;
+  }
+}
+
+TEST(CatTest, IdAndTitleSayWhichIsMeant) {
+  TempDir dir;
+  const std::string notebook = dir.File("t.qel");
+  SaveNotebook(notebook, {{3, "first", "ID 3\r\n"},
+                          {4, "3", "titled 3\r\n"},
+                          {5, "*9", "titled *9\r\n"},
+                          {9, "nine", "ID 9\r\n"}});
+  struct Case {
+    std::vector<std::string> args;
+    int code;
+    const char* out;
+  };
+  for (const Case& c : {Case{{"3"}, 0, "ID 3\n"}, Case{{"--title", "3"}, 0, "titled 3\n"},
+                        Case{{"--id", "3"}, 0, "ID 3\n"}, Case{{"--id", "*3"}, 0, "ID 3\n"},
+                        Case{{"*9"}, 0, "ID 9\n"}, Case{{"--title", "*9"}, 0, "titled *9\n"},
+                        Case{{"--id", "nine"}, 2, ""}, Case{{"--title", "9"}, 2, ""},
+                        Case{{"--id", "--title", "3"}, 2, ""}}) {
+    std::vector<std::string> args = {"cat", notebook};
+    args.insert(args.begin() + 1, c.args.begin(), c.args.end() - 1);
+    args.push_back(c.args.back());
+    const ToolRun run = RunQeltool(args);
+    EXPECT_EQ(run.code, c.code) << c.args.back();
+    EXPECT_EQ(run.out, c.out) << c.args.back();
   }
 }
 
@@ -177,7 +213,7 @@ TEST(ToolInputTest, UnreadableNotebooksGiveAClearMessageAndCode2) {
   };
   const std::string model = std::string(QEL_TEST_DATA_DIR) + "/model/";
   for (const Case& c :
-       {Case{model + "bad_id.qel", "the notebook is damaged: 'x1' は整数ではありません"},
+       {Case{model + "bad_id.qel", "the notebook is damaged: 'x1' is not an integer"},
         Case{model + "negative_length.qel", "the notebook is damaged"},
         Case{dir.File("missing.qel"), "cannot open: No such file or directory"},
         Case{dir.path(), "cannot open: Is a directory"},
@@ -199,7 +235,12 @@ TEST(ToolInputTest, StrayLinesLoadWithAWarning) {
   const ToolRun run =
       RunQeltool({"ls", std::string(QEL_TEST_DATA_DIR) + "/model/short_length.qel"});
   EXPECT_EQ(run.code, 0);
-  EXPECT_THAT(run.err, HasSubstr("warning: ファイルが不正"));
+  EXPECT_THAT(run.err, HasSubstr("warning: damaged file: "));
+  EXPECT_THAT(run.err, HasSubstr("short_length.qel: page 1: 1 runs of lines outside any page"));
+  EXPECT_THAT(RunQeltool({"ls", std::string(QEL_TEST_DATA_DIR) + "/model/short_length.qel"},
+                         Language::Japanese)
+                  .err,
+              HasSubstr("警告: ファイルが不正: "));
 }
 
 // The program as installed: its real streams, its exit code and the locale of its environment.

@@ -1,4 +1,4 @@
-#include "search/fold_matcher.h"
+#include "text/fold_matcher.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/char_fold.h"
+#include "text/char_fold.h"
 #include "text/mbstring.h"
 #include "text/sjis_literal.h"
 

@@ -1,4 +1,4 @@
-#include "search/fold_matcher.h"
+#include "text/fold_matcher.h"
 
 #include <algorithm>
 #include <cstring>

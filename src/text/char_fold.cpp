@@ -1,4 +1,4 @@
-#include "search/char_fold.h"
+#include "text/char_fold.h"
 
 #include <algorithm>
 #include <array>

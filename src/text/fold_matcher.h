@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "search/char_fold.h"
+#include "text/char_fold.h"
 
 namespace qel {
 

@@ -1,0 +1,133 @@
+// grep's options as grep users know them, the find-all window's folding, and the characters that
+// CP932 holds under more than one code.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "tool_process.h"
+#include "tool_test_support.h"
+
+namespace qel::test {
+namespace {
+
+class GrepOptionsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaveNotebook(notebook_,
+                 {Utf8Page(1, "t", "apple pie\r\nPineapple\r\nno fruit\r\nApple and apple\r\n"),
+                  Utf8Page(-2, "k", "ｻﾝﾌﾟﾙ と サンプル と さんぷる\r\nＱＥＬ\r\n"),
+                  // 纊 under its NEC-selected and its IBM code; ∵ under JIS, NEC and IBM codes.
+                  {3, "codes", "\xED\x40 nec\r\n\xFA\x5C ibm\r\n\x81\xE6\x87\x9A\xFA\x5B"}});
+  }
+
+  std::string Line(const std::string& rest) const { return notebook_ + ":" + rest + "\n"; }
+
+  TempDir dir_;
+  std::string notebook_ = dir_.File("n.qel");
+};
+
+TEST_F(GrepOptionsTest, OptionsSelectAndShapeTheLines) {
+  struct Case {
+    std::vector<std::string> options;
+    std::string out;
+  };
+  const std::vector<Case> cases = {
+      {{"apple"}, Line("1:1:apple pie") + Line("1:2:Pineapple") + Line("1:4:Apple and apple")},
+      {{"-n", "pie"}, Line("1:1:apple pie")},
+      {{"-c", "apple"}, notebook_ + ":3\n"},
+      {{"-l", "apple"}, notebook_ + "\n"},
+      {{"-w", "apple"}, Line("1:1:apple pie") + Line("1:4:Apple and apple")},
+      {{"-wi", "APPLE"}, Line("1:1:apple pie") + Line("1:4:Apple and apple")},
+      {{"-v", "p"},
+       Line("1:3:no fruit") + Line("-2:1:ｻﾝﾌﾟﾙ と サンプル と さんぷる") + Line("-2:2:ＱＥＬ") +
+           Line("3:1:纊\xEF\xB8\x80 nec") + Line("3:2:纊 ibm") +
+           Line("3:3:∵∵\xEF\xB8\x80∵\xEF\xB8\x81")},
+      {{"-vc", "p"}, notebook_ + ":6\n"},
+      {{"-o", "-i", "apple"},
+       Line("1:1:apple") + Line("1:2:apple") + Line("1:4:Apple") + Line("1:4:apple")},
+      {{"-e", "pie", "-e", "fruit"}, Line("1:1:apple pie") + Line("1:3:no fruit")},
+      {{"-oe", "pie", "--regexp=app"},
+       Line("1:1:app") + Line("1:1:pie") + Line("1:2:app") + Line("1:4:app")},
+      {{"--fold", "-o", "サンプル"},
+       Line("-2:1:ｻﾝﾌﾟﾙ") + Line("-2:1:サンプル") + Line("-2:1:さんぷる")},
+      {{"--fold", "-i", "qel"}, Line("-2:2:ＱＥＬ")},
+      {{"qel"}, ""},
+      // The line shows each code as it is: the codec marks the second code with U+FE00.
+      {{"纊"}, Line("3:1:纊\xEF\xB8\x80 nec") + Line("3:2:纊 ibm")},
+      {{"-o", "∵"}, Line("3:3:∵") + Line("3:3:∵\xEF\xB8\x80") + Line("3:3:∵\xEF\xB8\x81")},
+      {{"--color=always", "pie"},
+       "\x1b[35m\x1b[K" + notebook_ +
+           "\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[K\x1b[32m\x1b[K1\x1b[m\x1b[K\x1b[36m\x1b[K:"
+           "\x1b[m\x1b[K\x1b[32m\x1b[K1\x1b[m\x1b[K\x1b[36m\x1b[K:\x1b[m\x1b[Kapple "
+           "\x1b[01;31m\x1b[Kpie\x1b[m\x1b[K\n"},
+      {{"--color=auto", "pie"}, Line("1:1:apple pie")},  // not a terminal
+      {{"--json", "-w", "apple"},
+       "[\n  {\"notebook\": \"" + notebook_ +
+           "\", \"id\": 1, \"line\": 1, \"text\": \"apple pie\", \"matches\": [{\"start\": 0, "
+           "\"end\": 5}]},\n  {\"notebook\": \"" +
+           notebook_ +
+           "\", \"id\": 1, \"line\": 4, \"text\": \"Apple and apple\", \"matches\": "
+           "[{\"start\": 10, \"end\": 15}]}\n]\n"},
+      {{"--json", "--fold", "ｻﾝ"},
+       "[\n  {\"notebook\": \"" + notebook_ +
+           "\", \"id\": -2, \"line\": 1, \"text\": \"ｻﾝﾌﾟﾙ と サンプル と さんぷる\", "
+           "\"matches\": [{\"start\": 0, \"end\": 2}, {\"start\": 8, \"end\": 10}, "
+           "{\"start\": 15, \"end\": 17}]}\n]\n"},
+      {{"--json", "nothing"}, "[]\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"grep"};
+    args.insert(args.end(), c.options.begin(), c.options.end());
+    args.push_back(notebook_);
+    const ToolRun run = RunQeltool(args);
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.options);
+    EXPECT_EQ(run.code, c.out.empty() || c.out == "[]\n" ? 1 : 0)
+        << ::testing::PrintToString(c.options) << run.err;
+  }
+}
+
+TEST_F(GrepOptionsTest, QuietAndListStopAtTheFirstHit) {
+  const std::string missing = dir_.File("missing.qel");
+  const ToolRun quiet = RunQeltool({"grep", "-q", "apple", notebook_, missing});
+  EXPECT_EQ(quiet.code, 0);
+  EXPECT_EQ(quiet.out, "");
+  EXPECT_EQ(quiet.err, "");  // it stopped before the missing notebook
+  EXPECT_EQ(RunQeltool({"grep", "-q", "none", notebook_}).code, 1);
+  const ToolRun list = RunQeltool({"grep", "-l", "-e", "x", "-e", "apple", notebook_, notebook_});
+  EXPECT_EQ(list.out, notebook_ + "\n" + notebook_ + "\n");
+}
+
+TEST_F(GrepOptionsTest, BadOptionsGiveCode2) {
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"grep", "--color=sometimes", "a", notebook_},
+        {"grep", "--json", "-c", "a", notebook_},
+        {"grep", "-e"},
+        {"grep", "-e", "a"},
+        {"grep", "-e", "", notebook_}}) {
+    const ToolRun run = RunQeltool(args);
+    EXPECT_EQ(run.code, 2) << ::testing::PrintToString(args);
+    EXPECT_THAT(run.err, ::testing::StartsWith("qeltool: "));
+  }
+}
+
+// With SIGPIPE ignored a closed pipe is a write error: grep stops there instead of reading every
+// notebook to the end, and says so with code 2.
+TEST_F(GrepOptionsTest, AWriteErrorStopsTheSearch) {
+  std::vector<CardData> pages;
+  for (int i = 1; i <= 2000; ++i) pages.push_back(Utf8Page(i, "p", std::string(200, 'a') + "\r\n"));
+  SaveNotebook(notebook_, pages);
+  std::vector<std::string> args = {"grep", "a"};
+  for (int i = 0; i < 400; ++i) args.push_back(notebook_);
+  args.push_back(dir_.File("missing.qel"));  // a search that went on would tell of this one
+  ProgramSetup closing;
+  closing.ignoreSigpipe = true;
+  closing.closeOutputEarly = true;
+  closing.seconds = 60;
+  const ProgramRun run = RunProgram(args, closing);
+  EXPECT_FALSE(run.timedOut);
+  EXPECT_EQ(run.code, 2);
+  EXPECT_THAT(run.err, ::testing::HasSubstr("cannot write to standard output"));
+  EXPECT_EQ(run.err, "qeltool: cannot write to standard output\n");  // once: it stopped
+}
+
+}  // namespace
+}  // namespace qel::test
