@@ -1,6 +1,7 @@
 // One find step of the main window over a notebook of 100 MB (20,000 pages of about 5 KB of
 // mixed Japanese and ASCII text, no hit, match case off and on), next to grep -c -F of the same
-// bytes in a file, run as a child process, and the upper-casing alone. The step as the user sees
+// bytes in a file, run as a child process, memmem over the same bytes in memory (the limit), and
+// the upper-casing alone. The step as the user sees
 // it runs from the find button to the painted "not found" message box of the real prompts.
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <QPushButton>
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <random>
@@ -87,6 +89,23 @@ double GrepSeconds() {
   return times[times.size() / 2];
 }
 
+// The limit: memmem over every page's bytes in memory, as the find step reads them.
+double MemmemSeconds() {
+  const CardList& pages = g_notebook->window->Pages();
+  std::vector<double> times;
+  for (int round = 0; round < 5; ++round) {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < pages.Count(); ++i) {
+      const std::string& text = pages.Items(i).Text;
+      benchmark::DoNotOptimize(memmem(text.data(), text.size(), kPattern, sizeof kPattern - 1));
+    }
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
 // Closes each message box once it has painted, as a user's glance at it would.
 class BoxCloser : public QObject {
  public:
@@ -131,8 +150,10 @@ void BM_FindNoHitAsSeen(benchmark::State& state) {
   if (closer.Closed() != state.iterations()) state.SkipWithError("a box missing");
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
   // The goal is a ratio: the step as seen against grep on the same bytes, run right after.
-  state.counters["x_grep"] = std::chrono::duration<double>(seen).count() /
-                             static_cast<double>(state.iterations()) / GrepSeconds();
+  const double perStep =
+      std::chrono::duration<double>(seen).count() / static_cast<double>(state.iterations());
+  state.counters["x_grep"] = perStep / GrepSeconds();
+  state.counters["x_memmem"] = perStep / MemmemSeconds();
 }
 // The first box of the run also pays for its style, icon and fonts: what a user waits once.
 BENCHMARK(BM_FindNoHitAsSeen)
@@ -147,11 +168,21 @@ void FindStep(benchmark::State& state, bool matchCase) {
   test::Control<TFindDialog>(window, "FindDialog")->MatchCaseBox->setChecked(matchCase);
   bench::AnsweringPrompts prompts(IdOk);
   SetPrompts(&prompts);
+  const auto started = std::chrono::steady_clock::now();
   for (auto _ : state) window.FindDialogFind();
+  const auto took = std::chrono::steady_clock::now() - started;
   SetPrompts(nullptr);
+  state.counters["x_memmem"] = std::chrono::duration<double>(took).count() /
+                               static_cast<double>(state.iterations()) / MemmemSeconds();
   if (prompts.Messages() != state.iterations()) state.SkipWithError("a hit where none should be");
   state.SetBytesProcessed(state.iterations() * g_notebook->bytes);
 }
+
+void BM_MemmemAllPages(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(MemmemSeconds());
+  state.SetBytesProcessed(state.iterations() * 5 * g_notebook->bytes);
+}
+BENCHMARK(BM_MemmemAllPages)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_FindStepNoHit(benchmark::State& state) { FindStep(state, false); }
 BENCHMARK(BM_FindStepNoHit)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -5,9 +5,11 @@
 #include <QApplication>
 #include <QLocale>
 #include <QTimer>
+#include <algorithm>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bench_support.h"
 #include "main/frm_main.h"
@@ -53,11 +55,14 @@ void CloseListWhenShown() {
 }
 
 // Rows sorted by the collation of the given locale; the time per page shows how the cost grows.
-void OpenTitleSearch(benchmark::State& state, const QLocale& locale) {
+// Each opening but the BM_Reopen ones follows a change of one title, so the list sorts again.
+void OpenTitleSearch(benchmark::State& state, const QLocale& locale, bool titleChanged = true) {
   const QLocale saved;
   QLocale::setDefault(locale);
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
+  qel::Notebook& notebook = qel::test::State(*main).Notebook();
   for (auto _ : state) {
+    if (titleChanged) notebook.SetTitle(0, notebook.Page(0).Title + 'x');
     CloseListWhenShown();
     main->ButTitleClick();
   }
@@ -75,6 +80,25 @@ void BM_OpenTitleSearchJapanese(benchmark::State& state) {
   OpenTitleSearch(state, QLocale(QLocale::Japanese, QLocale::Japan));
 }
 BENCHMARK(BM_OpenTitleSearchJapanese)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+void BM_ReopenTitleSearch(benchmark::State& state) {
+  OpenTitleSearch(state, QLocale(QLocale::Japanese, QLocale::Japan), false);
+}
+BENCHMARK(BM_ReopenTitleSearch)->Arg(1000000)->Unit(benchmark::kMillisecond);
+
+// The limit for the sort: the same titles sorted byte-wise as strings.
+void BM_ByteWiseSortOfTitles(benchmark::State& state) {
+  const auto main = MainWithPages(static_cast<int>(state.range(0)));
+  const qel::CardList& pages = qel::test::State(*main).CardList();
+  for (auto _ : state) {
+    std::vector<std::string> titles;
+    titles.reserve(static_cast<std::size_t>(pages.Count()));
+    for (int i = 0; i < pages.Count(); ++i) titles.push_back(pages.Items(i).Title);
+    std::stable_sort(titles.begin(), titles.end());
+    benchmark::DoNotOptimize(titles.data());
+  }
+}
+BENCHMARK(BM_ByteWiseSortOfTitles)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_OpenPageEditing(benchmark::State& state) {
   const auto main = MainWithPages(static_cast<int>(state.range(0)));

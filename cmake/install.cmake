@@ -3,14 +3,19 @@
 # the program and the tests find them as they do when installed. The program looks for its data
 # relative to itself, so the destinations are fixed rather than taken from GNUInstallDirs.
 
-# qeltool needs no Qt: it is installed also without the program.
+# qeltool needs no Qt: it is installed also without the program, with its manual page and its
+# bash completion.
 install(TARGETS qeltool RUNTIME DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/data/man/qeltool.1 DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/completion/qeltool
+        DESTINATION share/bash-completion/completions)
 
 # Without Qt (-DQEL_CORE_ONLY=ON) there is no program and none of its data to install.
 if(NOT TARGET qel)
   return()
 endif()
 install(TARGETS qel RUNTIME DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/data/man/qel.1 DESTINATION share/man/man1)
 
 file(GLOB help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/help/*)
 foreach(help_file ${help_files})

@@ -13,12 +13,12 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
-# The Qt 6 widgets, libgit2 and C++ libraries come from dpkg-shlibdeps (libgit2 is named here too,
-# for a build without it); what the program loads or starts at run time (the platform plugins, a
-# Japanese font, xdg-open) is named here.
+# The Qt 6 widgets, ICU, libgit2 and C++ libraries come from dpkg-shlibdeps (ICU and libgit2 are
+# named here too, for a build without them); what the program loads or starts at run time (the
+# platform plugins, a Japanese font, xdg-open) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libgit2-1.5, qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk, xdg-utils")
+    "libicu72, libgit2-1.5, qt6-qpa-plugins, fonts-ipafont-gothic | fonts-noto-cjk, xdg-utils")
 # The tools that refresh the desktop's caches after the file association changes, Qt's own texts
 # in Japanese, and the GTK theme that gives a GTK desktop its own file dialogs.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS

@@ -34,7 +34,9 @@ for f in /usr/bin/qel /usr/bin/qeltool \
   /usr/share/icons/hicolor/48x48/apps/qel.png \
   /usr/share/icons/hicolor/256x256/apps/qel.png \
   /usr/share/icons/hicolor/scalable/apps/qel.svg \
-  /usr/share/mime/packages/qel.xml; do
+  /usr/share/mime/packages/qel.xml \
+  /usr/share/man/man1/qel.1 /usr/share/man/man1/qeltool.1 \
+  /usr/share/bash-completion/completions/qeltool; do
   [[ -f "$f" ]] || fail "$f is missing"
 done
 [[ -x /usr/bin/qel ]] || fail "/usr/bin/qel is not executable"
@@ -61,4 +63,13 @@ tr -d '\r' <"$home/config/qel/qel.ini" | grep -qx "$recorded" ||
   fail "qel did not write its settings on close"
 help=$(LANG=ja_JP.UTF-8 /usr/bin/qeltool --help) || fail "qeltool --help exited with an error"
 [[ $help == "使い方: qeltool"* ]] || fail "qeltool --help does not speak Japanese in a Japanese locale"
+[[ "$(/usr/bin/qeltool --version)" == "qeltool $version" ]] || fail "qeltool --version is not $version"
+# The manual pages are found by name, as a user asks for them.
+if command -v man >/dev/null; then
+  man -P cat qeltool 2>/dev/null | grep -q "qeltool - list, read, search" || fail "man qeltool shows no page"
+  man -P cat qel 2>/dev/null | grep -q "qel - Japanese single-file hypertext notebook" || fail "man qel shows no page"
+else
+  fail "man is not installed (Debian package man-db)"
+fi
+bash -n /usr/share/bash-completion/completions/qeltool || fail "the bash completion does not parse"
 echo "check-package: $(basename "$deb") installs, starts and closes cleanly"

@@ -4,13 +4,13 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config
+  cmake ninja-build g++ pkg-config libicu-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev libgit2-dev
   fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n qt6-gtk-platformtheme
   xdg-utils shared-mime-info desktop-file-utils
 )
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcmark-gfm-dev libcmark-gfm-extensions-dev clang libclang-rt-14-dev dpkg-dev file clang-format)
+  packages+=(libgtest-dev libgmock-dev libbenchmark-dev libcmark-gfm-dev libcmark-gfm-extensions-dev man-db clang libclang-rt-14-dev dpkg-dev file clang-format)
   # The GUI tests on X11: a private display, its cookie, a window manager, xprop to see it ready;
   # a real input method driven by xdotool, in the Japanese locale, and a clipboard to paste from.
   packages+=(xvfb xauth openbox x11-utils ibus ibus-mozc xdotool locales xclip)

@@ -17,12 +17,13 @@ FileIdentity IdentityOf(const struct stat& st, int64_t size, uint64_t hash) {
           static_cast<uint64_t>(st.st_ino),
           size,
           static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
-          hash};
+          hash,
+          static_cast<int64_t>(st.st_ctim.tv_sec) * 1000000000 + st.st_ctim.tv_nsec};
 }
 
 bool SameFileAndTime(const FileIdentity& a, const FileIdentity& b) {
   return a.known && b.known && a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.mtimeNs == b.mtimeNs;
+         a.mtimeNs == b.mtimeNs && a.ctimeNs == b.ctimeNs;
 }
 
 bool IdentifyFile(const std::string& osPath, FileIdentity& identity) {

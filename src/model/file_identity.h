@@ -15,13 +15,17 @@ struct FileIdentity {
   int64_t size = 0;
   int64_t mtimeNs = 0;  // modification time, nanoseconds since the epoch
   uint64_t hash = 0;    // Hash64 of the bytes
+  // Status change time: unlike the modification time no writer can set it back, so a change of
+  // the same size with the old modification time put back is still seen.
+  int64_t ctimeNs = 0;
   bool operator==(const FileIdentity&) const = default;
 };
 
 /// The identity of a file the system described as st, holding size bytes that hash to hash.
 FileIdentity IdentityOf(const struct stat& st, int64_t size, uint64_t hash);
 
-/// Same file, size and modification time: the bytes are taken as unchanged without reading them.
+/// Same file, size, modification and change time: the bytes are taken as unchanged without
+/// reading them.
 bool SameFileAndTime(const FileIdentity& a, const FileIdentity& b);
 
 /// Reads the whole file at osPath and gives its identity; false when it cannot be read.

@@ -281,6 +281,7 @@ void FileReplacement::Commit() {
       ops_.Unlink(target_);
       Fail(error);
     }
+    NoteChangeTime();
     return;
   }
 
@@ -302,6 +303,17 @@ void FileReplacement::Commit() {
   // The new version is in place and durable; an old copy that cannot be removed loses nothing.
   if (exchanged) RemoveOldCopy();
   tempNamed_ = false;
+  NoteChangeTime();
+}
+
+// Giving the file its name sets its change time again: the identity takes the time it has now.
+void FileReplacement::NoteChangeTime() {
+  struct stat st;
+  if (ops_.Lstat(target_, st) != 0) return;
+  const FileIdentity now = IdentityOf(st, size_, written_.hash);
+  if (now.device == written_.device && now.inode == written_.inode) {
+    written_.ctimeNs = now.ctimeNs;
+  }
 }
 
 void FileReplacement::Fail(int error) {

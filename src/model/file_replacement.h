@@ -47,6 +47,7 @@ class FileReplacement {
   void RemoveStaleTemporaries(const std::string& dir) const;
   void WriteAll(std::span<const std::string_view> pieces);
   void RemoveOldCopy();
+  void NoteChangeTime();
   [[noreturn]] void Fail(int error);
 
   FileOps& ops_;

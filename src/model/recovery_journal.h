@@ -28,7 +28,7 @@ struct JournalData {
   pid_t pid = 0;          // the process that wrote it
   int64_t savedAt = 0;    // seconds since the epoch
   std::string fileName;   // CP932; empty for an untitled notebook
-  FileIdentity identity;  // the version of the file the edits apply to
+  FileIdentity identity;  // the version of the file the edits apply to; no change time kept
   int32_t currentID = 0;  // the page being edited
   int32_t caret = 0;      // its caret, bytes
   bool hasOrder = false;

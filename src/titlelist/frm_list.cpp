@@ -112,15 +112,10 @@ void TfrmList::ClearRows() {
 }
 
 void TfrmList::AddRows(const TextList& titles, const TextList& links) {
-  std::vector<int> order;
-  if (Sorted) {
-    order = SortedTitleOrder(
-        titles.size(), [&titles](std::size_t i) { return ToQString(std::string(titles[i])); });
-  }
+  static const std::vector<int> pageOrder;
+  const std::vector<int>& order = Sorted ? SortedTitleOrder(titles) : pageOrder;
   TitleList->Rows().Append(titles, order);
-  for (std::size_t i = 0; i < links.size(); ++i) {
-    LinkList.push_back(links[order.empty() ? i : static_cast<std::size_t>(order[i])]);
-  }
+  LinkList.Append(links, order);
 }
 
 int TfrmList::SelectedRow() const {

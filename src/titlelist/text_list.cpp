@@ -20,6 +20,14 @@ std::vector<std::string> TextList::Strings() const {
   return strings;
 }
 
+bool TextList::operator==(const TextList& other) const {
+  if (size() != other.size()) return false;
+  for (std::size_t i = 0; i < size(); ++i) {
+    if (at(i) != other.at(i)) return false;
+  }
+  return true;
+}
+
 void TextList::clear() {
   bytes_.clear();
   entries_.clear();
@@ -33,6 +41,17 @@ void TextList::reserve(std::size_t count, std::size_t bytes) {
 void TextList::push_back(std::string_view text) {
   entries_.push_back({bytes_.size(), text.size()});
   bytes_ += text;
+}
+
+void TextList::Append(const TextList& other, const std::vector<int>& order) {
+  const std::size_t shift = bytes_.size();
+  bytes_ += other.bytes_;
+  const std::size_t count = order.empty() ? other.size() : order.size();
+  entries_.reserve(entries_.size() + count);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entry& e = other.entries_.at(order.empty() ? i : static_cast<std::size_t>(order[i]));
+    entries_.push_back({e.offset + shift, e.length});
+  }
 }
 
 void TextList::Exchange(std::size_t a, std::size_t b) { std::swap(entries_.at(a), entries_.at(b)); }

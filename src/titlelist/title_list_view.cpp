@@ -72,9 +72,7 @@ void TitleRows::Append(const TextList& titles, const std::vector<int>& order) {
   if (titles.empty()) return;
   const int first = rowCount();
   beginInsertRows(QModelIndex(), first, first + static_cast<int>(titles.size()) - 1);
-  for (std::size_t i = 0; i < titles.size(); ++i) {
-    rows_.push_back(titles[order.empty() ? i : static_cast<std::size_t>(order[i])]);
-  }
+  rows_.Append(titles, order);
   endInsertRows();
 }
 

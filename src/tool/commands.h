@@ -76,6 +76,9 @@ int Import(const ImportOptions& options, const ToolIo& io);
 /// The usage text in the language.
 std::string HelpText(Language language);
 
+/// The help of one command in the language; empty for a command that does not exist.
+std::string CommandHelp(const std::string& command, Language language);
+
 /// The whole tool: args without the program name.
 int RunTool(const std::vector<std::string>& args, const ToolIo& io);
 

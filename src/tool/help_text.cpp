@@ -1,60 +1,187 @@
+#include <map>
+
 #include "tool/commands.h"
 
 namespace qel {
+
+namespace {
+
+struct CommandHelpText {
+  const char* japanese;
+  const char* english;
+};
+
+const std::map<std::string, CommandHelpText>& CommandHelps() {
+  static const std::map<std::string, CommandHelpText> helps = {
+      {"ls",
+       {R"(使い方: qeltool ls [--json] [--raw] ノート
+全ページの位置、ID、タイトルをタブ区切りで表示します。タイトルのタブは \t、制御文字は
+\x1b のように、\ は \\ と書きます。
+  --json  スクリプト向けの JSON の配列
+  --raw   タイトルをノートのままの CP932 のバイトで (書き換えなし)
+)",
+        R"(Usage: qeltool ls [--json] [--raw] NOTEBOOK
+Position, ID and title of every page, TAB-separated. A TAB in a title is written \t, other
+control characters as \x1b, and \ as \\.
+  --json  a JSON array for scripts
+  --raw   titles as the notebook's own CP932 bytes, unescaped
+)"}},
+      {"cat",
+       {R"(使い方: qeltool cat [--id | --title] [--raw] ノート ページ
+ページの本文を表示します。ページは ID (3 や *3) かタイトルです。数字だけのときは、その ID の
+ページがなければ同じタイトルのページです。
+  --id     ページを ID として読みます
+  --title  ページをタイトルとして読みます (「3」や「*9」というタイトルにも)
+  --raw    ノートのままの CP932 のバイトで
+)",
+        R"(Usage: qeltool cat [--id | --title] [--raw] NOTEBOOK PAGE
+The text of a page. PAGE is an ID (3 or *3) or a title; digits alone are a title only when
+no page has that ID.
+  --id     PAGE is an ID
+  --title  PAGE is a title, whatever it looks like ("3", "*9")
+  --raw    the notebook's own CP932 bytes
+)"}},
+      {"grep",
+       {R"(使い方: qeltool grep [オプション] 文字列 ノート...
+       qeltool grep [オプション] -e 文字列 [-e 文字列]... ノート...
+文字列を含む行を「ノート:ID:行:本文」で表示します。文字列はいつもそのままの文字列です。
+当たりは文字の始まりからで、CP932 に二つのコードがある文字 (NEC と IBM の文字) はどちらの
+コードでも当たります。
+  -i, --ignore-case     半角英字の大文字と小文字を区別しません
+  --fold                全角と半角、ひらがなとカタカナを区別しません (全体検索と同じ)
+  -w, --word-regexp     前後が半角の英数字や _ でない当たりだけ
+  -v, --invert-match    当たりのない行
+  -e, --regexp=文字列   探す文字列 (何度でも。どれかに当たる行)
+  -c, --count           ノートごとの行数
+  -l, --files-with-matches  当たりのあるノートの名前
+  -o, --only-matching   当たった部分だけ
+  -q, --quiet           何も表示せず、当たりがあれば終了コード 0
+  -n, --line-number     行番号を表示 (いつも表示します)
+  --color[=WHEN]        当たりに色を付けます: always、auto (端末のとき)、never
+  --json                当たった行を JSON の配列で (位置は文字単位)
+  --raw                 本文をノートのままの CP932 のバイトで
+  -F, --fixed-strings   付けても同じです
+)",
+        R"(Usage: qeltool grep [OPTIONS] PATTERN NOTEBOOK...
+       qeltool grep [OPTIONS] -e PATTERN [-e PATTERN]... NOTEBOOK...
+Every line that holds PATTERN, as NOTEBOOK:ID:LINE:TEXT. PATTERN is always a plain string.
+A hit starts where a character starts, and a character that CP932 holds under two codes (the
+NEC and IBM characters) matches under either.
+  -i, --ignore-case     ignore the case of single-byte letters
+  --fold                ignore full and half width, hiragana and katakana (as find all does)
+  -w, --word-regexp     only hits with no single-byte letter, digit or _ on either side
+  -v, --invert-match    the lines without a hit
+  -e, --regexp=PATTERN  a pattern (repeatable; a line that holds any of them)
+  -c, --count           the number of lines per notebook
+  -l, --files-with-matches  the names of the notebooks with a hit
+  -o, --only-matching   only the parts that match
+  -q, --quiet           print nothing; exit status 0 on a hit
+  -n, --line-number     show line numbers (always shown)
+  --color[=WHEN]        colour the hits: always, auto (on a terminal), never
+  --json                the lines as a JSON array (positions in characters)
+  --raw                 the text as the notebook's own CP932 bytes
+  -F, --fixed-strings   accepted; changes nothing
+)"}},
+      {"check",
+       {R"(使い方: qeltool check ノート...
+行き先のないリンクを「ノート:ID:行:リンク: 理由」で表示します: どのページにもない ID、
+ないノート、そのノートにない ID。
+)",
+        R"(Usage: qeltool check NOTEBOOK...
+Links that lead nowhere, as NOTEBOOK:ID:LINE:LINK: REASON: IDs no page has, notebooks that
+do not exist, IDs missing in the other notebook.
+)"}},
+      {"export",
+       {R"(使い方: qeltool export --format html|markdown|text ノート... -o フォルダ
+ノートごとのフォルダに、ページごとのファイルを UTF-8 で書き出します (ファイル名はページ ID と
+タイトル)。前に同じノートを書き出したフォルダだけを置き換え、ほかのものがあれば何も書かずに
+終わります。
+)",
+        R"(Usage: qeltool export --format html|markdown|text NOTEBOOK... -o FOLDER
+One folder per notebook, one UTF-8 file per page, named by page ID and title. Only a folder
+that an earlier export of the same notebook made is replaced; anything else in the way stops
+the export before it writes.
+)"}},
+      {"import",
+       {R"(使い方: qeltool import --format markdown|text [--replace] フォルダ -o ノート
+書き出したページのファイルからノートを作ります (書き出した順、ほかのファイルは名前の順)。
+フォルダの中の普通のファイルだけを読み、リンクや特殊ファイルは飛ばして表示します。CP932 に
+ない文字があれば場所を示して何も書きません。
+  --replace  CP932 にない文字を「〓」にします
+)",
+        R"(Usage: qeltool import --format markdown|text [--replace] FOLDER -o NOTEBOOK
+A notebook from exported page files, in the order exported, other files in name order. Only
+regular files inside FOLDER are read; links and special files are skipped and listed.
+Characters that CP932 cannot hold are reported and nothing is written.
+  --replace  write them as "〓"
+)"}},
+  };
+  return helps;
+}
+
+}  // namespace
+
+std::string CommandHelp(const std::string& command, Language language) {
+  const auto& helps = CommandHelps();
+  const auto found = helps.find(command);
+  if (found == helps.end()) return {};
+  return language == Language::Japanese ? found->second.japanese : found->second.english;
+}
 
 std::string HelpText(Language language) {
   if (language == Language::Japanese) {
     return R"(使い方: qeltool コマンド [オプション] 引数...
 
 QEL のノート (.qel) を一覧し、読み、検索し、リンクを確かめ、書き出し、取り込みます。
-出力は UTF-8 です (--raw ではノートのままの CP932 のバイト)。
+出力は UTF-8 です (--raw ではノートのままの CP932 のバイト)。ノートに「-」と書くと標準入力
+から読みます。パイプからも読めます。
 
   qeltool ls [--json] [--raw] ノート
-      全ページの位置、ID、タイトル。--json はスクリプト向けの JSON。
-  qeltool cat [--raw] ノート ページ
+      全ページの位置、ID、タイトル。
+  qeltool cat [--id | --title] [--raw] ノート ページ
       ページの本文。ページは ID (3 や *3) かタイトル。
-  qeltool grep [-i] [-F] [--raw] 文字列 ノート...
-      文字列を含む行を「ノート:ID:行:本文」で表示。-i は半角英字の大文字と小文字を
-      区別しません。文字列はいつもそのままの文字列です (-F は付けても同じ)。
+  qeltool grep [-iwvcloqn] [--fold] [--color] [--json] [-e] 文字列 ノート...
+      文字列を含む行を「ノート:ID:行:本文」で表示。
   qeltool check ノート...
-      行き先のないリンク: どのページにもない ID、ないノート、そのノートにない ID。
+      行き先のないリンク。
   qeltool export --format html|markdown|text ノート... -o フォルダ
-      ノートごとのフォルダに、ページごとのファイルを UTF-8 で書き出します。
+      ノートごとのフォルダに、ページごとのファイルを書き出します。
   qeltool import --format markdown|text [--replace] フォルダ -o ノート
-      書き出したページのファイルからノートを作ります (ファイル名の順)。CP932 にない文字が
-      あれば場所を示して何も書きません。--replace ではその文字を「〓」にします。
-  qeltool --help
-      この説明。
+      書き出したページのファイルからノートを作ります。
+  qeltool コマンド --help
+      コマンドごとの説明。
+  qeltool --version
+      版。
 
 終了コード: 0 成功、1 見つからない (grep に当たりがない、check に壊れたリンクがある)、
-2 使い方やファイルの誤り (標準エラー出力に理由)。
+2 使い方やファイルの誤り (標準エラー出力に理由)。詳しくは man qeltool。
 )";
   }
   return R"(Usage: qeltool COMMAND [OPTIONS] ARGUMENTS...
 
 Lists, reads, searches, checks, exports and imports QEL notebooks (.qel).
-Output is UTF-8 (with --raw, the notebook's own CP932 bytes).
+Output is UTF-8 (with --raw, the notebook's own CP932 bytes). A NOTEBOOK of "-" is read from
+standard input; pipes are read too.
 
   qeltool ls [--json] [--raw] NOTEBOOK
-      Position, ID and title of every page; --json gives JSON for scripts.
-  qeltool cat [--raw] NOTEBOOK PAGE
+      Position, ID and title of every page.
+  qeltool cat [--id | --title] [--raw] NOTEBOOK PAGE
       The text of a page; PAGE is an ID (3 or *3) or a title.
-  qeltool grep [-i] [-F] [--raw] PATTERN NOTEBOOK...
-      Every line that holds PATTERN, as NOTEBOOK:ID:LINE:TEXT. -i ignores the case of
-      single-byte letters. PATTERN is always a plain string (-F changes nothing).
+  qeltool grep [-iwvcloqn] [--fold] [--color] [--json] [-e] PATTERN NOTEBOOK...
+      Every line that holds PATTERN, as NOTEBOOK:ID:LINE:TEXT.
   qeltool check NOTEBOOK...
-      Links that lead nowhere: IDs no page has, notebooks that do not exist, IDs missing
-      in the other notebook.
+      Links that lead nowhere.
   qeltool export --format html|markdown|text NOTEBOOK... -o FOLDER
-      One folder per notebook, one UTF-8 file per page.
+      One folder per notebook, one file per page.
   qeltool import --format markdown|text [--replace] FOLDER -o NOTEBOOK
-      A notebook from exported page files, in file-name order. Characters that CP932
-      cannot hold are reported and nothing is written; --replace writes them as "〓".
-  qeltool --help
-      This text.
+      A notebook from exported page files.
+  qeltool COMMAND --help
+      The help of one command.
+  qeltool --version
+      The version.
 
 Exit status: 0 success, 1 nothing found (grep found no line, check found broken links),
-2 usage or file error (the reason goes to standard error).
+2 usage or file error (the reason goes to standard error). See man qeltool.
 )";
 }
 

@@ -227,10 +227,20 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
 }  // namespace
 
 int RunTool(const std::vector<std::string>& args, const ToolIo& io) {
+  if (!args.empty() && args[0] == "--version") {
+    io.out << "qeltool " << QEL_VERSION_TEXT << '\n';
+    return kExitSuccess;
+  }
+  if (!args.empty() && args[0] == "help") {
+    const std::string help = args.size() > 1 ? CommandHelp(args[1], io.language) : "";
+    io.out << (help.empty() ? HelpText(io.language) : help);
+    return kExitSuccess;
+  }
   for (const std::string& arg : args) {
     if (arg == "--") break;
     if (arg == "--help" || arg == "-h") {
-      io.out << HelpText(io.language);
+      const std::string help = CommandHelp(args[0], io.language);
+      io.out << (help.empty() ? HelpText(io.language) : help);
       return kExitSuccess;
     }
   }

@@ -69,7 +69,10 @@ TEST_F(RecoveryKeeperTest, EditsReachAPrivateJournalWithinTwoSeconds) {
   EXPECT_EQ(Keeper().JournalFile().rfind(RecoveryFolder(), 0), 0u);
   JournalData data = KeepNow();
   EXPECT_EQ(data.fileName, name);
-  EXPECT_EQ(data.identity, State(*form).CardList().Identity);
+  // The version is told by size and hash; the journal keeps no change time.
+  FileIdentity opened = State(*form).CardList().Identity;
+  opened.ctimeNs = 0;
+  EXPECT_EQ(data.identity, opened);
   EXPECT_EQ(data.pages, (std::vector<JournalPage>{{1, "A", "typed one\r\n"}}));
   // A page added and the title edited.
   form->mnuPageAddClick();

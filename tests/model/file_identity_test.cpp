@@ -85,6 +85,17 @@ TEST_F(FileIdentityTest, SecondWriterIsNoticedExactly) {
          SetTime(p, 1000, 0);
        },
        DiskState::Changed},
+      {"raw write of the same size with the modification time put back",
+       [](const std::string& p, const std::string& o, test::TempDir& d) {
+         struct stat before;
+         ASSERT_EQ(::stat(p.c_str(), &before), 0);
+         std::string bytes = o;
+         bytes[bytes.size() - 3] = 'X';
+         d.Write("n.qel", bytes);
+         const timespec times[2] = {before.st_atim, before.st_mtim};
+         ASSERT_EQ(::utimensat(AT_FDCWD, p.c_str(), times, 0), 0);
+       },
+       DiskState::Changed},
       {"touch only",
        [](const std::string& p, const std::string&, test::TempDir&) { SetTime(p, 1000, 5); },
        DiskState::Unchanged},

@@ -350,9 +350,9 @@ TEST_F(SaveFaultTest, FailingAnyCallLeavesTheOldFileByteIdentical) {
         EXPECT_EQ(list_.FileName, "before.qel");
       }
     }
-    // Only the calls after the folder sync (removing the old copy, closing the folder) may fail
-    // without failing the save.
-    EXPECT_EQ(succeeded, (std::vector<int>{total - 1, total}));
+    // Only the calls after the folder sync (removing the old copy, looking at the new file's
+    // change time, closing the folder) may fail without failing the save.
+    EXPECT_EQ(succeeded, (std::vector<int>{total - 2, total - 1, total}));
   }
 }
 

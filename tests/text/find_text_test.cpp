@@ -99,7 +99,7 @@ TEST(FindText, AgreesWithStepping) {
     const std::string longText = make(round % 80);
     ASSERT_EQ(UpperCaseSingleByte(longText), UpperCasedByStepping(longText)) << round;
     const std::string text = make(round % 40);
-    const std::string pattern = make(1 + round % 3);
+    const std::string pattern = make(1 + round % 5);
     const auto starts = CharacterStarts(text);
     for (int start = 0; start < static_cast<int>(text.size()); ++start) {
       int forward = -1, backward = -1;
@@ -140,7 +140,7 @@ TEST(FindText, FoldedSearchAgreesWithSearchingAnUpperCasedCopy) {
   };
   for (int round = 0; round < 4000; ++round) {
     const std::string text = make(round % 7 == 0 ? 150 + round % 200 : round % 50);
-    std::string pattern = make(1 + round % 4);
+    std::string pattern = make(1 + round % 6);
     // Searches fold the pattern first; an unfolded one must fail alike.
     if (round % 3 != 0) pattern = UpperCaseSingleByte(pattern);
     for (int start = 0; start < static_cast<int>(text.size()); ++start) {

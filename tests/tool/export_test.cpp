@@ -107,6 +107,20 @@ TEST_F(ExportTest, HtmlPagesLinkRelativelyAndOnlyWhereSomethingIs) {
   EXPECT_THAT(ReadFile(dir_.File("alone/a/1.html")), HasSubstr("&lt;B.QEL*1&gt;"));
 }
 
+// What an HTML parser would drop or refuse: the first newline after <pre>, control characters,
+// and an empty heading.
+TEST_F(ExportTest, HtmlKeepsALeadingEmptyLineShowsControlsAndTitlesEveryPage) {
+  SaveNotebook(a_, {{4, "", "\r\nafter an empty line\r\nesc\x1b del\x7f bell\x07 tab\there\r\n"}});
+  ASSERT_EQ(RunQeltool({"export", "--format", "html", a_, "-o", out_}).code, 0);
+  const std::string page = ReadFile(out_ + "/a/4.html");
+  EXPECT_THAT(
+      page,
+      HasSubstr("<pre>\n\nafter an empty line\nesc\u241b del\u2421 bell\u2407 tab\there\n</pre>"));
+  EXPECT_THAT(page, HasSubstr("<title>*4</title>"));
+  EXPECT_THAT(page, HasSubstr("<h1>*4</h1>"));
+  EXPECT_FALSE(std::regex_search(page, std::regex("[\x01-\x08\x0b\x0c\x0e-\x1f\x7f]")));
+}
+
 TEST_F(ExportTest, PageFilesAreNamedByIdAndTitleAndListedInPageOrder) {
   ASSERT_EQ(RunQeltool({"export", "--format", "markdown", a_, "-o", out_}).code, 0);
   ASSERT_EQ(RunQeltool({"export", "--format", "text", b_, "-o", out_}).code, 0);

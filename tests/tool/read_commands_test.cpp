@@ -174,9 +174,28 @@ TEST(ToolHelpTest, LanguageFollowsTheLocale) {
   EXPECT_EQ(japanese.code, 0);
   EXPECT_THAT(japanese.out, HasSubstr("使い方: qeltool コマンド"));
   EXPECT_THAT(japanese.out, HasSubstr("終了コード: 0 成功"));
-  const ToolRun english = RunQeltool({"grep", "--help"});
+  const ToolRun english = RunQeltool({"--help"});
   EXPECT_THAT(english.out, HasSubstr("Usage: qeltool COMMAND"));
   EXPECT_EQ(english.code, 0);
+}
+
+TEST(ToolHelpTest, EachCommandHasItsHelpAndTheToolItsVersion) {
+  for (const char* command : {"ls", "cat", "grep", "check", "export", "import"}) {
+    for (const Language language : {Language::English, Language::Japanese}) {
+      const ToolRun run = RunQeltool({command, "--help"}, language);
+      EXPECT_EQ(run.code, 0);
+      EXPECT_THAT(run.out,
+                  HasSubstr(std::string(language == Language::English ? "Usage: " : "使い方: ") +
+                            "qeltool " + command))
+          << command;
+      EXPECT_EQ(RunQeltool({"help", command}, language).out, run.out);
+    }
+  }
+  EXPECT_THAT(RunQeltool({"grep", "-i", "--help"}).out, HasSubstr("--fold"));
+  EXPECT_THAT(RunQeltool({"--help"}).out, HasSubstr("Usage: qeltool COMMAND"));
+  const ToolRun version = RunQeltool({"--version"});
+  EXPECT_EQ(version.code, 0);
+  EXPECT_THAT(version.out, ::testing::MatchesRegex("qeltool [0-9]+\\.[0-9]+\n"));
 }
 
 TEST(ToolUsageTest, BadUsageGivesAClearMessageAndCode2) {
