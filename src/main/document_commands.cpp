@@ -9,6 +9,7 @@
 #include "main/recovery_keeper.h"
 #include "main/save_check.h"
 #include "model/history_list.h"
+#include "notebook/link_rewrite.h"
 #include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -17,6 +18,7 @@
 #include "platform/memo_links.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
+#include "text/link_target.h"
 #include "text/os_path.h"
 #include "text/path_rules.h"
 #include "text/sjis_literal.h"
@@ -103,6 +105,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
       break;
   }
   const bool namesUntitled = notebook_->Untitled();
+  const std::string oldName = notebook_->FileName();
   int result = 0;
   {
     HourGlass hourglass;
@@ -119,7 +122,28 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   MainMemoLinks->ForgetLinkEnds();
   if (namesUntitled) NameUntitledPlaces(notebook_->FileName());
   if (keeper_) keeper_->Discard();
+  if (!namesUntitled && !IsOpenNotebook(notebook_->FileName(), oldName))
+    OfferSelfLinkRewrite(oldName);
   return true;
+}
+
+// A copy saved under another name still links to itself by the old name: those links would lead
+// back into the old file.
+void TfrmMain::OfferSelfLinkRewrite(const std::string& oldName) {
+  const std::string& newName = notebook_->FileName();
+  const std::vector<LinkEdit> edits =
+      PlanLinkRewrite(notebook_->Pages(), oldName, newName, oldName, newName);
+  if (edits.empty()) return;
+  prompts().PlaySound(Sound::Question);
+  const std::string question = QEL_SJIS("元の名前でこのノートを指すリンクが ") +
+                               std::to_string(edits.size()) + QEL_SJIS(" 個あります。") + "\r\n" +
+                               QEL_SJIS("新しい名前に書き換えますか?");
+  if (prompts().ShowMessage(this, question, MsgIcon::Question, MsgButtons::YesNo, IdYes) != IdYes)
+    return;
+  const int caret = MainMemo->SelStart();
+  RewriteLinks(*notebook_, edits);
+  DisplayPage();
+  MainMemo->SetSelection(caret, 0);
 }
 
 bool TfrmMain::HasUnsavedEdits() const {

@@ -282,6 +282,9 @@ class TfrmMain : public QMainWindow {
   // Removes them, bookmark items included, when the untitled notebook is replaced without being
   // saved. The items left are renumbered.
   void ForgetUntitledPlaces();
+  // After a save under a new name: offers to make the links that name the notebook by its old
+  // name name it by the new one.
+  void OfferSelfLinkRewrite(const std::string& oldName);
   // Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
   // place left.
   void OpenRecordingPlace(const std::string& fileName);
@@ -312,6 +315,8 @@ class TfrmMain : public QMainWindow {
   OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
   // The settings file could not be written at the last close: the next close goes without it.
   bool settingsUnwritable_ = false;
+  // The settings file was not read at start (not a regular file, too large): it is not written.
+  bool settingsRefused_ = false;
 };
 
 }  // namespace qel

@@ -23,6 +23,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/codec.h"
+#include "text/os_path.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -88,6 +89,14 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
 
 void TfrmMain::ReadSettings() {
   const IniFile ini(SettingsFilePath());
+  if (!ini.ReadProblem().empty()) {
+    // Told once: the close leaves such a file alone rather than replace what the user put there.
+    settingsRefused_ = true;
+    prompts().ShowMessage(this,
+                          QEL_SJIS("設定ファイルを読み込めないため、初期設定で起動します") +
+                              "\r\n" + PathForMessage(ini.Path()) + "\r\n" + ini.ReadProblem(),
+                          MsgIcon::Warning, MsgButtons::Ok, IdOk);
+  }
   const std::string& settings = SectionSettings();
   const int32_t top = ini.ReadInteger(settings, "top", 120);
   const int32_t left = ini.ReadInteger(settings, "left", 50);
@@ -153,7 +162,7 @@ void TfrmMain::FormClose() {
   if (HelpWindow) HelpWindow->close();
   // The user was told at the last close that the settings file cannot be written, and closes
   // again: the window closes without it.
-  if (!settingsUnwritable_) WriteSettings();
+  if (!settingsUnwritable_ && !settingsRefused_) WriteSettings();
   notebook_->Close();
 }
 

@@ -102,8 +102,10 @@ class CardList {
   /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file
   /// has several hard links; SaveFailure then says why. Texts that do not end with CR LF gain
   /// one, in memory too. Writes the new version beside the target (a symbolic link is written
-  /// through), syncs it, keeps the target's permissions and exchanges it with the target; the
-  /// old file stays byte-identical whenever the save fails. Throws InOutError (with the reason
+  /// through), syncs it, keeps the target's owner and group where the process may set them and
+  /// its permissions, and exchanges it with the target; a save that cannot keep the group warns
+  /// (the group's members may lose access). The old file stays byte-identical whenever the save
+  /// fails. Throws InOutError (with the reason
   /// in Japanese) when a write, sync or rename fails part-way, and ConvertError when the name
   /// has no OS path. FileName becomes fileName on success only.
   int SaveToFile(const std::string& fileName);

@@ -29,6 +29,8 @@ int FileOps::Close(int fd) { return ::close(fd); }
 
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }
 
+int FileOps::Fchown(int fd, uid_t owner, gid_t group) { return ::fchown(fd, owner, group); }
+
 int FileOps::Fstat(int fd, struct stat& st) { return ::fstat(fd, &st); }
 
 int FileOps::Lstat(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st); }

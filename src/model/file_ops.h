@@ -19,6 +19,7 @@ class FileOps {
   virtual int Fsync(int fd);
   virtual int Close(int fd);
   virtual int Fchmod(int fd, mode_t mode);
+  virtual int Fchown(int fd, uid_t owner, gid_t group);
   virtual int Fstat(int fd, struct stat& st);
   virtual int Lstat(const std::string& path, struct stat& st);
   // Sets target to the link's contents.

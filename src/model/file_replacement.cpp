@@ -115,6 +115,8 @@ bool FileReplacement::ResolveTarget() {
       target_ = path;
       targetExists_ = true;
       targetMode_ = st.st_mode & 07777;
+      targetOwner_ = st.st_uid;
+      targetGroup_ = st.st_gid;
       return true;
     }
     std::string link;
@@ -137,6 +139,8 @@ bool FileReplacement::Begin() {
   tempPrefix_ += '.';
   RemoveStaleTemporaries(dir);
   if (!OpenTemporary(dir)) return false;
+  // The owner first: giving a file away clears its set-ID bits, which the mode then puts back.
+  if (targetExists_ && !KeepOwner()) return false;
   if (targetExists_ && ops_.Fchmod(fd_, targetMode_) != 0) {
     error_ = errno;
     return false;
@@ -146,6 +150,25 @@ bool FileReplacement::Begin() {
     error_ = errno;
     return false;
   }
+  return true;
+}
+
+// The new file is this process's: it takes the old one's owner and group where the process may
+// set them. Root may set both; others keep the group when they belong to it, and can never give
+// the file away, which loses nothing that they could have kept.
+bool FileReplacement::KeepOwner() {
+  struct stat st;
+  if (ops_.Fstat(fd_, st) != 0) {
+    error_ = errno;
+    return false;
+  }
+  if ((st.st_uid == targetOwner_ && st.st_gid == targetGroup_) ||
+      ops_.Fchown(fd_, targetOwner_, targetGroup_) == 0 || st.st_gid == targetGroup_ ||
+      ops_.Fchown(fd_, static_cast<uid_t>(-1), targetGroup_) == 0) {
+    return true;
+  }
+  groupLost_ = true;
+  groupGot_ = st.st_gid;
   return true;
 }
 

@@ -12,7 +12,8 @@ namespace qel {
 
 // Writes a new version of a file so that a failure at any step leaves the old one byte-identical.
 // The bytes go to a temporary file beside the target (beside the final target of a symbolic
-// link), which is synced, given the old file's permissions and then exchanged with the old file;
+// link), which is synced, given the old file's owner, group (where the process may set them) and
+// permissions and then exchanged with the old file;
 // once the folder is synced the old version is removed. The temporary file has no name until the
 // exchange where the file system allows it (O_TMPFILE), so that a process killed while writing
 // leaves nothing behind; the old version's blocks are freed on another thread, unwaited for; named
@@ -39,9 +40,15 @@ class FileReplacement {
   void Commit();
   /// The file as Commit left it.
   const FileIdentity& Written() const { return written_; }
+  /// Whether the new version could not take the old one's group (only root may give a file to
+  /// a group it does not belong to); it then has the group GroupGot().
+  bool GroupLost() const { return groupLost_; }
+  gid_t OldGroup() const { return targetGroup_; }
+  gid_t GroupGot() const { return groupGot_; }
 
  private:
   bool ResolveTarget();
+  bool KeepOwner();
   bool OpenTemporary(const std::string& dir);
   void NameTemporary();
   void RemoveStaleTemporaries(const std::string& dir) const;
@@ -57,6 +64,10 @@ class FileReplacement {
   std::string tempPrefix_;  // "." + the target's name, cut to leave room for the suffix
   bool targetExists_ = false;
   mode_t targetMode_ = 0;
+  uid_t targetOwner_ = 0;
+  gid_t targetGroup_ = 0;
+  bool groupLost_ = false;
+  gid_t groupGot_ = 0;
   int fd_ = -1;
   int dirFd_ = -1;
   bool tempNamed_ = false;

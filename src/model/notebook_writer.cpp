@@ -1,3 +1,7 @@
+#include <grp.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <charconv>
 #include <string>
 #include <string_view>
@@ -18,6 +22,23 @@ void AppendNumber(std::string& out, long long value) {
   char digits[24];
   const auto result = std::to_chars(digits, digits + sizeof digits, value);
   out.append(digits, result.ptr);
+}
+
+// A group by its name when the system knows one in plain ASCII, otherwise by its number.
+std::string GroupName(gid_t group) {
+  const long hint = ::sysconf(_SC_GETGR_R_SIZE_MAX);
+  std::vector<char> buffer(static_cast<size_t>(hint > 0 ? hint : 16384));
+  struct group entry;
+  struct group* found = nullptr;
+  if (::getgrgid_r(group, &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr) {
+    const std::string_view name = found->gr_name;
+    if (!name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+          return c > ' ' && static_cast<unsigned char>(c) < 0x7F;
+        })) {
+      return std::string(name);
+    }
+  }
+  return std::to_string(group);
 }
 
 }  // namespace
@@ -85,6 +106,12 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
   for (const auto& page : pages_) page->Unsaved = false;
   orderChanged_ = false;
   SaveFailure.clear();
+  // Those who shared the file through its group may no longer read it: the user has to know.
+  if (file.GroupLost() && sink_ != nullptr) {
+    sink_->Warning(QEL_SJIS("ファイルのグループを保てませんでした") + "\r\n" + fileName + "\r\n" +
+                   QEL_SJIS("グループ ") + GroupName(file.OldGroup()) + QEL_SJIS(" → ") +
+                   GroupName(file.GroupGot()));
+  }
   return 0;
 }
 

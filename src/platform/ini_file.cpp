@@ -1,11 +1,14 @@
 #include "platform/ini_file.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -123,6 +126,45 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
+std::string TooLargeText() {
+  return QEL_SJIS("大きすぎます (") + std::to_string(IniFile::kMaxFileBytes >> 20) +
+         QEL_SJIS(" MB まで)");
+}
+
+std::string ReadErrorText(int error) {
+  switch (error) {
+    case EACCES:
+    case EPERM:
+      return QEL_SJIS("読む権限がありません");
+    case ENOTDIR:
+      return QEL_SJIS("フォルダの場所にファイルがあります");
+    case ELOOP:
+      return QEL_SJIS("シンボリックリンクがたどれません");
+    default:
+      return QEL_SJIS("読み込めません (errno ") + std::to_string(error) + ")";
+  }
+}
+
+// Reads the whole file unless it holds more than max bytes; false on a read error or when it
+// does (bytes then holds more than max).
+bool ReadAtMost(int fd, int64_t max, std::string& bytes) {
+  const auto limit = static_cast<size_t>(max);
+  bytes.resize(limit + 1);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      bytes.resize(got);
+      return false;
+    }
+    if (n == 0) break;
+    got += static_cast<size_t>(n);
+  }
+  bytes.resize(got);
+  return got <= limit;
+}
+
 [[noreturn]] void FailToWrite(const std::string& path) {
   std::string message = QEL_SJIS("%s に書き込めません");
   message.replace(message.find("%s"), 2, PathForMessage(path));
@@ -132,10 +174,25 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
 }  // namespace
 
 IniFile::IniFile(std::string osPath) : path_(std::move(osPath)) {
-  std::ifstream in(path_, std::ios::binary);
-  if (!in) return;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  lines_ = SplitLines(bytes);
+  // Without blocking: a named pipe would wait for a writer, a device never end.
+  const int fd = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    if (errno != ENOENT) problem_ = ReadErrorText(errno);
+    return;
+  }
+  std::string bytes;
+  struct stat st;
+  if (::fstat(fd, &st) != 0) {
+    problem_ = ReadErrorText(errno);
+  } else if (S_ISDIR(st.st_mode)) {
+    problem_ = QEL_SJIS("ファイルではなくフォルダです");
+  } else if (!S_ISREG(st.st_mode)) {
+    problem_ = QEL_SJIS("普通のファイルではありません (デバイスや名前付きパイプなど)");
+  } else if (!ReadAtMost(fd, kMaxFileBytes, bytes)) {
+    problem_ = bytes.size() > kMaxFileBytes ? TooLargeText() : ReadErrorText(errno);
+  }
+  ::close(fd);
+  if (problem_.empty()) lines_ = SplitLines(bytes);
 }
 
 std::size_t IniFile::FindSection(const std::string& section) const {

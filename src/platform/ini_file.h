@@ -19,10 +19,18 @@ namespace qel {
 // with.
 class IniFile {
  public:
-  // Reads the file when it exists (a missing or unreadable file reads as empty). The path is the
-  // system's (OS bytes), not a CP932 name: the settings file lives where the system says, also in
-  // a folder whose name CP932 cannot hold.
+  // Reads the file when it exists (a missing file reads as empty). Only a regular file of at most
+  // kMaxFileBytes is read, opened so that nothing blocks (a named pipe, a device): anything else
+  // reads as empty and ReadProblem() says why. The path is the system's (OS bytes), not a CP932
+  // name: the settings file lives where the system says, also in a folder whose name CP932
+  // cannot hold.
   explicit IniFile(std::string osPath);
+
+  static constexpr int64_t kMaxFileBytes = 1 << 20;
+
+  // Why the file that is there was not read, in Japanese (CP932); empty when it was read or
+  // when there is none.
+  const std::string& ReadProblem() const { return problem_; }
 
   int32_t ReadInteger(const std::string& section, const std::string& key,
                       int32_t defaultValue) const;
@@ -49,6 +57,7 @@ class IniFile {
 
   std::string path_;
   std::vector<std::string> lines_;  // the file as read and edited, without line ends
+  std::string problem_;
 };
 
 // The settings file: $XDG_CONFIG_HOME/qel/qel.ini (default ~/.config/qel/qel.ini), OS path. The

@@ -171,6 +171,41 @@ TEST_F(DocumentCommandsTest, SaveRewritesACleanNotebookAndSaveAsWritesANewOne) {
   EXPECT_EQ(State(*form).CardList().FileName, copy);
 }
 
+// A copy's links to itself by the old name would lead back into the old file.
+TEST_F(DocumentCommandsTest, SaveAsOffersToRewriteTheLinksToItself) {
+  const std::vector<PageSpec> pages = {{1, "A", "<A.QEL*2> <*2> <B.QEL*1>\r\n"},
+                                       {2, "B", "back <a.qel*1>\r\n"}};
+  for (const int answer : {IdNo, IdYes}) {
+    const std::string name = WriteNotebook("a.qel", pages);
+    Open(name);
+    const std::string copy = dir.File(answer == IdYes ? "Yes.qel" : "no.qel");
+    prompts.messages.clear();
+    prompts.AnswerSave(copy);
+    prompts.AnswerMessage(answer);
+    form->mnuSaveAsClick();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              QEL_SJIS("元の名前でこのノートを指すリンクが 2 個あります。") + "\r\n" +
+                  QEL_SJIS("新しい名前に書き換えますか?"));
+    EXPECT_EQ(prompts.messages[0].defaultButton, IdYes);
+    EXPECT_EQ(ReadFile(copy), NotebookBytes(pages));  // the copy was saved as it was
+    const CardList& shown = State(*form).CardList();
+    if (answer == IdYes) {
+      EXPECT_EQ(shown.Items(0).Text, "<YES.QEL*2> <*2> <B.QEL*1>\r\n");
+      EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), shown.Items(0).Text);
+      EXPECT_EQ(shown.Items(1).Text, "back <Yes.qel*1>\r\n");
+      EXPECT_TRUE(State(*form).Notebook().Modified());
+    } else {
+      EXPECT_EQ(shown.Items(0).Text, pages[0].text);
+      EXPECT_FALSE(State(*form).Notebook().Modified());
+    }
+  }
+  // Saved again under its own name, nothing is asked.
+  prompts.messages.clear();
+  form->mnuSaveClick();
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(DocumentCommandsTest, OpenThenReturn) {
   const std::string a = WriteNotebook("a.qel", kTwoPages);
   const std::string b = WriteNotebook("b.qel", {{5, "B5", "bee\r\n"}});

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
@@ -6,6 +8,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 
 #include "main/frm_main.h"
 #include "main/version.h"
@@ -67,6 +70,49 @@ TEST_F(StartUp, ReadsEveryValueOfTheSettingsFile) {
   EXPECT_TRUE(State(w).FileType());
   EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->WordWrap());
   EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isChecked());
+}
+
+// A named pipe would block the start, a link to /dev/zero fill the memory, a folder give an
+// error box: each starts with the defaults after one warning, and the close leaves it alone.
+TEST_F(StartUp, SettingsFileThatIsNoRegularFileGivesTheDefaultsAndOneWarning) {
+  const std::string path = SettingsPath();
+  const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    bool (*stays)(const std::filesystem::file_status&);
+    std::string problem;
+  };
+  const std::string special = "普通のファイルではありません (デバイスや名前付きパイプなど)";
+  const Case cases[] = {
+      {"named pipe", [&] { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+       [](const std::filesystem::file_status& s) { return std::filesystem::is_fifo(s); }, special},
+      {"link to /dev/zero", [&] { std::filesystem::create_symlink("/dev/zero", path); },
+       [](const std::filesystem::file_status& s) { return std::filesystem::is_symlink(s); },
+       special},
+      {"folder", [&] { std::filesystem::create_directory(path); },
+       [](const std::filesystem::file_status& s) { return std::filesystem::is_directory(s); },
+       "ファイルではなくフォルダです"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    form.reset();
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    c.make();
+    prompts.AnswerMessage(IdOk);
+    TfrmMain& w = NewWindow();
+    ASSERT_EQ(prompts.messages.size(), 1u);
+    EXPECT_EQ(prompts.messages[0].text,
+              ToCp932("設定ファイルを読み込めないため、初期設定で起動します\r\n" + path + "\r\n" +
+                      c.problem));
+    EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
+    EXPECT_EQ(w.frameGeometry(), QRect(50, 120, 600, 400));
+    EXPECT_TRUE(w.close());
+    EXPECT_EQ(prompts.messages.size(), 1u);
+    EXPECT_TRUE(c.stays(std::filesystem::symlink_status(path)));
+    prompts.messages.clear();
+  }
 }
 
 TEST_F(StartUp, IntegerValuesInDecimalHexadecimalOrDefault) {

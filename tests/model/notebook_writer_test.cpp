@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
@@ -207,6 +208,56 @@ TEST_F(NotebookWriterTest, KeepsPermissionsAndWritesThroughSymbolicLinks) {
   EXPECT_EQ(FolderEntries(dir_.File("real")), (std::vector<std::string>{"absent.qel", "n.qel"}));
   EXPECT_EQ(FolderEntries(dir_.path()),
             (std::vector<std::string>{"dangling.qel", "link.qel", "link2.qel", "real"}));
+}
+
+// A notebook shared through its group stays shared: the new version takes the old one's owner
+// and group where the saver may set them, and a saver who cannot keep the group is told.
+TEST_F(NotebookWriterTest, KeepsOwnerAndGroupOrSaysThatTheGroupIsLost) {
+  if (::geteuid() != 0) {
+    GTEST_SKIP() << "needs root: only root can give the test file another owner and group";
+  }
+  constexpr uid_t kNobody = 65534;
+  constexpr gid_t kShared = 100;  // a group that nobody does not belong to
+  const std::string path = dir_.Write("n.qel", "old bytes");
+  ASSERT_EQ(::chown(path.c_str(), kNobody, kShared), 0);
+  ::chmod(path.c_str(), 02660);
+  Fill(list_, {{1, "T", "new\r\n"}});
+  ASSERT_EQ(list_.SaveToFile(path), 0);
+  struct stat st;
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kShared);
+  EXPECT_EQ(st.st_mode & 07777, 02660u);
+  EXPECT_TRUE(sink_.messages.empty());
+
+  // Saved by nobody, who may write the file but is not in its group.
+  ::chmod(path.c_str(), 0666);
+  ::chmod(dir_.path().c_str(), 0777);
+  const pid_t pid = ::fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    if (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0 ||
+        ::setresuid(kNobody, kNobody, kNobody) != 0) {
+      ::_exit(10);
+    }
+    CardList list;
+    RecordingSink sink;
+    list.SetMessageSink(&sink);
+    Fill(list, {{1, "T", "by nobody\r\n"}});
+    if (list.SaveToFile(path) != 0) ::_exit(11);
+    const std::string expected = QEL_SJIS("ファイルのグループを保てませんでした") + "\r\n" + path +
+                                 "\r\n" + QEL_SJIS("グループ ");
+    ::_exit(sink.messages.size() == 1 && sink.messages[0].starts_with(expected) ? 0 : 12);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "10: cannot become nobody, 11: the save failed, 12: no "
+                                       "warning of the lost group";
+  ASSERT_EQ(::stat(path.c_str(), &st), 0);
+  EXPECT_EQ(test::ReadFile(path), "QEL@010\r\n$Title@1@T@11\r\nby nobody\r\n");
+  EXPECT_EQ(st.st_uid, kNobody);
+  EXPECT_EQ(st.st_gid, kNobody);
 }
 
 // Counts the calls and makes the failAt-th one fail with EIO (a write with ENOSPC); can also cut

@@ -1,9 +1,16 @@
 #include "platform/ini_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+#include <utility>
 
 #include "support/temp_dir.h"
 #include "text/errors.h"
@@ -147,6 +154,53 @@ TEST_F(IniFileTest, WorksInAFolderThatCp932CannotName) {
   } catch (const InOutError& error) {
     EXPECT_EQ(error.what(), dir.path() + "/josU+00E9/file/qel.ini" + QEL_SJIS(" に書き込めません"));
   }
+}
+
+// What stands where the settings file should be may be anything: the program must come up all
+// the same, with the defaults and a reason. Each read has a time limit, so that a read that
+// blocks or never ends fails here instead of hanging the run.
+TEST_F(IniFileTest, OnlyARegularFileOfSaneSizeIsRead) {
+  const std::string fifo = dir.File("fifo.ini");
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  std::filesystem::create_symlink("/dev/zero", dir.File("zero.ini"));
+  std::filesystem::create_directory(dir.File("folder.ini"));
+  WriteFile(dir.File("large.ini"), "[s]\r\nk=1\r\n" + std::string(IniFile::kMaxFileBytes, ';'));
+  std::string atLimit = "[s]\r\nk=1\r\n";
+  atLimit.resize(IniFile::kMaxFileBytes, ';');
+  WriteFile(dir.File("limit.ini"), atLimit);
+  WriteFile(dir.File("file"), "");
+  struct Case {
+    std::string path;
+    std::string problem;
+  };
+  const Case cases[] = {
+      {fifo, QEL_SJIS("普通のファイルではありません (デバイスや名前付きパイプなど)")},
+      {dir.File("zero.ini"),
+       QEL_SJIS("普通のファイルではありません (デバイスや名前付きパイプなど)")},
+      {dir.File("folder.ini"), QEL_SJIS("ファイルではなくフォルダです")},
+      {dir.File("large.ini"), QEL_SJIS("大きすぎます (1 MB まで)")},
+      {dir.File("file/qel.ini"), QEL_SJIS("フォルダの場所にファイルがあります")},
+      {dir.File("missing.ini"), ""},
+      {dir.File("limit.ini"), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    auto read = std::make_shared<std::promise<std::pair<std::string, int32_t>>>();
+    std::future<std::pair<std::string, int32_t>> done = read->get_future();
+    // Detached: a read that hangs must not hold the test up as well.
+    std::thread([read, path = c.path] {
+      const IniFile ini(path);
+      read->set_value({ini.ReadProblem(), ini.ReadInteger("s", "k", -1)});
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(5)), std::future_status::ready)
+        << "reading the settings file did not end";
+    const auto [problem, value] = done.get();
+    EXPECT_EQ(problem, c.problem);
+    EXPECT_EQ(value, c.path.ends_with("limit.ini") ? 1 : -1);
+  }
+  struct stat st;
+  ASSERT_EQ(::lstat(fifo.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 }  // namespace
