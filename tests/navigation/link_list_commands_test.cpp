@@ -131,6 +131,22 @@ TEST_F(LinkListTest, AJumpFromLinksHereSelectsTheLinkAndReturnComesBack) {
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 3);
 }
 
+TEST_F(LinkListTest, EscapeClosesTheListWithoutAJump) {
+  for (const char* command : {"mnuLinksHere", "mnuLinkCheck"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(form->ShowPage(1, false));
+    bool closed = false;
+    OnLinkList([&](TfrmLinkList& list) {
+      list.LinkRows->setFocus();
+      QTest::keyClick(list.LinkRows, Qt::Key_Escape);
+      closed = !list.isVisible();
+    });
+    Control<QAction>(*form, command)->trigger();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ShownID(), 2);
+  }
+}
+
 TEST_F(LinkListTest, NoLinksHereIsSaid) {
   ASSERT_TRUE(form->ShowPage(3, false));
   prompts.AnswerMessage(IdOk);
