@@ -82,6 +82,7 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
     return false;
   }
   ShowCaption(*this, notebook_->FileName());
+  RememberRecentFile(notebook_->FileName());
   ShowModifiedMark();
   // Page IDs start over in another notebook.
   MainMemo->ForgetKeptTexts();
@@ -117,6 +118,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
     return false;
   }
   ShowCaption(*this, notebook_->FileName());
+  RememberRecentFile(notebook_->FileName());
   ShowModifiedMark();
   // Relative links now start from the new name's folder.
   MainMemoLinks->ForgetLinkEnds();

@@ -160,6 +160,9 @@ void TfrmMain::CreateMenus() {
   mnuOpen = AddItem(mnuFile, QStringLiteral("開く(&O)..."), "Ctrl+O");
   mnuSave = AddItem(mnuFile, QStringLiteral("上書き保存(&S)"), "Ctrl+S");
   mnuSaveAs = AddItem(mnuFile, QStringLiteral("名前を付けて保存(&A)..."));
+  N14 = mnuFile->addSeparator();
+  mnuRecent = mnuFile->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  mnuRecent->setEnabled(false);
   N1 = mnuFile->addSeparator();
   mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
 
@@ -207,6 +210,12 @@ void TfrmMain::CreateMenus() {
   KS1 = MainMenu->addMenu(QStringLiteral("設定(&S)"));
   mnuWordWrap = AddItem(KS1, QStringLiteral("右端で折り返す"));
   mnuWordWrap->setCheckable(true);
+  N13 = KS1->addSeparator();
+  mnuZoomIn = AddItem(KS1, QStringLiteral("拡大"), "Ctrl++");
+  mnuZoomIn->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+  mnuZoomOut = AddItem(KS1, QStringLiteral("縮小"), "Ctrl+-");
+  mnuZoomReset = AddItem(KS1, QStringLiteral("元の大きさ"), "Ctrl+0");
   N8 = KS1->addSeparator();
   mnuSetGeneral = AddItem(KS1, QStringLiteral("全般の設定..."));
 
@@ -217,7 +226,8 @@ void TfrmMain::CreateMenus() {
 
   // Shortcuts of actions that only sit in a closed menu would depend on the menu bar; on the
   // window itself they work from every control, the title field included.
-  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink}) {
+  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink,
+                        mnuZoomIn, mnuZoomOut, mnuZoomReset}) {
     addAction(item);
   }
   addAction(mnuFindAll);
@@ -254,6 +264,8 @@ void TfrmMain::NameControls() {
       {mnuOpen, "mnuOpen"},
       {mnuSave, "mnuSave"},
       {mnuSaveAs, "mnuSaveAs"},
+      {N14, "N14"},
+      {mnuRecent, "mnuRecent"},
       {N1, "N1"},
       {mnuExit, "mnuExit"},
       {mnuEdit, "mnuEdit"},
@@ -289,6 +301,10 @@ void TfrmMain::NameControls() {
       {N4, "N4"},
       {KS1, "KS1"},
       {mnuWordWrap, "mnuWordWrap"},
+      {N13, "N13"},
+      {mnuZoomIn, "mnuZoomIn"},
+      {mnuZoomOut, "mnuZoomOut"},
+      {mnuZoomReset, "mnuZoomReset"},
       {N8, "N8"},
       {mnuSetGeneral, "mnuSetGeneral"},
       {mnuHelp, "mnuHelp"},
@@ -365,6 +381,9 @@ void TfrmMain::ConnectHandlers() {
       {mnuLinkCheck, &TfrmMain::mnuLinkCheckClick},
       {mnuAddMark, &TfrmMain::mnuAddMarkClick},
       {mnuWordWrap, &TfrmMain::mnuWordWrapClick},
+      {mnuZoomIn, &TfrmMain::mnuZoomInClick},
+      {mnuZoomOut, &TfrmMain::mnuZoomOutClick},
+      {mnuZoomReset, &TfrmMain::mnuZoomResetClick},
       {mnuSetGeneral, &TfrmMain::mnuSetGeneralClick},
       {mnuContents, &TfrmMain::mnuContentsClick},
       {mnuAbout, &TfrmMain::mnuAboutClick},

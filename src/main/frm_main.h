@@ -17,6 +17,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QWheelEvent;
 
 namespace qel {
 
@@ -25,6 +26,7 @@ class ByteMemo;
 class CardList;
 struct CardData;
 class HelpViewer;
+class IniFile;
 class MemoLinks;
 class MessageSink;
 class Notebook;
@@ -119,6 +121,16 @@ class TfrmMain : public QMainWindow {
   void mnuEditClick();
   void mnuWordWrapClick();
 
+  // --- Zoom of the text area, for this run (main/zoom_commands.cpp) ----------------------------
+  void mnuZoomInClick();
+  void mnuZoomOutClick();
+  void mnuZoomResetClick();
+
+  // --- Recently opened notebooks (main/recent_files.cpp) ----------------------------------------
+  // Opens the notebook of the recent-files item (its position in RecentFiles); a notebook that is
+  // gone is said so and leaves the list.
+  void RecentFileClick(int index);
+
   // --- Jumps and links (navigation/) -------------------------------------------------------------
   bool JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory);
   void BtnIndexClick();
@@ -195,6 +207,8 @@ class TfrmMain : public QMainWindow {
   QAction* mnuOpen = nullptr;
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
+  QAction* N14 = nullptr;
+  QMenu* mnuRecent = nullptr;  // the notebooks opened last, newest first
   QAction* N1 = nullptr;
   QAction* mnuExit = nullptr;
   QMenu* mnuEdit = nullptr;
@@ -233,6 +247,10 @@ class TfrmMain : public QMainWindow {
   QAction* mnuWordWrap = nullptr;
   QAction* N8 = nullptr;
   QAction* mnuSetGeneral = nullptr;
+  QAction* N13 = nullptr;
+  QAction* mnuZoomIn = nullptr;
+  QAction* mnuZoomOut = nullptr;
+  QAction* mnuZoomReset = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuContents = nullptr;
   QAction* N7 = nullptr;
@@ -305,12 +323,25 @@ class TfrmMain : public QMainWindow {
   void ReadSettings();
   void WriteSettings();
   void DockStatusBar();
+  // Zooms the text area by steps (0: back to the font's own size).
+  void ZoomMemo(int steps);
+  // The text area takes the title field's font, zoomed.
+  void ShowMemoFont();
+  // Ctrl + wheel over the text area; true when it zoomed.
+  bool MemoWheel(QObject* watched, const QWheelEvent& wheel);
+  // The recent-files list: a notebook opened or saved goes to its top; the menu shows the list.
+  void RememberRecentFile(const std::string& fileName);
+  void ShowRecentFiles();
+  void ReadRecentFiles(const IniFile& ini);
+  void WriteRecentFiles(IniFile& ini) const;
   // The caption's unsaved mark follows HasUnsavedEdits().
   void ShowModifiedMark();
   // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
   bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
 
   std::unique_ptr<MessageSink> modelMessages_;
+  int zoomSteps_ = 0;
+  std::vector<std::string> RecentFiles;  // CP932 names, newest first
   bool destroyed_ = false;
   OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
   // The settings file could not be written at the last close: the next close goes without it.

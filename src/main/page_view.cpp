@@ -2,6 +2,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QStatusTipEvent>
+#include <QWheelEvent>
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
@@ -83,6 +84,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       Guarded([&] { handled = AppMessage(watched, event); });
       return handled;
     }
+    case QEvent::Wheel:
+      if (MemoWheel(watched, *static_cast<QWheelEvent*>(event))) return true;
+      break;
     case QEvent::ShortcutOverride:
       // The editing controls claim keys for their own bindings before a shortcut sees them (on
       // X11 Ctrl+E moves the title field's caret to the end): the window's commands come first.

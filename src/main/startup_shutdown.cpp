@@ -131,6 +131,7 @@ void TfrmMain::ReadSettings() {
     mnuMark->menuAction()->setEnabled(true);
     mnuMark->setEnabled(true);
   }
+  ReadRecentFiles(ini);
 }
 
 void TfrmMain::DockStatusBar() {
@@ -189,6 +190,7 @@ void TfrmMain::WriteSettings() {
   ini.WriteInteger(SectionListWindow, "left", ListWindowLeft);
   ini.WriteInteger(SectionListWindow, "height", ListWindowHeight);
   ini.WriteInteger(SectionListWindow, "width", ListWindowWidth);
+  WriteRecentFiles(ini);
   ini.UpdateFile();
 }
 

@@ -216,7 +216,7 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
                               "しおり(&M)", "設定(&S)", "ﾍﾙﾌﾟ(&H)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuFile")),
             (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
-                         "-", "終了(&X)"}));
+                         "-", "最近使ったファイル(&R)", "-", "終了(&X)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
                          "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",
@@ -230,8 +230,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   EXPECT_EQ(Captions(Control<QMenu>(w, "K1")),
             (QStringList{"リンク貼り付け...", "このページへのリンク...", "リンクの確認..."}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuMark")), (QStringList{"しおりに追加", "-"}));
-  EXPECT_EQ(Captions(Control<QMenu>(w, "KS1")),
-            (QStringList{"右端で折り返す", "-", "全般の設定..."}));
+  EXPECT_EQ(Captions(Control<QMenu>(w, "KS1")), (QStringList{"右端で折り返す", "-", "拡大", "縮小",
+                                                             "元の大きさ", "-", "全般の設定..."}));
   EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isCheckable());
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuHelp")),
             (QStringList{"目次(&C)", "-", "バージョン情報(&A)..."}));
