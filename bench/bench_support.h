@@ -29,6 +29,31 @@ using OffscreenBody = std::function<int(int& argc, char** argv, const TempDir& d
 int RunOffscreen(int argc, char** argv);
 int RunOffscreen(int argc, char** argv, const OffscreenBody& body);
 
+// A display of the benchmark's own, as a user's desktop has one: Xvfb on a display number it
+// picks itself, with a cookie of its own, and the openbox window manager on it. While it lives,
+// DISPLAY, XAUTHORITY and QT_QPA_PLATFORM=xcb name it to this process and every child; without
+// Xvfb, openbox or xauth, ok() is false and the environment is left alone.
+class PrivateDisplay {
+ public:
+  PrivateDisplay();
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  bool ok() const { return ok_; }
+
+ private:
+  std::string dir_;
+  int server_ = -1;
+  int windowManager_ = -1;
+  bool ok_ = false;
+};
+
+// Runs `body` as RunOffscreen does, but on xcb in a PrivateDisplay: what a user sees, painted.
+// Fails with a message when there is no such display.
+int RunOnPrivateDisplay(int argc, char** argv, const OffscreenBody& body);
+int RunOnPrivateDisplay(int argc, char** argv);
+
 enum class Fill {
   AtLeast,  // repeats until the text holds the size, or more
   AtMost,   // as many whole repeats as fit in the size

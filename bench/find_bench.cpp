@@ -214,13 +214,13 @@ BENCHMARK(BM_GrepCountFixed)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace qel
 
 int main(int argc, char** argv) {
-  return qel::bench::RunOffscreen(argc, argv,
-                                  [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
-                                    qel::SearchedNotebook notebook;
-                                    qel::BuildNotebook(notebook, dir);
-                                    qel::g_notebook = &notebook;
-                                    const int result = qel::bench::RunBenchmarks(appArgc, appArgv);
-                                    qel::g_notebook = nullptr;
-                                    return result;
-                                  });
+  return qel::bench::RunOnPrivateDisplay(
+      argc, argv, [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
+        qel::SearchedNotebook notebook;
+        qel::BuildNotebook(notebook, dir);
+        qel::g_notebook = &notebook;
+        const int result = qel::bench::RunBenchmarks(appArgc, appArgv);
+        qel::g_notebook = nullptr;
+        return result;
+      });
 }

@@ -1,9 +1,12 @@
-// The main window's speed, offscreen: ready to use, a page switch between 1 MB pages (back to one
-// shown lately, and to one that was not), leaving
-// an unedited page, the byte-offset selection queries on a 1 MB page.
+// The main window's speed on xcb in a private display, painted as a user sees it: a page switch
+// between 1 MB pages (back to one shown lately, and to one that was not), leaving an unedited
+// page, the byte-offset selection queries on a 1 MB page. The window ready to use is timed by the
+// start-up benchmark, as a fresh process: here every window after the first would reuse the
+// fonts and the style that the first one loaded.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QWindow>
 #include <memory>
 #include <string>
 
@@ -37,24 +40,14 @@ std::unique_ptr<TfrmMain> WindowWithBigPages(int count = 2) {
   }
   test::State(*window).CurrentIndex() = 0;
   window->ShowPage(0, false);
+  // Paints reach the screen only once the window manager has mapped the window.
+  for (int i = 0; i < 500 && !window->windowHandle()->isExposed(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  }
+  if (!window->windowHandle()->isExposed()) std::abort();
   QCoreApplication::processEvents();
   return window;
 }
-
-void BM_WindowReady(benchmark::State& state) {
-  for (auto _ : state) {
-    TfrmMain window;
-    window.show();
-    // Ready once the events of the first show (layout, paint) are through.
-    QCoreApplication::processEvents();
-  }
-}
-// The first window of the run also pays for the font database and the style: what a user waits.
-BENCHMARK(BM_WindowReady)
-    ->Name("BM_FirstWindowReady")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WindowReady)->Unit(benchmark::kMillisecond);
 
 // Round and round over pages: two are always among the last few shown, so going back to one
 // swaps its document in; twelve never are, so every switch builds the page anew.
@@ -98,4 +91,4 @@ BENCHMARK(BM_SelectionQueries1MB)->Unit(benchmark::kMillisecond);
 }  // namespace
 }  // namespace qel
 
-int main(int argc, char** argv) { return qel::bench::RunOffscreen(argc, argv); }
+int main(int argc, char** argv) { return qel::bench::RunOnPrivateDisplay(argc, argv); }

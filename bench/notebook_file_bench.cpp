@@ -1,10 +1,11 @@
-// Notebook load and save next to raw read()/write() of the same bytes, each with its reference
-// timed in the same run, and the peak memory of a load. Notebooks: 20,000 pages of about 5 KB (100
-// MB), and 20,000 and 200,000 pages of about 500 bytes to show how the cost grows with the number
-// of pages.
+// Notebook load and save next to raw read()/write() of the same bytes and the file mapped with
+// MAP_POPULATE, each with its reference timed in the same run, and the peak memory of a load.
+// Notebooks: 20,000 pages of about 5 KB (100 MB), and 20,000 and 200,000 pages of about 500 bytes
+// to show how the cost grows with the number of pages.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,6 +99,15 @@ int TimeChild(const std::string& what, const char* path) {
     if (!rawRead(buffer.get())) return 1;
     seconds = Seconds(start);
     benchmark::DoNotOptimize(buffer.get());
+  } else if (what == "map") {
+    const auto start = std::chrono::steady_clock::now();
+    const int fd = ::open(path, O_RDONLY);
+    void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map == MAP_FAILED) return 1;
+    benchmark::DoNotOptimize(static_cast<const volatile char*>(map)[size - 1]);
+    seconds = Seconds(start);
+    ::munmap(map, size);
+    ::close(fd);
   } else if (what == "reused") {
     std::unique_ptr<char[]> buffer(new char[size + 1]);
     if (!rawRead(buffer.get())) return 1;
@@ -123,21 +133,23 @@ double RunChild(const std::string& what, const Notebook& n) {
 }
 
 // A load in a fresh process next to raw reads of the same bytes in fresh processes, in turns so
-// that the shared machine's load falls on all three alike. The time is the load's; the counters
+// that the shared machine's load falls on all of them alike. The time is the load's; the counters
 // give the medians and the ratios (the read's time over the load's: 1 means as fast as the read).
 void LoadFreshProcess(benchmark::State& state, const Notebook* n) {
-  std::vector<double> load, fresh, reused;
+  std::vector<double> load, fresh, reused, mapped;
   for (auto _ : state) {
     const double l = RunChild("load", *n);
     const double f = RunChild("fresh", *n);
     const double r = RunChild("reused", *n);
-    if (l < 0 || f < 0 || r < 0) {
+    const double m = RunChild("map", *n);
+    if (l < 0 || f < 0 || r < 0 || m < 0) {
       state.SkipWithError("child failed");
       break;
     }
     load.push_back(l);
     fresh.push_back(f);
     reused.push_back(r);
+    mapped.push_back(m);
     state.SetIterationTime(l);
   }
   const double l = Median(load);
@@ -146,6 +158,8 @@ void LoadFreshProcess(benchmark::State& state, const Notebook* n) {
   state.counters["raw_reused_ms"] = Median(reused) * 1e3;
   state.counters["x_raw_fresh"] = l > 0 ? Median(fresh) / l : 0;
   state.counters["x_raw_reused"] = l > 0 ? Median(reused) / l : 0;
+  state.counters["mmap_populate_ms"] = Median(mapped) * 1e3;
+  state.counters["x_mmap"] = l > 0 ? Median(mapped) / l : 0;
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
@@ -259,6 +273,37 @@ int PeakLoadChild(const char* path) {
   return 0;
 }
 
+// A durable save of a 1 GB notebook (200,000 pages of about 5 KB) after one page was edited,
+// next to the raw protocol writing the same number of bytes, in turns. Built only when it runs:
+// the notebook takes a few gigabytes of memory while it is built.
+void SaveAfterOneEdit1GB(benchmark::State& state) {
+  static const Notebook big = Generate("large_1g", 200000, 5000);
+  qel::CardList list;
+  if (list.LoadFromFile(big.path) != 0) std::abort();
+  const std::string path = g_dir->File("saved1g.qel");
+  const std::string rawPath = g_dir->File("raw1g.qel");
+  if (list.SaveToFile(path) != 0) std::abort();
+  qel::test::WriteFile(rawPath, big.bytes);
+  std::vector<double> save, raw;
+  int edited = 0;
+  for (auto _ : state) {
+    list.Items(edited++ % list.Count()).Text += "x";
+    auto start = std::chrono::steady_clock::now();
+    if (list.SaveToFile(path) != 0) state.SkipWithError("save failed");
+    const double s = Seconds(start);
+    start = std::chrono::steady_clock::now();
+    if (!RawProtocolSave(big.bytes, rawPath, false)) state.SkipWithError("raw save failed");
+    raw.push_back(Seconds(start));
+    save.push_back(s);
+    state.SetIterationTime(s);
+  }
+  const double s = Median(save);
+  state.counters["save_ms"] = s * 1e3;
+  state.counters["raw_ms"] = Median(raw) * 1e3;
+  state.counters["x_raw"] = s > 0 ? Median(raw) / s : 0;
+  state.SetBytesProcessed(state.iterations() * big.bytes.size());
+}
+
 void PeakMemory(benchmark::State& state, const Notebook* n) {
   long growthKb = 0;
   long peakKb = 0;
@@ -301,5 +346,9 @@ int main(int argc, char** argv) {
     add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(21);
     add("LoadPeakMemory", PeakMemory)->UseRealTime()->Iterations(1);
   }
+  benchmark::RegisterBenchmark("SaveAfterOneEdit/large_1g", SaveAfterOneEdit1GB)
+      ->Unit(benchmark::kMillisecond)
+      ->UseManualTime()
+      ->Iterations(7);
   return qel::bench::RunBenchmarks(argc, argv);
 }

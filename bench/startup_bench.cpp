@@ -1,9 +1,13 @@
-// The program started on a 100 MB and a 1 GB notebook until its first page is painted, next to
-// `cat` of the same file in the same iteration. The notebooks are written by the program's own
-// writer: pages of about 50 KB of mixed Japanese and ASCII text.
+// The program as a user starts it: a fresh process on xcb (a private Xvfb with openbox), until its
+// first page is painted; empty, and on a 100 MB and a 1 GB notebook. Beside it in the same
+// iteration the limits: a minimal Qt Widgets window started the same way, and the whole file
+// mapped with MAP_POPULATE. The notebooks are written by the program's own writer: pages of
+// about 50 KB of mixed Japanese and ASCII text.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,34 +94,51 @@ double TimeProcess(const std::vector<std::string>& args, bool untilLine) {
   return seconds;
 }
 
-// One iteration: `cat file > /dev/null`, then the program until its first page is painted. The
-// time reported is the program's; cat's and the ratio beside it.
-// Without a path: the program on its empty notebook, next to `cat` of nothing.
+// The seconds to map the whole file with MAP_POPULATE, every page of it read in.
+double MapSeconds(const std::string& path) {
+  const Clock::time_point start = Clock::now();
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0) std::abort();
+  const auto size = static_cast<std::size_t>(st.st_size);
+  void* map = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (map == MAP_FAILED) std::abort();
+  benchmark::DoNotOptimize(static_cast<const volatile char*>(map)[size - 1]);
+  ::munmap(map, size);
+  ::close(fd);
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// One iteration: the minimal window until painted, the file mapped, then the program until its
+// first page is painted. The time reported is the program's; the limits and the ratios beside it.
+// Without a path: the program on its empty notebook.
 void BM_StartUntilFirstPage(benchmark::State& state, const std::string* path) {
-  double catTotal = 0;
+  double minimalTotal = 0;
+  double mapTotal = 0;
   double qelTotal = 0;
-  std::vector<std::string> cat{"cat", "/dev/null"};
+  const std::vector<std::string> minimal{MINIMAL_WINDOW_PROGRAM};
   std::vector<std::string> qel{QEL_PROGRAM};
-  if (path) {
-    cat.back() = *path;
-    qel.push_back(*path);
-  }
+  if (path) qel.push_back(*path);
   for (auto _ : state) {
-    const double catTime = TimeProcess(cat, false);
+    minimalTotal += TimeProcess(minimal, true);
+    if (path) mapTotal += MapSeconds(*path);
     const double qelTime = TimeProcess(qel, true);
     state.SetIterationTime(qelTime);
-    catTotal += catTime;
     qelTotal += qelTime;
   }
   const auto n = static_cast<double>(state.iterations());
-  state.counters["cat_ms"] = catTotal / n * 1000;
-  state.counters["qel_per_cat"] = qelTotal / catTotal;
+  state.counters["minimal_ms"] = minimalTotal / n * 1000;
+  state.counters["qel_per_minimal"] = qelTotal / minimalTotal;
+  if (path) {
+    state.counters["mmap_ms"] = mapTotal / n * 1000;
+    state.counters["qel_per_mmap"] = qelTotal / mapTotal;
+  }
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  return qel::bench::RunOffscreen(
+  return qel::bench::RunOnPrivateDisplay(
       argc, argv, [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
         g_dir = &dir;
         ::setenv("QEL_QUIT_AFTER_FIRST_PAINT", "1", 1);

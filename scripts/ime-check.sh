@@ -5,7 +5,8 @@
 # the text area, the title field and the find dialog, with nothing inserted and the program going
 # on. Then the notebook is saved and its bytes are compared. Then, in the Japanese locale, what
 # the input method must not write: a composition left by a click into another control (title to
-# text area, text area to title, find field to text area) stays where it was composed;
+# text area, text area to title, find field to text area) or ended by a click in its own control
+# goes in once, where it was composed;
 # reconversion of a selection with Return or Escape replaces exactly the selection; an emoji left
 # by a click gives one message box; a paste of an emoji into each field of the find, replace and
 # find-all windows gives one message box. After each the saved notebook and the message boxes
@@ -322,6 +323,19 @@ click 150 55
 shot text-left
 text+=$sakura
 expect_saved "text area to title" "$title" "$text"
+# A click in the composing control itself: the composition goes in once, where it was.
+keys End
+compose sakura
+click 20 55
+shot title-clicked
+title+=$sakura
+expect_saved "click in the title" "$title" "$text"
+click 200 150
+compose sakura
+click 20 95
+shot text-clicked
+text+=$sakura
+expect_saved "click in the text area" "$title" "$text"
 keys ctrl+f
 find=$(window_named '^検索$')
 [[ -n $find ]] || fail "no find window"

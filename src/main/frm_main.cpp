@@ -7,7 +7,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 #include <utility>
@@ -103,12 +102,6 @@ void TfrmMain::CreateControls() {
   MainMemo->setTabChangesFocus(false);
   MainMemo->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
-  // The selection stays visible while the focus is elsewhere (the title list inserts there).
-  QPalette memoPalette = MainMemo->palette();
-  for (auto role : {QPalette::Highlight, QPalette::HighlightedText}) {
-    memoPalette.setColor(QPalette::Inactive, role, memoPalette.color(QPalette::Active, role));
-  }
-  MainMemo->setPalette(memoPalette);
   MainMemoLinks = new MemoLinks(MainMemo);
 
   StatusBar = new QStatusBar(ClientArea);
@@ -189,6 +182,7 @@ void TfrmMain::CreateMenus() {
   K5 = AddItem(KJ1, QStringLiteral("次のページ"), "Ctrl+G");
   K6 = AddItem(KJ1, QStringLiteral("前のページ"), "Ctrl+B");
   mnuJumpLink = AddItem(KJ1, QStringLiteral("リンク先へ"), "Ctrl+E");
+  mnuTitleFocus = AddItem(KJ1, QStringLiteral("タイトルと本文の切り替え"), "Ctrl+T");
 
   KP1 = MainMenu->addMenu(QStringLiteral("ページ(&P)"));
   mnuPageAdd = AddItem(KP1, QStringLiteral("ページ追加"));
@@ -227,7 +221,7 @@ void TfrmMain::CreateMenus() {
   // Shortcuts of actions that only sit in a closed menu would depend on the menu bar; on the
   // window itself they work from every control, the title field included.
   for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink,
-                        mnuZoomIn, mnuZoomOut, mnuZoomReset}) {
+                        mnuTitleFocus, mnuZoomIn, mnuZoomOut, mnuZoomReset}) {
     addAction(item);
   }
   addAction(mnuFindAll);
@@ -288,6 +282,7 @@ void TfrmMain::NameControls() {
       {K5, "K5"},
       {K6, "K6"},
       {mnuJumpLink, "mnuJumpLink"},
+      {mnuTitleFocus, "mnuTitleFocus"},
       {KP1, "KP1"},
       {mnuPageAdd, "mnuPageAdd"},
       {mnuPageDel, "mnuPageDel"},
@@ -373,6 +368,7 @@ void TfrmMain::ConnectHandlers() {
       {K5, &TfrmMain::BtnForwardClick},
       {K6, &TfrmMain::BtnBackClick},
       {mnuJumpLink, &TfrmMain::mnuJumpLinkClick},
+      {mnuTitleFocus, &TfrmMain::mnuTitleFocusClick},
       {mnuPageAdd, &TfrmMain::mnuPageAddClick},
       {mnuPageDel, &TfrmMain::mnuPageDelClick},
       {mnuPageEdit, &TfrmMain::mnuPageEditClick},

@@ -98,6 +98,9 @@ class TfrmMain : public QMainWindow {
   void StorePage();
   void DisplayPage();
   void AppHint(const QString& hint);
+  // The keyboard's way between the title field and the text area, without going through the
+  // buttons.
+  void mnuTitleFocusClick();
 
   // --- Document commands (main/document_commands.cpp) --------------------------------------------
   bool OpenFile(const std::string& FileName);
@@ -231,6 +234,7 @@ class TfrmMain : public QMainWindow {
   QAction* K5 = nullptr;
   QAction* K6 = nullptr;
   QAction* mnuJumpLink = nullptr;
+  QAction* mnuTitleFocus = nullptr;
   QMenu* KP1 = nullptr;
   QAction* mnuPageAdd = nullptr;
   QAction* mnuPageDel = nullptr;

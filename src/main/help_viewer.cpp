@@ -1,5 +1,6 @@
 #include "main/help_viewer.h"
 
+#include <QEvent>
 #include <QFileInfo>
 #include <QScreen>
 #include <QScrollBar>
@@ -12,6 +13,7 @@
 #include "main/japanese_font.h"
 #include "platform/app_paths.h"
 #include "platform/outer_bounds.h"
+#include "platform/palette_follow.h"
 
 namespace qel {
 
@@ -28,6 +30,22 @@ HelpViewer::HelpViewer(QWidget* owner) : QDialog(owner), bounds_(new OuterBounds
   layout->addWidget(Browser);
   setFocusProxy(Browser);
   resize(640, 560);
+  ApplyLinkColour();
+  Browser->installEventFilter(this);
+}
+
+void HelpViewer::ApplyLinkColour() {
+  Browser->document()->setDefaultStyleSheet(
+      QStringLiteral("a { color: %1; }").arg(ReadableLinkColour(*Browser).name()));
+  if (Browser->source().isEmpty()) return;
+  const int scrolled = Browser->verticalScrollBar()->value();
+  Browser->reload();
+  Browser->verticalScrollBar()->setValue(scrolled);
+}
+
+bool HelpViewer::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == Browser && event->type() == QEvent::PaletteChange) ApplyLinkColour();
+  return QDialog::eventFilter(watched, event);
 }
 
 void HelpViewer::PlaceOver(const QWidget& owner) {

@@ -26,7 +26,14 @@ class HelpViewer : public QDialog {
   // Centres the window on the owner's frame, kept whole on the owner's screen.
   void PlaceOver(const QWidget& owner);
 
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
+  // Links in the colour of the palette, readable on its background; the browser bakes the colour
+  // into the document as it reads it, so a new palette reads the document again.
+  void ApplyLinkColour();
+
   OuterBounds* bounds_;
 };
 

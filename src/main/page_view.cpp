@@ -69,6 +69,11 @@ void TfrmMain::ShowModifiedMark() { setWindowModified(HasUnsavedEdits()); }
 
 void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
 
+void TfrmMain::mnuTitleFocusClick() {
+  QWidget* to = focusWidget() == TitleEdit ? static_cast<QWidget*>(MainMemo) : TitleEdit;
+  to->setFocus(Qt::ShortcutFocusReason);
+}
+
 bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
   switch (event->type()) {
     case QEvent::StatusTip:

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <cerrno>
 #include <ctime>
 #include <fstream>
 #include <iterator>
@@ -129,9 +130,14 @@ void RecoveryKeeper::ReportWriteError() {
   // Once per run: a journal that cannot be written now will not be writable a second later.
   if (pendingError_ == 0 || errorReported_ || QApplication::activeModalWidget() != nullptr) return;
   errorReported_ = true;
+  // "No folder" would send the user looking for a folder that is missing: name what is there.
+  const std::string inTheWay = pendingError_ == ENOTDIR ? FileInTheWay(folder_) : std::string();
+  const std::string reason =
+      inTheWay.empty() ? FileErrorText(pendingError_)
+                       : QEL_SJIS("フォルダの場所にファイルがあります: ") + ShownPath(inTheWay);
   prompts().ShowMessage(&form_,
                         QEL_SJIS("回復用の記録を書き込めません") + "\r\n" +
-                            ShownPath(pendingErrorPath_) + "\r\n" + FileErrorText(pendingError_),
+                            ShownPath(pendingErrorPath_) + "\r\n" + reason,
                         MsgIcon::Warning, MsgButtons::Ok, IdOk);
 }
 
@@ -170,22 +176,24 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
       ::unlink(path.c_str());
       continue;
     }
-    if (Restore(path, data)) return;
+    // Several processes on one notebook may have ended without saving: each is offered in turn.
+    Restore(path, data);
   }
 }
 
-bool RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
+void RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
   Notebook& notebook = *form_.notebook_;
   const bool otherNotebook =
       data.fileName.empty() ? !notebook.Untitled() : data.fileName != notebook.FileName();
   if (otherNotebook) {
-    if (form_.AskSave() == IdCancel) return false;
+    if (form_.AskSave() == IdCancel) return;
     if (data.fileName.empty()) {
       form_.mnuNewClick();
     } else if (form_.OpenFile(data.fileName)) {
       form_.ShowPage(0, false);
     }
   }
+  const bool overRestored = notebook.Modified();
   const Notebook::Restored restored = notebook.ApplyJournal(data);
   form_.ShowPage(restored.index, false);
   if (restored.sameVersion) form_.MainMemo->SetSelection(data.caret, 0);
@@ -193,12 +201,13 @@ bool RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
   Keep();
   if (!restored.sameVersion) {
     prompts().ShowMessage(&form_,
-                          QEL_SJIS("ファイルは前回の編集の後に変更されています") + "\r\n" +
-                              (data.fileName.empty() ? QEL_SJIS("無題") : data.fileName) + "\r\n" +
+                          (overRestored ? QEL_SJIS("このノートのほかの変更をすでに復元しています")
+                                        : QEL_SJIS("ファイルは前回の編集の後に変更されています")) +
+                              "\r\n" + (data.fileName.empty() ? QEL_SJIS("無題") : data.fileName) +
+                              "\r\n" +
                               QEL_SJIS("復元したページは末尾に新しいページとして加えました"),
                           MsgIcon::Information, MsgButtons::Ok, IdOk);
   }
-  return true;
 }
 
 }  // namespace qel

@@ -14,7 +14,8 @@ class TfrmMain;
 
 // Keeps the unsaved edits of the open notebook in a recovery journal outside the notebook, at
 // most a second behind the typing and without making it wait, and offers the journals that a
-// process which ended without saving left behind: at start, and when a notebook is opened.
+// process which ended without saving left behind, each in turn: at start, and when a notebook
+// is opened.
 class RecoveryKeeper : public QObject {
   Q_OBJECT
  public:
@@ -29,7 +30,7 @@ class RecoveryKeeper : public QObject {
   void Discard();
   // Writes the journal now when something changed since the last one (the timer does this).
   void Keep();
-  // Offers the journals left behind for the open notebook, or all of them; restores at most one.
+  // Offers the journals left behind for the open notebook, or all of them, one after the other.
   void OfferLeftovers(bool all);
 
   JournalWriter& Writer() { return writer_; }
@@ -38,7 +39,7 @@ class RecoveryKeeper : public QObject {
 
  private:
   void ReportWriteError();
-  bool Restore(const std::string& path, const JournalData& data);
+  void Restore(const std::string& path, const JournalData& data);
 
   TfrmMain& form_;
   std::string folder_;

@@ -4,17 +4,12 @@
 
 #include <memory>
 
+#include "merge/git_library.h"
 #include "merge/line_tokens.h"
 
 namespace qel {
 
 namespace {
-
-// The library keeps its allocator and settings from the first init for the rest of the run.
-void InitLibrary() {
-  static const bool initialised = git_libgit2_init() > 0;
-  (void)initialised;
-}
 
 git_merge_file_input Input(const std::string& tokens) {
   git_merge_file_input input = GIT_MERGE_FILE_INPUT_INIT;
@@ -27,7 +22,7 @@ git_merge_file_input Input(const std::string& tokens) {
 
 std::optional<std::string> MergeLines(std::string_view base, std::string_view ours,
                                       std::string_view theirs) {
-  InitLibrary();
+  InitGitLibrary();
   // The line tool splits at LF alone, and page text may hold lone LFs and CRs within its lines:
   // it merges tokens of the page's lines instead.
   LineTokens tokens;

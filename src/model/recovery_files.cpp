@@ -108,6 +108,16 @@ std::vector<std::string> LeftoverJournals(const std::string& folder,
   return paths;
 }
 
+std::string FileInTheWay(const std::string& path) {
+  for (size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    const std::string part = path.substr(0, end);
+    struct stat st;
+    if (::stat(part.c_str(), &st) != 0) return {};
+    if (!S_ISDIR(st.st_mode)) return part;
+    if (end == std::string::npos) return {};
+  }
+}
+
 std::string SetJournalAside(const std::string& path) {
   const std::string aside = path + ".corrupt";
   return std::rename(path.c_str(), aside.c_str()) == 0 ? aside : std::string();

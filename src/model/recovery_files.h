@@ -25,6 +25,10 @@ std::string JournalPath(const std::string& folder, const std::string& cp932FileN
 std::vector<std::string> LeftoverJournals(const std::string& folder,
                                           const std::string& cp932FileName, bool all);
 
+/// The file that stands where a folder of path should be (path itself or a folder above it), so
+/// that a message can name it; empty when there is none.
+std::string FileInTheWay(const std::string& path);
+
 /// Moves a journal that cannot be read out of the way, under a name no offer looks at; gives
 /// that name (empty when even that failed).
 std::string SetJournalAside(const std::string& path);

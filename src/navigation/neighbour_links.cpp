@@ -7,7 +7,7 @@
 
 #include "model/card_list.h"
 #include "navigation/link_map.h"
-#include "navigation/notebook_folder.h"
+#include "notebook/notebook_folder.h"
 #include "text/link_target.h"
 #include "text/os_path.h"
 

@@ -87,15 +87,34 @@ std::string RewriteText(const std::string& text, const std::vector<const LinkEdi
   return out;
 }
 
-void RewriteLinks(Notebook& notebook, const std::vector<LinkEdit>& edits) {
+namespace {
+
+// Gives each page's edits, in page order, to rewrite(page, edits of that page).
+template <typename Rewrite>
+void ByPage(const std::vector<LinkEdit>& edits, Rewrite&& rewrite) {
   std::vector<const LinkEdit*> page;
   for (std::size_t i = 0; i < edits.size(); ++i) {
     page.push_back(&edits[i]);
     if (i + 1 == edits.size() || edits[i + 1].page != edits[i].page) {
-      notebook.SetText(edits[i].page, RewriteText(notebook.Page(edits[i].page).Text, page));
+      rewrite(edits[i].page, page);
       page.clear();
     }
   }
+}
+
+}  // namespace
+
+void RewriteLinks(Notebook& notebook, const std::vector<LinkEdit>& edits) {
+  ByPage(edits, [&](int page, const std::vector<const LinkEdit*>& of) {
+    notebook.SetText(page, RewriteText(notebook.Page(page).Text, of));
+  });
+}
+
+void RewriteLinks(CardList& pages, const std::vector<LinkEdit>& edits) {
+  ByPage(edits, [&](int page, const std::vector<const LinkEdit*>& of) {
+    pages.Items(page).Text = RewriteText(pages.Items(page).Text, of);
+    pages.MarkChanged(page);
+  });
 }
 
 }  // namespace qel

@@ -33,8 +33,9 @@ std::vector<LinkEdit> PlanLinkRewrite(const CardList& pages, const std::string& 
 /// text with the edits of one page made (edits of that page, in text order).
 std::string RewriteText(const std::string& text, const std::vector<const LinkEdit*>& edits);
 
-/// Makes the edits (planned on notebook's pages as they are now) in notebook, page by page.
+/// Makes the edits (planned on the pages as they are now) in notebook, page by page.
 void RewriteLinks(Notebook& notebook, const std::vector<LinkEdit>& edits);
+void RewriteLinks(CardList& pages, const std::vector<LinkEdit>& edits);
 
 /// The file part by which a notebook named holder names the notebook named target, in the style
 /// of the file part written (see PlanLinkRewrite).

@@ -122,7 +122,9 @@ int Notebook::SaveAs(const std::string& fileName) {
 
 Notebook::Restored Notebook::ApplyJournal(const JournalData& data) {
   Restored restored;
-  restored.sameVersion = data.fileName == FileName() && SameVersion(data.identity, DiskVersion());
+  // Over edits already made (another journal restored), pages taken by their ID would undo them.
+  restored.sameVersion =
+      !modified_ && data.fileName == FileName() && SameVersion(data.identity, DiskVersion());
   restored.index = qel::ApplyJournal(pages_, data, !restored.sameVersion);
   TellPagesChanged({PageChange::Kind::All});
   return restored;

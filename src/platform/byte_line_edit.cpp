@@ -64,7 +64,7 @@ void ByteLineEdit::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteLineEdit::inputMethodEvent(QInputMethodEvent* event) {
-  if (!composition_.Accepts(this, *event) || RefusesCommit(this, event)) {
+  if (!composition_.Accepts(*event) || RefusesCommit(this, event)) {
     event->accept();
     QInputMethodEvent cleared;
     QLineEdit::inputMethodEvent(&cleared);
@@ -84,8 +84,13 @@ void ByteLineEdit::focusInEvent(QFocusEvent* event) {
 }
 
 void ByteLineEdit::focusOutEvent(QFocusEvent* event) {
-  composition_.FocusOut(this, *event);
+  composition_.FocusOut(*event);
   QLineEdit::focusOutEvent(event);
+}
+
+void ByteLineEdit::mousePressEvent(QMouseEvent* event) {
+  composition_.MousePress();
+  QLineEdit::mousePressEvent(event);
 }
 
 void ByteLineEdit::TextEdited() {

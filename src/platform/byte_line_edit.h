@@ -28,6 +28,7 @@ class ByteLineEdit : public QLineEdit {
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
 
  private:
   // Every other way in (paste, drop, the context menu): checks what the edit inserted.

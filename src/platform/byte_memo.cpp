@@ -15,6 +15,7 @@
 
 #include "platform/input_refusal.h"
 #include "platform/memo_text.h"
+#include "platform/palette_follow.h"
 #include "text/errors.h"
 
 namespace qel {
@@ -30,11 +31,7 @@ const char* const kPageBytesFormat = "application/x-qel-page-bytes";
 ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(false);
   SetWordWrap(false);
-  QPalette colours = palette();
-  for (QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText}) {
-    colours.setColor(QPalette::Inactive, role, colours.color(QPalette::Active, role));
-  }
-  setPalette(colours);
+  KeepSelectionShown(*this);
   // The editor's own document belongs to it and would go with the first swap.
   ShowDocument(NewDocument(std::string()));
 }
@@ -261,7 +258,10 @@ bool ByteMemo::SwallowRightButton(QMouseEvent* event) {
 }
 
 void ByteMemo::mousePressEvent(QMouseEvent* event) {
-  if (!SwallowRightButton(event)) QPlainTextEdit::mousePressEvent(event);
+  if (!SwallowRightButton(event)) {
+    composition_.MousePress();
+    QPlainTextEdit::mousePressEvent(event);
+  }
   emit MouseDown(event->button());
 }
 
@@ -297,7 +297,7 @@ void ByteMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
-  if (!composition_.Accepts(this, *event) || RefusesCommit(this, event)) {
+  if (!composition_.Accepts(*event) || RefusesCommit(this, event)) {
     event->accept();
     QInputMethodEvent cleared;
     QPlainTextEdit::inputMethodEvent(&cleared);
@@ -317,7 +317,7 @@ void ByteMemo::focusInEvent(QFocusEvent* event) {
 }
 
 void ByteMemo::focusOutEvent(QFocusEvent* event) {
-  composition_.FocusOut(this, *event);
+  composition_.FocusOut(*event);
   QPlainTextEdit::focusOutEvent(event);
 }
 

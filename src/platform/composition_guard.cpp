@@ -3,8 +3,6 @@
 #include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QInputMethodEvent>
-#include <QPointer>
-#include <QWidget>
 
 namespace qel {
 namespace {
@@ -13,26 +11,29 @@ namespace {
 // the user's own.
 constexpr qint64 kRepeatMs = 1000;
 
-// The composition that a control ended as the focus left it, application-wide.
-struct LeftComposition {
-  QPointer<QWidget> control;
+// The composition that a click ended, application-wide: the input method repeats it into
+// whichever control has the focus.
+struct EndedComposition {
   QString text;
   QElapsedTimer since;
+  // A click in the control ends the composition before Qt has committed it: that commit is the
+  // first of the two.
+  bool commitToCome = false;
 };
 
-LeftComposition& Left() {
-  static LeftComposition left;
-  return left;
+EndedComposition& LastEnded() {
+  static EndedComposition ended;
+  return ended;
 }
 
 }  // namespace
 
-bool CompositionGuard::Accepts(QWidget* control, const QInputMethodEvent& event) {
-  LeftComposition& left = Left();
+bool CompositionGuard::Accepts(const QInputMethodEvent& event) {
+  EndedComposition& ended = LastEnded();
   if (!event.preeditString().isEmpty()) {
     // A new composition: whatever the input method still had to repeat is past.
-    composedSinceFocus_ = true;
-    left.control = nullptr;
+    composedSince_ = true;
+    ended.text.clear();
     preedit_ = event.preeditString();
     committed_.clear();
     return true;
@@ -42,29 +43,41 @@ bool CompositionGuard::Accepts(QWidget* control, const QInputMethodEvent& event)
     preedit_.clear();
     return true;
   }
-  if (!composedSinceFocus_ && left.control && left.control != control && left.text == commit &&
-      left.since.elapsed() < kRepeatMs) {
-    left.control = nullptr;
-    return false;
+  if (!composedSince_ && ended.text == commit && ended.since.elapsed() < kRepeatMs) {
+    if (!ended.commitToCome) {
+      ended.text.clear();
+      return false;
+    }
+    ended.commitToCome = false;
   }
   committed_ = preedit_.isEmpty() ? QString() : commit;
   preedit_.clear();
   return true;
 }
 
-void CompositionGuard::FocusIn() { composedSinceFocus_ = false; }
+void CompositionGuard::FocusIn() { composedSince_ = false; }
 
-void CompositionGuard::FocusOut(QWidget* control, const QFocusEvent& event) {
+void CompositionGuard::FocusOut(const QFocusEvent& event) {
   // A menu or pop-up leaves the composition open in the control.
   if (event.reason() == Qt::PopupFocusReason || event.reason() == Qt::MenuBarFocusReason) return;
-  const QString ended = preedit_.isEmpty() ? committed_ : preedit_;
+  // Qt has committed the pre-edit into the control just before the focus leaves it.
+  Ended(committed_, false);
+}
+
+void CompositionGuard::MousePress() {
+  if (preedit_.isEmpty()) return;
+  Ended(preedit_, true);
+  composedSince_ = false;
+}
+
+void CompositionGuard::Ended(QString text, bool commitToCome) {
   preedit_.clear();
   committed_.clear();
-  if (ended.isEmpty()) return;
-  LeftComposition& left = Left();
-  left.control = control;
-  left.text = ended;
-  left.since.start();
+  if (text.isEmpty()) return;
+  EndedComposition& ended = LastEnded();
+  ended.text = text;
+  ended.since.start();
+  ended.commitToCome = commitToCome;
 }
 
 bool NamesItsOwnRange(const QInputMethodEvent& event) {

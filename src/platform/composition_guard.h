@@ -4,26 +4,31 @@
 
 class QFocusEvent;
 class QInputMethodEvent;
-class QWidget;
 
 namespace qel {
 
-// What a text control needs to keep its text right when the focus moves during a composition.
-// The control commits its own pre-edit as the focus leaves it; the input method then commits the
-// same text once more, and that second commit reaches the control that has the focus by then.
-// Each control keeps one guard and shows it its input-method and focus events.
+// What a text control needs to keep its text right when a click ends a composition. The control
+// commits its own pre-edit as the focus leaves it, or as a click in it moves the caret; the input
+// method then commits the same text once more, into the control that has the focus by then, at
+// its caret. Each control keeps one guard and shows it its input-method, focus and mouse-press
+// events.
 class CompositionGuard {
  public:
   // For the control's inputMethodEvent: false when the event is that second commit (one that
-  // arrives in a control that has shown no pre-edit since it got the focus, soon after another
-  // control ended a composition with the same text as the focus left it). The control then
+  // arrives in a control that has shown no pre-edit since it got the focus or since the click,
+  // soon after a control ended a composition with the same text that way). The control then
   // gets an empty event instead, which ends the composition with nothing inserted.
-  bool Accepts(QWidget* control, const QInputMethodEvent& event);
+  bool Accepts(const QInputMethodEvent& event);
   void FocusIn();
-  void FocusOut(QWidget* control, const QFocusEvent& event);
+  void FocusOut(const QFocusEvent& event);
+  // Before the control's own mousePressEvent: a press outside the pre-edit commits it.
+  void MousePress();
 
  private:
-  bool composedSinceFocus_ = false;
+  void Ended(QString text, bool commitToCome);
+
+  // Whether a pre-edit was shown since the focus came or since a click ended a composition.
+  bool composedSince_ = false;
   QString preedit_;    // the pre-edit shown
   QString committed_;  // the text of the composition that the last commit ended
 };

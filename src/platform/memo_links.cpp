@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/memo_text.h"
+#include "platform/palette_follow.h"
 #include "text/errors.h"
 #include "text/link_scan.h"
 
@@ -60,7 +61,7 @@ std::vector<LineLink> LinksOfLine(const QString& line) {
 }  // namespace
 
 MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
-  linkFormat_.setForeground(memo->palette().color(QPalette::Link));
+  linkFormat_.setForeground(ReadableLinkColour(*memo));
   linkFormat_.setFontUnderline(true);
   linkFormat_.setProperty(kLinkMark, true);
   brokenFormat_.setForeground(memo->palette().color(QPalette::Disabled, QPalette::Text));
@@ -102,6 +103,11 @@ bool MemoLinks::IsBroken(const std::string& link) const {
 
 bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
   if (watched == memo_) {
+    // A theme switched while the program runs: the links are drawn again in the new colour.
+    if (event->type() == QEvent::PaletteChange) {
+      linkFormat_.setForeground(ReadableLinkColour(*memo_));
+      memo_->viewport()->update();
+    }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
         UpdatePointer(memo_->viewport()->mapFromGlobal(QCursor::pos()),

@@ -61,7 +61,7 @@ class DialogTextField : public QLineEdit {
 
  protected:
   void inputMethodEvent(QInputMethodEvent* event) override {
-    if (!composition_.Accepts(this, *event) || RefusesCommit(this, event)) {
+    if (!composition_.Accepts(*event) || RefusesCommit(this, event)) {
       event->accept();
       QInputMethodEvent cleared;
       QLineEdit::inputMethodEvent(&cleared);
@@ -75,8 +75,12 @@ class DialogTextField : public QLineEdit {
     QLineEdit::focusInEvent(event);
   }
   void focusOutEvent(QFocusEvent* event) override {
-    composition_.FocusOut(this, *event);
+    composition_.FocusOut(*event);
     QLineEdit::focusOutEvent(event);
+  }
+  void mousePressEvent(QMouseEvent* event) override {
+    composition_.MousePress();
+    QLineEdit::mousePressEvent(event);
   }
 
  private:

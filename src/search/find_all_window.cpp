@@ -174,7 +174,7 @@ void TFindAllWindow::Refresh() {
   model_->Clear();
   rowsShown_ = 0;
   stale_ = false;
-  HitView->setPalette(palette());
+  HitView->setPalette(QPalette());
   const std::string pattern = FindText();
   if (!pattern.empty()) {
     ShownPage shown = CurrentShownPage();
@@ -236,10 +236,15 @@ void TFindAllWindow::ShowStatus() {
 void TFindAllWindow::MarkStale() {
   if (!search_ || stale_) return;
   stale_ = true;
-  QPalette grey = HitView->palette();
-  grey.setColor(QPalette::Text, grey.color(QPalette::Disabled, QPalette::Text));
-  HitView->setPalette(grey);
+  GreyRows();
   ShowStatus();
+}
+
+void TFindAllWindow::GreyRows() {
+  // Only the text colour is the list's own: it follows the palette in every other colour.
+  QPalette grey;
+  grey.setColor(QPalette::Text, palette().color(QPalette::Disabled, QPalette::Text));
+  HitView->setPalette(grey);
 }
 
 void TFindAllWindow::CheckNotebook() {
@@ -274,6 +279,7 @@ void TFindAllWindow::JumpToHit(int row) {
 
 bool TFindAllWindow::event(QEvent* event) {
   if (event->type() == QEvent::WindowActivate) Guarded([this] { CheckNotebook(); });
+  if (event->type() == QEvent::PaletteChange && stale_) GreyRows();
   return QDialog::event(event);
 }
 

@@ -91,6 +91,7 @@ class TFindAllWindow : public QDialog {
   void AddRows();
   void ShowStatus();
   void CheckNotebook();
+  void GreyRows();
 
   TfrmMain& main_;
   HitListModel* model_ = nullptr;

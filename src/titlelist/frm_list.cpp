@@ -187,7 +187,13 @@ void TfrmList::MovePage(int from, int to) {
   main_.MovePage(from, to);
 }
 
-void TfrmList::FormShow() { TitleList->setFont(main_.EditorFont()); }
+void TfrmList::FormShow() {
+  TitleList->setFont(main_.EditorFont());
+  // The list has the keyboard from the start, with its first row selected: Enter acts on it at
+  // once.
+  TitleList->setFocus();
+  if (SelectedRow() < 0 && TitleList->count() > 0) TitleList->setCurrentRow(0);
+}
 
 bool TfrmList::eventFilter(QObject* watched, QEvent* event) {
   if (watched == TitleList && event->type() == QEvent::KeyPress) {

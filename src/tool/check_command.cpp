@@ -35,12 +35,6 @@ class OtherNotebooks {
   std::map<std::string, std::unique_ptr<Entry>> entries_;
 };
 
-std::size_t LineOf(const std::string& text, std::size_t offset) {
-  std::size_t line = 1;
-  for (std::size_t p = text.find("\r\n"); p < offset; p = text.find("\r\n", p + 2)) ++line;
-  return line;
-}
-
 // Why the page link leads nowhere; empty when it leads to a page.
 std::string Broken(LinkResolver& resolver, const CardList& pages, const Link& link,
                    OtherNotebooks& others, const ToolIo& io) {
@@ -70,6 +64,32 @@ std::string Broken(LinkResolver& resolver, const CardList& pages, const Link& li
          io.Say({" のページがありません", ""});
 }
 
+// Damage that the reader got past: one line for each warning of the load ("notebook: 3ページ:
+// what"), and one for each ID that several pages carry.
+std::string DamageReport(const std::string& notebook, const CardList& pages,
+                         const std::vector<std::string>& damage, const ToolIo& io) {
+  std::string out;
+  for (const std::string& warning : damage) {
+    std::string text = ForMessage(warning);
+    for (std::size_t p = 0; (p = text.find('\n', p)) != std::string::npos;) {
+      text.replace(p, 1, ": ");
+    }
+    out += notebook + io.Say({": 壊れています: ", ": damaged: "}) + text + '\n';
+  }
+  std::map<int32_t, std::vector<int>> positions;
+  for (int i = 0; i < pages.Count(); ++i) positions[pages.Items(i).ID].push_back(i + 1);
+  for (const auto& [id, at] : positions) {
+    if (at.size() < 2) continue;
+    out += notebook + ':' + std::to_string(id) +
+           io.Say({": 同じ ID のページが複数あります: ", ": several pages have this ID: "});
+    for (std::size_t k = 0; k < at.size(); ++k) {
+      out += (k ? ", " : "") + std::to_string(at[k]) + io.Say({"ページ", ""});
+    }
+    out += '\n';
+  }
+  return out;
+}
+
 }  // namespace
 
 int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
@@ -78,11 +98,13 @@ int CheckLinks(const std::vector<std::string>& notebooks, const ToolIo& io) {
   bool broken = false;
   for (const std::string& notebook : notebooks) {
     CardList pages;
-    if (!LoadNotebook(notebook, pages, io)) {
+    std::vector<std::string> damage;
+    if (!LoadNotebook(notebook, pages, io, damage)) {
       failed = true;
       continue;
     }
-    std::string out;
+    std::string out = DamageReport(notebook, pages, damage, io);
+    broken |= !out.empty();
     LinkResolver resolver(pages.FileName);
     for (int i = 0; i < pages.Count(); ++i) {
       const CardData& page = pages.Items(i);

@@ -73,6 +73,31 @@ struct ImportOptions {
 /// saves; nothing is written when a file cannot be taken in.
 int Import(const ImportOptions& options, const ToolIo& io);
 
+struct MergeOptions {
+  std::string base;  // the version both started from; an empty file for none
+  std::string ours;  // also the output unless output is given
+  std::string theirs;
+  std::string output;
+  std::string name;  // the notebook's own name, for the links that name it; empty: the output's
+};
+
+/// merge: theirs merged into ours page by page, saved as the program saves. 0 clean, 1 when
+/// versions were kept side by side or a deletion was undone (each page listed on stderr).
+int MergeCommand(const MergeOptions& options, const ToolIo& io);
+
+/// diff: the pages deleted, added, moved, retitled and changed from a to b, changed texts as
+/// unified line diffs. 0 when the notebooks hold the same pages, 1 when they differ.
+int DiffCommand(const std::string& a, const std::string& b, const ToolIo& io);
+
+/// show (cat --all): every page, a line "=== ID title" before its text.
+int ShowNotebook(const std::string& notebook, bool raw, const ToolIo& io);
+
+/// mv: renames or moves the notebook from to to (a folder: into it, under its name), rewriting
+/// its links to itself and the links into it from the notebooks of its folder, each file saved
+/// as the program saves it. Every change is listed first (notebook:ID:line:old -> new); dryRun
+/// lists them and changes nothing. An existing file under the new name is never replaced.
+int MoveNotebook(const std::string& from, const std::string& to, bool dryRun, const ToolIo& io);
+
 /// The usage text in the language.
 std::string HelpText(Language language);
 

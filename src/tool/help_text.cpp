@@ -85,11 +85,61 @@ NEC and IBM characters) matches under either.
       {"check",
        {R"(使い方: qeltool check ノート...
 行き先のないリンクを「ノート:ID:行:リンク: 理由」で表示します: どのページにもない ID、
-ないノート、そのノートにない ID。
+ないノート、そのノートにない ID。壊れたノートも「ノート: 壊れています: 場所: 傷」で示します:
+ページ外の行 (長さの足りないページ)、途中でファイルが終わるページ、同じ ID のページ。
 )",
         R"(Usage: qeltool check NOTEBOOK...
 Links that lead nowhere, as NOTEBOOK:ID:LINE:LINK: REASON: IDs no page has, notebooks that
-do not exist, IDs missing in the other notebook.
+do not exist, IDs missing in the other notebook. Damage too, as NOTEBOOK: damaged: WHERE: WHAT:
+lines outside pages (a page shorter than its length), a page that the file ends inside, pages
+that share an ID.
+)"}},
+      {"show",
+       {R"(使い方: qeltool show [--raw] ノート   (qeltool cat --all ノート)
+全ページの本文を UTF-8 で、各ページの前に「=== ID タイトル」の行を置いて表示します。
+git diff の textconv に使えます。
+  --raw  ノートのままの CP932 のバイトで
+)",
+        R"(Usage: qeltool show [--raw] NOTEBOOK   (qeltool cat --all NOTEBOOK)
+Every page as UTF-8 text, each after a line "=== ID TITLE"; a textconv for git diff.
+  --raw  the notebook's own CP932 bytes
+)"}},
+      {"diff",
+       {R"(使い方: qeltool diff ノートA ノートB
+A から B への違い: 削除、追加、移動、タイトルの変わったページと、本文の変更 (行ごとの
+unified 形式の差分)。違いがあれば終了コード 1。
+)",
+        R"(Usage: qeltool diff NOTEBOOK-A NOTEBOOK-B
+What changed from A to B: pages deleted, added, moved and retitled, and changed texts as
+unified line diffs. Exit status 1 when they differ.
+)"}},
+      {"merge",
+       {R"(使い方: qeltool merge 元 こちら 相手 [-o 出力] [--name 名前]
+元から両方で変えたノートをページごとにまとめ、こちら (-o があれば出力) に保存します。重なる
+変更はこちらのページを残し、相手の版を「タイトル（ほかの変更）」のページとしてすぐ後に置いて、
+終了コード 1 で標準エラー出力に示します。元が空のファイルならページごとに比べます。
+  -o 出力      こちらの代わりに書くノート
+  --name 名前  ノートの名前 (リンクで自分を指す名前。git では %P)
+)",
+        R"(Usage: qeltool merge BASE OURS THEIRS [-o OUT] [--name NAME]
+Merges THEIRS into OURS against BASE page by page and saves it over OURS (or OUT). Where the
+changes overlap, our page stays and theirs follows it as "TITLE（ほかの変更）"; exit status 1
+and each such page on standard error. An empty BASE merges page by page.
+  -o OUT       the notebook to write instead of OURS
+  --name NAME  the notebook's own name, for links that name it (git's %P)
+)"}},
+      {"mv",
+       {R"(使い方: qeltool mv [-n] 元のノート 新しい名前
+ノートの名前を変え (フォルダへも移せます)、そのノートの中の自分へのリンクと、同じフォルダの
+ノートからのリンクを新しい名前に書き換えます。変わるリンクを「ノート:ID:行:元 -> 新」で
+表示します。同じ名前のファイルがあれば何もしません。
+  -n, --dry-run  変わるリンクを表示するだけで、何も変えません
+)",
+        R"(Usage: qeltool mv [-n] NOTEBOOK NEW-NAME
+Renames (or moves) a notebook and rewrites its links to itself and the links into it from the
+notebooks of its folder. Each link that changes is listed as NOTEBOOK:ID:LINE:OLD -> NEW. An
+existing file of the new name is never replaced.
+  -n, --dry-run  list the changes and change nothing
 )"}},
       {"export",
        {R"(使い方: qeltool export --format html|markdown|text ノート... -o フォルダ
@@ -140,10 +190,18 @@ QEL のノート (.qel) を一覧し、読み、検索し、リンクを確か�
       全ページの位置、ID、タイトル。
   qeltool cat [--id | --title] [--raw] ノート ページ
       ページの本文。ページは ID (3 や *3) かタイトル。
+  qeltool show [--raw] ノート   (qeltool cat --all ノート)
+      全ページの本文。各ページの前に「=== ID タイトル」の行。
   qeltool grep [-iwvcloqn] [--fold] [--color] [--json] [-e] 文字列 ノート...
       文字列を含む行を「ノート:ID:行:本文」で表示。
   qeltool check ノート...
-      行き先のないリンク。
+      行き先のないリンクと、ノートの傷。
+  qeltool diff ノートA ノートB
+      二つのノートの違いをページごとに。
+  qeltool merge 元 こちら 相手 [-o 出力] [--name 名前]
+      両方で変えたノートをページごとにまとめます。
+  qeltool mv [-n] ノート 新しい名前
+      ノートの名前を変え、そこへのリンクを書き換えます。
   qeltool export --format html|markdown|text ノート... -o フォルダ
       ノートごとのフォルダに、ページごとのファイルを書き出します。
   qeltool import --format markdown|text [--replace] フォルダ -o ノート
@@ -153,8 +211,9 @@ QEL のノート (.qel) を一覧し、読み、検索し、リンクを確か�
   qeltool --version
       版。
 
-終了コード: 0 成功、1 見つからない (grep に当たりがない、check に壊れたリンクがある)、
-2 使い方やファイルの誤り (標準エラー出力に理由)。詳しくは man qeltool。
+終了コード: 0 成功、1 見つからない (grep に当たりがない、check に壊れたリンクや傷がある、
+diff に違いがある、merge で両方の版を残した)、2 使い方やファイルの誤り (標準エラー出力に理由)。
+詳しくは man qeltool。
 )";
   }
   return R"(Usage: qeltool COMMAND [OPTIONS] ARGUMENTS...
@@ -167,10 +226,18 @@ standard input; pipes are read too.
       Position, ID and title of every page.
   qeltool cat [--id | --title] [--raw] NOTEBOOK PAGE
       The text of a page; PAGE is an ID (3 or *3) or a title.
+  qeltool show [--raw] NOTEBOOK   (qeltool cat --all NOTEBOOK)
+      Every page, each after a line "=== ID TITLE".
   qeltool grep [-iwvcloqn] [--fold] [--color] [--json] [-e] PATTERN NOTEBOOK...
       Every line that holds PATTERN, as NOTEBOOK:ID:LINE:TEXT.
   qeltool check NOTEBOOK...
-      Links that lead nowhere.
+      Links that lead nowhere, and damage.
+  qeltool diff NOTEBOOK-A NOTEBOOK-B
+      What differs between two notebooks, page by page.
+  qeltool merge BASE OURS THEIRS [-o OUT] [--name NAME]
+      Merges two versions of a notebook page by page.
+  qeltool mv [-n] NOTEBOOK NEW-NAME
+      Renames a notebook and rewrites the links into it.
   qeltool export --format html|markdown|text NOTEBOOK... -o FOLDER
       One folder per notebook, one file per page.
   qeltool import --format markdown|text [--replace] FOLDER -o NOTEBOOK
@@ -180,8 +247,9 @@ standard input; pipes are read too.
   qeltool --version
       The version.
 
-Exit status: 0 success, 1 nothing found (grep found no line, check found broken links),
-2 usage or file error (the reason goes to standard error). See man qeltool.
+Exit status: 0 success, 1 nothing found (grep found no line, check found broken links or
+damage, diff found differences, merge kept two versions), 2 usage or file error (the reason
+goes to standard error). See man qeltool.
 )";
 }
 

@@ -142,7 +142,8 @@ class NotebookSource {
 // Runs read with the reader's name for the notebook and warnings on stderr, and tells what went
 // wrong: read's result code (LoadFromFile's) or an error it throws.
 bool Guarded(const std::string& osPath, const ToolIo& io,
-             const std::function<int(const NotebookSource& source, MessageSink& sink)>& read) {
+             const std::function<int(const NotebookSource& source, MessageSink& sink)>& read,
+             MessageSink* instead = nullptr) {
   const std::string label = NotebookLabel(osPath, io);
   NotebookSource source;
   if (const auto reason = source.Prepare(osPath, io)) {
@@ -152,7 +153,7 @@ bool Guarded(const std::string& osPath, const ToolIo& io,
   WarningsToStderr warnings(io, ForMessage(source.ReaderName()), label);
   int result = 1;
   try {
-    result = read(source, warnings);
+    result = read(source, instead ? *instead : warnings);
   } catch (const std::bad_alloc&) {
     io.Error(label + io.Say({": メモリが足りません", ": out of memory"}));
     return false;
@@ -179,15 +180,47 @@ std::string NotebookLabel(const std::string& osPath, const ToolIo& io) {
   return osPath == "-" ? io.Say({"(標準入力)", "(standard input)"}) : osPath;
 }
 
+namespace {
+
+// Keeps the warnings of a load, each cut to the lines after the file name.
+class DamageSink : public MessageSink {
+ public:
+  explicit DamageSink(std::vector<std::string>& damage) : damage_(damage) {}
+  void ExclamationBeep() override {}
+  void Warning(const std::string& cp932Text) override {
+    std::size_t at = cp932Text.find("\r\n");
+    if (at != std::string::npos) at = cp932Text.find("\r\n", at + 2);
+    damage_.push_back(at == std::string::npos ? cp932Text : cp932Text.substr(at + 2));
+  }
+
+ private:
+  std::vector<std::string>& damage_;
+};
+
+bool Load(const std::string& osPath, CardList& pages, const ToolIo& io, MessageSink* instead) {
+  return Guarded(
+      osPath, io,
+      [&](const NotebookSource& source, MessageSink& sink) {
+        pages.SetMessageSink(&sink);
+        const int result = pages.LoadFromFile(source.ReaderName());
+        pages.SetMessageSink(nullptr);
+        // A notebook from a stream stands in the current folder, where its links are looked up.
+        if (result == 0 && source.Streamed()) pages.FileName = "-";
+        return result;
+      },
+      instead);
+}
+
+}  // namespace
+
 bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io) {
-  return Guarded(osPath, io, [&](const NotebookSource& source, MessageSink& sink) {
-    pages.SetMessageSink(&sink);
-    const int result = pages.LoadFromFile(source.ReaderName());
-    pages.SetMessageSink(nullptr);
-    // A notebook from a stream stands in the current folder, where its links are looked up.
-    if (result == 0 && source.Streamed()) pages.FileName = "-";
-    return result;
-  });
+  return Load(osPath, pages, io, nullptr);
+}
+
+bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io,
+                  std::vector<std::string>& damage) {
+  DamageSink sink(damage);
+  return Load(osPath, pages, io, &sink);
 }
 
 bool ForEachPage(const std::string& osPath, const ToolIo& io,

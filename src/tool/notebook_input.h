@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "tool/tool_io.h"
 
@@ -17,6 +18,10 @@ std::string NotebookLabel(const std::string& osPath, const ToolIo& io);
 /// is read like a file) names. On failure tells why on io.err and returns false. Lines where a page
 /// header should be are loaded as the program loads them, with a warning.
 bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io);
+/// The same, with the warnings of damage kept in damage (CP932, from the page on: "3ページ" and
+/// what is wrong, on lines of their own) instead of told on io.err.
+bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io,
+                  std::vector<std::string>& damage);
 
 /// Reads the notebook that a command-line argument names page by page, holding one page at a
 /// time, and gives each to onPage in order; failures as LoadNotebook (a failure part-way comes

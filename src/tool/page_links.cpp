@@ -19,6 +19,12 @@ LinkTarget PageLinkTarget(const std::string& notebookName, const Link& link) {
   return target;
 }
 
+std::size_t LineOf(const std::string& text, std::size_t offset) {
+  std::size_t line = 1;
+  for (std::size_t p = text.find("\r\n"); p < offset; p = text.find("\r\n", p + 2)) ++line;
+  return line;
+}
+
 LinkTarget LinkResolver::Target(const Link& link) {
   const std::string file(link.file);
   auto found = byFile_.find(file);

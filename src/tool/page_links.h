@@ -23,6 +23,9 @@ struct LinkTarget {
 /// OS path.
 LinkTarget PageLinkTarget(const std::string& notebookName, const Link& link);
 
+/// The number (from 1) of the CR LF line of text that holds the byte at offset.
+std::size_t LineOf(const std::string& text, std::size_t offset);
+
 // PageLinkTarget for the links of one notebook, looking for each named file once: a notebook of
 // 100 MB may hold a million links to a few files.
 class LinkResolver {

@@ -130,7 +130,12 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     return ListPages(parsed.operands[0], parsed.Has("--json"), parsed.Has("--raw"), io);
   }
   if (command == "cat") {
-    const Arguments parsed = Parse(args, {{{"--raw"}, {"--id"}, {"--title"}}, {}, {}}, io);
+    const Arguments parsed =
+        Parse(args, {{{"--raw"}, {"--id"}, {"--title"}, {"--all"}}, {}, {}}, io);
+    if (parsed.Has("--all")) {
+      NeedOperands(parsed, 1, 1, io);
+      return ShowNotebook(parsed.operands[0], parsed.Has("--raw"), io);
+    }
     NeedOperands(parsed, 2, 2, io);
     if (parsed.Has("--id") && parsed.Has("--title")) {
       throw UsageError(
@@ -195,6 +200,11 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     }
     return Grep(options, io);
   }
+  if (command == "mv") {
+    const Arguments parsed = Parse(args, {{{"-n", "--dry-run"}}, {}, {}}, io);
+    NeedOperands(parsed, 2, 2, io);
+    return MoveNotebook(parsed.operands[0], parsed.operands[1], parsed.Has("-n"), io);
+  }
   if (command == "check") {
     const Arguments parsed = Parse(args, {}, io);
     NeedOperands(parsed, 1, kAny, io);
@@ -220,6 +230,27 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     options.inputFolder = parsed.operands[0];
     options.replace = parsed.Has("--replace");
     return Import(options, io);
+  }
+  if (command == "show") {
+    const Arguments parsed = Parse(args, {{{"--raw"}}, {}, {}}, io);
+    NeedOperands(parsed, 1, 1, io);
+    return ShowNotebook(parsed.operands[0], parsed.Has("--raw"), io);
+  }
+  if (command == "diff") {
+    const Arguments parsed = Parse(args, {}, io);
+    NeedOperands(parsed, 2, 2, io);
+    return DiffCommand(parsed.operands[0], parsed.operands[1], io);
+  }
+  if (command == "merge") {
+    const Arguments parsed = Parse(args, {{}, {{"-o", "--output"}, {"--name"}}, {}}, io);
+    NeedOperands(parsed, 3, 3, io);
+    MergeOptions options;
+    options.base = parsed.operands[0];
+    options.ours = parsed.operands[1];
+    options.theirs = parsed.operands[2];
+    if (parsed.Value("-o")) options.output = OutputOf(parsed, io);
+    if (const std::string* name = parsed.Value("--name")) options.name = *name;
+    return MergeCommand(options, io);
   }
   throw UsageError(io.Say({"知らないコマンドです: ", "unknown command: "}) + command);
 }

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextBrowser>
 #include <QTimer>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
 #include "main/version.h"
+#include "platform/colour_contrast.h"
 #include "support/notebook_window.h"
 #include "support/temp_dir.h"
 
@@ -63,6 +65,8 @@ TEST_F(AboutAndHelp, HelpOpensAtItsContentsAndClosesWithTheWindow) {
   EXPECT_EQ(viewer->Browser->source().fileName(), QStringLiteral("index.html"));
   EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("目次")));
   EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("戻る")));
+  // The keyboard's way to the title field is told there.
+  EXPECT_TRUE(viewer->Browser->toPlainText().contains(QStringLiteral("タイトルと本文の切り替え")));
 
   Control<QAction>(w, "mnuContents")->trigger();
   EXPECT_EQ(w.findChild<HelpViewer*>(QStringLiteral("HelpWindow")), viewer);
@@ -109,6 +113,44 @@ TEST_F(AboutAndHelp, HelpIsAWindowThatTakesTheFocusAndClosesWithEscape) {
   // It opens again, at its contents.
   Control<QAction>(w, "mnuContents")->trigger();
   EXPECT_TRUE(viewer->isVisible());
+}
+
+// The colour of the first link of the document as the browser draws it.
+QColor FirstLinkColour(const QTextBrowser& browser) {
+  for (QTextBlock block = browser.document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat format = it.fragment().charFormat();
+      if (format.isAnchor() && !format.anchorHref().isEmpty()) return format.foreground().color();
+    }
+  }
+  return {};
+}
+
+Rgb RgbOf(const QColor& c) {
+  return {static_cast<uint8_t>(c.red()), static_cast<uint8_t>(c.green()),
+          static_cast<uint8_t>(c.blue())};
+}
+
+TEST_F(AboutAndHelp, HelpLinksFollowAPaletteChangeAndStayReadable) {
+  TfrmMain& w = Window();
+  Control<QAction>(w, "mnuContents")->trigger();
+  HelpViewer& viewer = *Control<HelpViewer>(w, "HelpWindow");
+  const QPalette before = QApplication::palette();
+  EXPECT_EQ(FirstLinkColour(*viewer.Browser), viewer.Browser->palette().color(QPalette::Link));
+
+  QPalette dark = before;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::Link, QColor(0, 0, 255));
+  QApplication::setPalette(dark);
+  QCoreApplication::processEvents();
+  const QColor link = FirstLinkColour(*viewer.Browser);
+  EXPECT_GE(ContrastRatio(RgbOf(link), {30, 30, 30}), 4.5) << link.name().toStdString();
+  EXPECT_EQ(viewer.Browser->source().fileName(), QStringLiteral("index.html"));
+
+  QApplication::setPalette(before);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(FirstLinkColour(*viewer.Browser), before.color(QPalette::Link));
 }
 
 TEST_F(AboutAndHelp, MissingHelpIsReportedInTheViewer) {

@@ -224,7 +224,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   EXPECT_FALSE(Control<QAction>(w, "N6")->isVisible());
   EXPECT_FALSE(Control<QAction>(w, "N6")->isEnabled());
   EXPECT_EQ(Captions(Control<QMenu>(w, "KJ1")),
-            (QStringList{"目次", "戻る", "次のページ", "前のページ", "リンク先へ"}));
+            (QStringList{"目次", "戻る", "次のページ", "前のページ", "リンク先へ",
+                         "タイトルと本文の切り替え"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "KP1")),
             (QStringList{"ページ追加", "ページ削除", "ページ編集"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "K1")),
@@ -259,6 +260,7 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
       {Control<QAction>(w, "K5"), Qt::Key_G, Qt::ControlModifier},
       {Control<QAction>(w, "K6"), Qt::Key_B, Qt::ControlModifier},
       {Control<QAction>(w, "mnuJumpLink"), Qt::Key_E, Qt::ControlModifier},
+      {Control<QAction>(w, "mnuTitleFocus"), Qt::Key_T, Qt::ControlModifier},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.item->text().toStdString());
@@ -274,6 +276,25 @@ TEST_F(Layout, ShortcutsWorkFromTheTitleField) {
     }
     EXPECT_EQ(triggered.count(), 3);
   }
+}
+
+// Without it the title field lies seven Shift+Tab away from the text, past every button.
+TEST_F(Layout, CtrlTMovesBetweenTheTextAndTheTitleField) {
+  TfrmMain& w = Window();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ByteMemo& memo = *Control<ByteMemo>(w, "MainMemo");
+  ByteLineEdit& title = *Control<ByteLineEdit>(w, "TitleEdit");
+  memo.setFocus();
+  QTest::keyClick(&memo, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &title);
+  QTest::keyClick(&title, Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &memo);
+  // From anywhere else, to the title field.
+  Control<QPushButton>(w, "BtnFind")->setFocus();
+  QTest::keyClick(Control<QPushButton>(w, "BtnFind"), Qt::Key_T, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::focusWidget(), &title);
+  EXPECT_EQ(memo.Text(), "");
+  EXPECT_EQ(title.Text(), "");
 }
 
 TEST_F(Layout, TypingRightAfterTheStartGoesIntoThePage) {

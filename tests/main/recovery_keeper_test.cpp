@@ -1,5 +1,6 @@
 #include "main/recovery_keeper.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +140,42 @@ TEST_F(RecoveryKeeperTest, OpeningANotebookOffersItsLeftJournal) {
   Settle();
   EXPECT_EQ(State(*form).CardList().Items(0).Text, "one\r\n");
   EXPECT_FALSE(std::filesystem::exists(again));
+}
+
+// Two windows on one notebook, both killed: each journal is offered. The second would undo the
+// first's edits page by page, so its pages come as new pages at the end.
+TEST_F(RecoveryKeeperTest, JournalsOfSeveralEndedProcessesAreOfferedInTurn) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("first ");
+  JournalData first = KeepNow();
+  State(*form).Notebook().SetModified(false);
+  Control<ByteMemo>(*form, "MainMemo")->SetModified(false);
+  Open(name);
+  Type("second ");
+  JournalData second = KeepNow();
+  prompts.AnswerMessage(IdNo);
+  form->mnuNewClick();
+  LeaveJournal(first);
+  // The newest is offered first.
+  const std::string newest = LeaveJournal(second);
+  ::utimensat(AT_FDCWD, newest.c_str(), nullptr, 0);
+  prompts.AnswerMessage(IdYes);
+  prompts.AnswerMessage(IdYes);
+  prompts.AnswerMessage(IdOk);
+  Open(name);
+  Settle();
+  ASSERT_EQ(prompts.messages.size(), 4u);
+  EXPECT_EQ(prompts.messages[1].text.rfind(Offer(name), 0), 0u);
+  EXPECT_EQ(prompts.messages[2].text.rfind(Offer(name), 0), 0u);
+  EXPECT_EQ(prompts.messages[3].text,
+            QEL_SJIS("このノートのほかの変更をすでに復元しています") + "\r\n" + name + "\r\n" +
+                QEL_SJIS("復元したページは末尾に新しいページとして加えました"));
+  ASSERT_EQ(State(*form).CardList().Count(), 3);
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3; ++i) texts.push_back(State(*form).CardList().Items(i).Text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"second one\r\n", "two\r\n", "first one\r\n"}));
+  EXPECT_TRUE(LeftoverJournals(RecoveryFolder(), name, true).empty());
 }
 
 // Scripted prompts that run the event loop while a box is up, as a real modal box does.
@@ -283,7 +320,26 @@ TEST_F(RecoveryKeeperTest, UnwritableJournalIsReportedOncePerRun) {
   Keeper().Keep();
   ASSERT_EQ(prompts.messages.size(), 1u);
   EXPECT_EQ(prompts.messages[0].text.rfind(QEL_SJIS("回復用の記録を書き込めません")), 0u);
+  EXPECT_TRUE(prompts.messages[0].text.ends_with(
+      "\r\n" + QEL_SJIS("フォルダの場所にファイルがあります: ") + RecoveryFolder()));
   std::filesystem::remove(RecoveryFolder());
+}
+
+// A file in place of the state folder: the message names it, rather than a missing folder.
+TEST_F(RecoveryKeeperTest, FileInPlaceOfTheStateFolderIsNamed) {
+  const std::filesystem::path state = std::filesystem::path(RecoveryFolder()).parent_path();
+  std::filesystem::remove_all(state);
+  std::filesystem::create_directories(state.parent_path());
+  WriteFile(state.string(), "in the way");
+  prompts.AnswerMessage(IdOk);
+  Type("x");
+  Keeper().Keep();
+  Keeper().Writer().Flush();
+  Keeper().Keep();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.ends_with(
+      "\r\n" + QEL_SJIS("フォルダの場所にファイルがあります: ") + state.string()));
+  std::filesystem::remove(state);
 }
 
 }  // namespace

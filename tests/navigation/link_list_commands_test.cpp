@@ -3,6 +3,7 @@
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPalette>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -16,6 +17,7 @@
 
 #include "link_fixture.h"
 #include "navigation/frm_link_list.h"
+#include "platform/colour_contrast.h"
 #include "platform/memo_links.h"
 #include "support/accessible_names.h"
 #include "support/key_input.h"
@@ -339,6 +341,57 @@ TEST_F(MemoLinksTest, BrokenLinksLookBrokenAndSayWhyWhenFollowed) {
   memo->viewport()->repaint();
   EXPECT_EQ(memo->document()->firstBlock().layout()->formats()[5].format.underlineStyle(),
             QTextCharFormat::SingleUnderline);
+}
+
+// The desktop switches between a light and a dark theme while the program runs.
+TEST_F(MemoLinksTest, LinksAndTheSelectionFollowThePaletteAndLinksStayReadable) {
+  ShowPages({"go <*2> now\r\n", "two"});
+  ByteMemo& memo = *Control<ByteMemo>(*form, "MainMemo");
+  const QPalette before = QApplication::palette();
+  const auto linkColour = [&] {
+    memo.viewport()->repaint();
+    const QList<QTextLayout::FormatRange> ranges =
+        memo.document()->firstBlock().layout()->formats();
+    return ranges.isEmpty() ? QColor() : ranges[0].format.foreground().color();
+  };
+  const auto contrast = [](const QColor& a, const QColor& b) {
+    return ContrastRatio({static_cast<uint8_t>(a.red()), static_cast<uint8_t>(a.green()),
+                          static_cast<uint8_t>(a.blue())},
+                         {static_cast<uint8_t>(b.red()), static_cast<uint8_t>(b.green()),
+                          static_cast<uint8_t>(b.blue())});
+  };
+  const struct {
+    const char* what;
+    QColor base;
+    QColor link;
+    QColor highlight;
+    bool linkKept;
+  } themes[] = {
+      {"light", Qt::white, QColor(0, 0, 255), QColor(48, 140, 198), true},
+      {"dark, link colour left light", QColor(30, 30, 30), QColor(0, 0, 255), QColor(42, 90, 160),
+       false},
+      {"dark with its own link colour", QColor(30, 30, 30), QColor(100, 170, 255),
+       QColor(200, 120, 40), true},
+  };
+  for (const auto& theme : themes) {
+    SCOPED_TRACE(theme.what);
+    QPalette colours = before;
+    colours.setColor(QPalette::Base, theme.base);
+    colours.setColor(QPalette::Text, theme.base.lightness() < 128 ? Qt::white : Qt::black);
+    colours.setColor(QPalette::Link, theme.link);
+    colours.setColor(QPalette::Highlight, theme.highlight);
+    colours.setColor(QPalette::Inactive, QPalette::Highlight, Qt::lightGray);
+    QApplication::setPalette(colours);
+    // The widgets hear of it through posted events.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(memo.palette().color(QPalette::Base), theme.base);
+    EXPECT_EQ(memo.palette().color(QPalette::Inactive, QPalette::Highlight), theme.highlight);
+    const QColor link = linkColour();
+    EXPECT_GE(contrast(link, theme.base), 4.5) << link.name().toStdString();
+    EXPECT_EQ(link == theme.link, theme.linkKept) << link.name().toStdString();
+  }
+  QApplication::setPalette(before);
+  QCoreApplication::processEvents();
 }
 
 TEST_F(MemoLinksTest, CtrlClickFollowsTheLinkAndAPlainClickPlacesTheCaret) {

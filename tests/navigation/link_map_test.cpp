@@ -9,7 +9,7 @@
 #include "model/card_list.h"
 #include "navigation/link_check.h"
 #include "navigation/link_line.h"
-#include "navigation/notebook_folder.h"
+#include "notebook/notebook_folder.h"
 
 namespace qel::test {
 namespace {

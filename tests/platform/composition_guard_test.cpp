@@ -20,6 +20,7 @@
 namespace qel {
 namespace {
 
+using test::ClickWhileComposing;
 using test::MoveFocusWhileComposing;
 using test::Reconvert;
 using test::ScriptedPrompts;
@@ -87,6 +88,25 @@ TEST_F(CompositionGuardTest, ACompositionLeftByAClickStaysWhereItWasComposed) {
     Compose(to.widget, QStringLiteral("さくら"));
     EXPECT_EQ(to.text(), (to.widget == title ? "a" : "b") + QEL_SJIS("さくら"));
   }
+}
+
+// The click in the control itself: the text went in at the composition and again at the click.
+TEST_F(CompositionGuardTest, ACompositionEndedByAClickInItsControlGoesInOnce) {
+  title->SetText("ab");
+  title->setCursorPosition(2);
+  title->setFocus();
+  ClickWhileComposing(title, title, QPoint(2, title->height() / 2), QStringLiteral("さくら"));
+  EXPECT_EQ(title->text().count(QStringLiteral("さくら")), 1);
+  EXPECT_EQ(title->text().size(), 5);
+  memo->SetText("ab\r\ncd");
+  memo->moveCursor(QTextCursor::End);
+  memo->setFocus();
+  ClickWhileComposing(memo, memo->viewport(), QPoint(2, 3), QStringLiteral("さくら"));
+  EXPECT_EQ(memo->toPlainText().count(QStringLiteral("さくら")), 1);
+  EXPECT_EQ(memo->toPlainText().size(), 8);
+  // The same text composed after the click goes in.
+  Compose(memo, QStringLiteral("さくら"));
+  EXPECT_EQ(memo->toPlainText().count(QStringLiteral("さくら")), 2);
 }
 
 TEST_F(CompositionGuardTest, AnEmojiLeftByAClickGivesOneMessage) {

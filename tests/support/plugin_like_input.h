@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QMouseEvent>
+#include <QPoint>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -104,6 +106,30 @@ inline void MoveFocusWhileComposing(QWidget* from, QWidget* to, const QString& t
   QInputMethodEvent again;
   again.setCommitString(text);
   QApplication::sendEvent(to, &again);
+}
+
+// A click at point of target (the control or its viewport) while the input method composes text
+// in field: the press commits the pre-edit and moves the caret; the engine, told to reset,
+// commits the same text once more, now at the new caret.
+inline void ClickWhileComposing(QWidget* field, QWidget* target, QPoint point,
+                                const QString& text) {
+  QInputMethodEvent preedit(text, {});
+  QApplication::sendEvent(field, &preedit);
+  const QPointF global = target->mapToGlobal(QPointF(point));
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(point), global, Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &press);
+  QInputMethodEvent flushed;
+  flushed.setCommitString(text);
+  QApplication::sendEvent(field, &flushed);
+  QMouseEvent release(QEvent::MouseButtonRelease, QPointF(point), global, Qt::LeftButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(target, &release);
+  QInputMethodEvent cleared;
+  QApplication::sendEvent(field, &cleared);
+  QInputMethodEvent again;
+  again.setCommitString(text);
+  QApplication::sendEvent(field, &again);
 }
 
 // Reconversion of the selection (the conversion key on selected text), as the engine does it: it

@@ -209,10 +209,36 @@ TEST_P(EveryUseTest, EscapeClosesTheWindowWithoutAnAction) {
   EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
 }
 
+TEST_P(EveryUseTest, OpensWithTheFirstRowSelectedSoThatEnterActsAtOnce) {
+  SetPages({"b", "a"});
+  int selected = -1;
+  bool focused = false;
+  bool closed = false;
+  OnListWindow([&](TfrmList& list) {
+    selected = list.SelectedRow();
+    focused = list.focusWidget() == list.TitleList;
+    QTest::keyClick(list.TitleList, Qt::Key_Return);
+    closed = !list.isVisible();
+  });
+  Open();
+  EXPECT_EQ(selected, 0);
+  EXPECT_TRUE(focused);
+  EXPECT_TRUE(closed);
+  // The first row is "a" in title order, the second page in page order.
+  const std::string firstRowPage = GetParam().sorted ? "a" : "b";
+  if (GetParam().listMode == TfrmList::JumpMode) {
+    EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), firstRowPage);
+  } else {
+    EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(),
+              firstRowPage + "\t<*" + (firstRowPage == "a" ? "2" : "1") + ">\r\ntext 1");
+  }
+}
+
 TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
   SetPages({"a", "b"});
   OnListWindow([&](TfrmList& list) {
     list.TitleList->setFocus();
+    list.TitleList->clearSelection();
     ASSERT_EQ(list.SelectedRow(), -1);
     QTest::keyClick(list.TitleList, Qt::Key_Return);
     for (QAction* item : {list.mnuInsert, list.mnuCopy, list.mnuJump}) item->trigger();

@@ -1,4 +1,4 @@
-#include "navigation/notebook_folder.h"
+#include "notebook/notebook_folder.h"
 
 #include <algorithm>
 #include <filesystem>
