@@ -102,6 +102,9 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
       const auto chosen = prompts().SaveFileName(this, SaveDialogOptions(notebook_->FileName()));
       return chosen && SaveFile(*chosen);
     }
+    case SaveDecision::MergeThenWrite:
+      if (!MergeDiskVersion()) return false;
+      break;
     case SaveDecision::Write:
       break;
   }

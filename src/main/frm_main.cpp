@@ -16,6 +16,7 @@
 #include "main/model_messages.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"

@@ -25,6 +25,8 @@ class ByteLineEdit;
 class ByteMemo;
 class CardList;
 struct CardData;
+class DiskBase;
+struct MergeNote;
 class HelpViewer;
 class IniFile;
 class MemoLinks;
@@ -106,6 +108,11 @@ class TfrmMain : public QMainWindow {
   bool OpenFile(const std::string& FileName);
   bool SaveFile(const std::string& FileName);
   int AskSave();  // IdCancel (2), IdYes (6) or IdNo (7)
+  // Merges the version of the notebook's file on disk, which another program wrote, into the
+  // notebook with its edits (main/disk_merge.cpp). The page shown stays, with its caret; a status
+  // notice says how many pages came in, and versions kept side by side or renumbered pages are
+  // listed. False, with a message, when the file cannot be taken in (damaged, unreadable).
+  bool MergeDiskVersion();
   void mnuNewClick();
   void mnuOpenClick();
   void mnuSaveClick();
@@ -148,6 +155,9 @@ class TfrmMain : public QMainWindow {
   void mnuLinkCheckClick();
   // Has the text area draw the links that lead nowhere as such.
   void WatchLinkEnds();
+  // The pages that a merge kept in two versions, kept after a deletion or renumbered, in a list
+  // in the look of the link lists; a chosen row shows its page.
+  void ShowMergeNotes(const std::vector<MergeNote>& notes);
 
   // --- Pages and bookmarks (navigation/) ---------------------------------------------------------
   void mnuPageAddClick();
@@ -287,6 +297,7 @@ class TfrmMain : public QMainWindow {
   int32_t CurrentIndex = 0;  // the position of the page shown
 
   std::unique_ptr<qel::Notebook> notebook_;
+  std::unique_ptr<DiskBase> diskBase_;  // the version on disk the edits are made on
   NotebookSignals* notebookSignals_ = nullptr;
   NotebookWatcher* watcher_ = nullptr;
   RecoveryKeeper* keeper_ = nullptr;

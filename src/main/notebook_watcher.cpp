@@ -87,17 +87,10 @@ void NotebookWatcher::Check() {
   }
   // A deleted file is left to the next save, which asks.
   if (state != DiskState::Changed || SameFileAndTime(now, declined_)) return;
+  // Unsaved edits are never dropped: the other version is merged into them at once.
   if (form_.HasUnsavedEdits()) {
-    prompts().PlaySound(Sound::Question);
-    const int answer = prompts().ShowMessage(
-        &form_,
-        QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + notebook.FileName() + "\r\n" +
-            QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)"),
-        MsgIcon::Question, MsgButtons::YesNo, IdNo);
-    if (answer != IdYes) {
-      declined_ = now;
-      return;
-    }
+    if (!form_.MergeDiskVersion()) declined_ = now;
+    return;
   }
   Reload(now);
 }

@@ -12,8 +12,8 @@ namespace qel {
 class TfrmMain;
 
 // Notices when another program changes the open notebook's file: a notebook without unsaved
-// edits is read again, on the same page; with edits the user chooses between the file's version
-// and their own. QEL's own saves leave the file as the notebook remembers it and raise nothing.
+// edits is read again, on the same page; with edits the file's version is merged into them. QEL's
+// own saves leave the file as the notebook remembers it and raise nothing.
 class NotebookWatcher : public QObject {
   Q_OBJECT
  public:

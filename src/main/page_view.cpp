@@ -1,6 +1,7 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QWheelEvent>
 
@@ -47,6 +48,10 @@ void TfrmMain::DisplayPage() {
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
   ShowModifiedMark();
+  if (MainMemo->Pieced()) {
+    StatusBar->showMessage(
+        QStringLiteral("長い行があるため、このページは読み取り専用で表示しています"));
+  }
 }
 
 const qel::CardList& TfrmMain::Pages() const { return notebook_->Pages(); }

@@ -27,6 +27,7 @@ std::string Question(DiskState state, const std::string& fileName) {
            QEL_SJIS("上書き保存すると、この名前で作り直します");
   }
   return QEL_SJIS("ファイルがほかで変更されています") + "\r\n" + fileName + "\r\n" +
+         QEL_SJIS("取り込んで保存すると、ほかでの変更とこちらの変更を合わせて保存します") + "\r\n" +
          QEL_SJIS("上書き保存すると、ほかでの変更は失われます");
 }
 
@@ -40,8 +41,13 @@ SaveDecision CheckBeforeSave(QWidget* owner, const Notebook& notebook,
   const DiskState state = CompareWithDisk(fileName, notebook.DiskVersion());
   if (state == DiskState::Unchanged) return SaveDecision::Write;
   prompts().PlaySound(Sound::Question);
-  switch (prompts().ShowMessage(owner, Question(state, fileName), MsgIcon::Warning,
-                                MsgButtons::SaveSaveAsCancel, IdNo)) {
+  const bool changed = state == DiskState::Changed;
+  switch (prompts().ShowMessage(
+      owner, Question(state, fileName), MsgIcon::Warning,
+      changed ? MsgButtons::MergeSaveSaveAsCancel : MsgButtons::SaveSaveAsCancel,
+      changed ? IdMerge : IdNo)) {
+    case IdMerge:
+      return SaveDecision::MergeThenWrite;
     case IdYes:
       return SaveDecision::Write;
     case IdNo:

@@ -13,6 +13,7 @@
 #include "main/version.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
 #include "platform/byte_line_edit.h"
@@ -62,6 +63,7 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   notebook_ = std::make_unique<qel::Notebook>();
   notebookSignals_ = new NotebookSignals(*notebook_, this);
   connect(notebookSignals_, &NotebookSignals::ModifiedChanged, this, &TfrmMain::ShowModifiedMark);
+  diskBase_ = std::make_unique<DiskBase>(*notebook_);
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
   modelMessages_ = std::make_unique<ModelMessages>();

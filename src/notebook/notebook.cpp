@@ -120,6 +120,12 @@ int Notebook::SaveAs(const std::string& fileName) {
   return 0;
 }
 
+void Notebook::TakeMerge(std::vector<CardData> pages, const FileIdentity& disk) {
+  pages_.ReplacePages(std::move(pages));
+  pages_.Identity = disk;
+  TellPagesChanged({PageChange::Kind::All});
+}
+
 Notebook::Restored Notebook::ApplyJournal(const JournalData& data) {
   Restored restored;
   // Over edits already made (another journal restored), pages taken by their ID would undo them.

@@ -118,6 +118,11 @@ class Notebook {
   // Why the last SaveAs returned 1, in Japanese (CP932); empty after a save that succeeded.
   const std::string& SaveFailure() const { return pages_.SaveFailure; }
 
+  // Takes in the merge of its edits with the version of its file now on disk (disk): the pages
+  // become pages, DiskVersion() becomes disk, and it stays modified. Listeners hear one change of
+  // every page (PagesChanged with Kind::All).
+  void TakeMerge(std::vector<CardData> pages, const FileIdentity& disk);
+
   // --- Recovery --------------------------------------------------------------------------------
   struct Restored {
     int index = 0;             // the page that was being edited

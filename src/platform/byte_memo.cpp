@@ -12,6 +12,7 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "platform/input_refusal.h"
 #include "platform/memo_text.h"
@@ -44,7 +45,38 @@ QTextDocument* ByteMemo::NewDocument(const std::string& text) {
   return document;
 }
 
+namespace {
+
+// In a block's user state beside its byte length: the block is a piece of a long line that goes
+// on in the next block, with no CR LF between them.
+constexpr int kContinues = 1 << 30;
+const char* const kPiecedProperty = "qelPieced";
+
+bool HasLongLine(const std::string& text) {
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t end = text.find("\r\n", start);
+    if ((end == std::string::npos ? text.size() : end) - start > ByteMemo::kLongLineBytes) {
+      return true;
+    }
+    if (end == std::string::npos) return false;
+    start = end + 2;
+  }
+}
+
+// Bytes of CR LF after the block: none after a piece that goes on, or after the last line.
+int LineEndBytes(const QTextBlock& block) {
+  return block.userState() >= 0 && (block.userState() & kContinues) != 0 ? 0 : 2;
+}
+
+}  // namespace
+
 void ByteMemo::FillDocument(QTextDocument* document, const std::string& text) {
+  document->setProperty(kPiecedProperty, false);
+  if (HasLongLine(text)) {
+    FillInPieces(document, text);
+    return;
+  }
   // The document's own fill: the editor's setPlainText then gives every character its format
   // once more, a second pass over the whole page.
   document->setPlainText(PageToDisplay(text));
@@ -56,6 +88,56 @@ void ByteMemo::FillDocument(QTextDocument* document, const std::string& text) {
     block.setUserState(static_cast<int>(end - start));
     start = end + 2;
   }
+}
+
+void ByteMemo::FillInPieces(QTextDocument* document, const std::string& text) {
+  document->setProperty(kPiecedProperty, true);
+  QString display;
+  display.reserve(static_cast<qsizetype>(text.size() + text.size() / kPieceUnits + 1));
+  std::vector<int> states;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t end = text.find("\r\n", start);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    const QString line = PageToDisplay(text.substr(start, end - start));
+    for (qsizetype at = 0;;) {
+      qsizetype cut = std::min(at + kPieceUnits, line.size());
+      // A character and what belongs to it (the second half of a pair, a variation selector)
+      // stay in one piece.
+      while (cut < line.size() && (line[cut].isLowSurrogate() || (line[cut].unicode() >= 0xFE00 &&
+                                                                  line[cut].unicode() <= 0xFE0F))) {
+        ++cut;
+      }
+      const QStringView piece = QStringView(line).mid(at, cut - at);
+      display += piece;
+      const bool goesOn = cut < line.size();
+      states.push_back(LineBytes(piece, piece.size()) | (goesOn ? kContinues : 0));
+      if (!goesOn) break;
+      display += QChar('\n');
+      at = cut;
+    }
+    if (last) break;
+    display += QChar('\n');
+    start = end + 2;
+  }
+  document->setPlainText(display);
+  std::size_t index = 0;
+  for (QTextBlock block = document->begin(); block.isValid() && index < states.size();
+       block = block.next()) {
+    block.setUserState(states[index++]);
+  }
+}
+
+bool ByteMemo::Pieced() const { return document()->property(kPiecedProperty).toBool(); }
+
+QString ByteMemo::JoinedText() const {
+  QString text;
+  for (QTextBlock block = document()->begin(); block.isValid(); block = block.next()) {
+    text += block.text();
+    if (block.next().isValid() && LineEndBytes(block) == 2) text += QChar(0x2029);
+  }
+  return text;
 }
 
 void ByteMemo::ShowDocument(QTextDocument* document) {
@@ -92,11 +174,10 @@ void ByteMemo::ContentsChange(int position, int, int charsAdded) {
 
 int ByteMemo::BlockBytes(const QTextBlock& block) const {
   int bytes = block.userState();
-  if (bytes < 0) {
-    const QString text = block.text();
-    bytes = LineBytes(text, text.size());
-    QTextBlock(block).setUserState(bytes);
-  }
+  if (bytes >= 0) return bytes & ~kContinues;
+  const QString text = block.text();
+  bytes = LineBytes(text, text.size());
+  QTextBlock(block).setUserState(bytes);
   return bytes;
 }
 
@@ -105,7 +186,7 @@ int ByteMemo::ByteOffset(int position) const {
   int bytes = 0;
   for (QTextBlock block = document()->begin(); block.isValid() && block != target;
        block = block.next()) {
-    bytes += BlockBytes(block) + 2;
+    bytes += BlockBytes(block) + LineEndBytes(block);
   }
   if (!target.isValid()) return bytes;
   return bytes + LineBytes(target.text(), position - target.position());
@@ -117,18 +198,21 @@ int ByteMemo::Position(int byteOffset) const {
   for (;;) {
     const int length = BlockBytes(block);
     const QTextBlock next = block.next();
+    const int lineEnd = LineEndBytes(block);
     // An offset inside the CR LF, or past the end, stays at the end of the line.
-    if (byteOffset < bytes + length + 2 || !next.isValid()) {
+    if (byteOffset < bytes + length + lineEnd || !next.isValid()) {
       if (byteOffset >= bytes + length) return block.position() + block.length() - 1;
       return block.position() +
              static_cast<int>(LineUnitsForBytes(block.text(), byteOffset - bytes));
     }
-    bytes += length + 2;
+    bytes += length + lineEnd;
     block = next;
   }
 }
 
-std::string ByteMemo::Text() const { return DisplayToPage(document()->toRawText()); }
+std::string ByteMemo::Text() const {
+  return DisplayToPage(Pieced() ? JoinedText() : document()->toRawText());
+}
 
 void ByteMemo::SetText(const std::string& text) { Fill(text, std::nullopt); }
 
@@ -188,6 +272,7 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
   pristine_ = true;
   // A kept document may still hold the undo steps of its filling.
   document()->clearUndoRedoStacks();
+  setReadOnly(Pieced());
   moveCursor(QTextCursor::Start);
   horizontalScrollBar()->setValue(0);
   verticalScrollBar()->setValue(0);
@@ -213,9 +298,13 @@ void ByteMemo::SetSelection(int start, int length) {
   setTextCursor(cursor);
 }
 
-std::string ByteMemo::SelText() const { return DisplayToPage(textCursor().selectedText()); }
+std::string ByteMemo::SelText() const {
+  if (Pieced()) return Text().substr(static_cast<std::size_t>(SelStart()), SelLength());
+  return DisplayToPage(textCursor().selectedText());
+}
 
 void ByteMemo::ReplaceSelection(const std::string& text) {
+  if (Pieced()) return;
   QTextCursor cursor = textCursor();
   cursor.insertText(PageToDisplay(text));
   setTextCursor(cursor);

@@ -25,6 +25,14 @@ class ByteMemo : public QPlainTextEdit {
   explicit ByteMemo(QWidget* parent = nullptr);
 
   std::string Text() const;
+  // Whether the text shown has a line of more than kLongLineBytes: such a line would take the
+  // editor minutes to lay out, so it is shown in pieces of kPieceUnits characters, one below the
+  // other, and the text area is read-only. Text, offsets and selections are still those of the
+  // bytes; the pieces' ends stand for nothing.
+  bool Pieced() const;
+  static constexpr std::size_t kLongLineBytes = 20000;
+  static constexpr qsizetype kPieceUnits = 4000;
+
   // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, nothing
   // to undo, modify flag cleared.
   void SetText(const std::string& text);
@@ -93,6 +101,9 @@ class ByteMemo : public QPlainTextEdit {
   // A document for page text, its line byte counts set, not yet shown.
   QTextDocument* NewDocument(const std::string& text);
   void FillDocument(QTextDocument* document, const std::string& text);
+  void FillInPieces(QTextDocument* document, const std::string& text);
+  // The text of every block, with U+2029 where a line ends (not where a piece does).
+  QString JoinedText() const;
   void ShowDocument(QTextDocument* document);
   void Fill(const std::string& text, std::optional<int> key);
   // Handles a right-button press or double click; true when it was kept from the editor.

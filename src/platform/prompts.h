@@ -10,11 +10,11 @@ namespace qel {
 
 enum class MsgIcon { None, Warning, Error, Information, Question };
 // SaveSaveAsCancel: "上書き保存(&S)" answers IdYes, "名前を付けて保存(&A)..." IdNo, Cancel
-// IdCancel.
-enum class MsgButtons { Ok, YesNo, YesNoCancel, SaveSaveAsCancel };
+// IdCancel. MergeSaveSaveAsCancel puts "取り込んで保存(&M)" (IdMerge) before them.
+enum class MsgButtons { Ok, YesNo, YesNoCancel, SaveSaveAsCancel, MergeSaveSaveAsCancel };
 
 // Answers of a message box, with the values the program's callers rely on (AskSave returns them).
-enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+enum MsgResult : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7, IdMerge = 100 };
 
 // The system sounds the program plays before its messages.
 enum class Sound { Default, Exclamation, Question, Asterisk };

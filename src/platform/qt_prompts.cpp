@@ -39,6 +39,8 @@ QMessageBox::StandardButtons BoxButtons(MsgButtons buttons) {
     case MsgButtons::YesNoCancel:
     case MsgButtons::SaveSaveAsCancel:
       return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    case MsgButtons::MergeSaveSaveAsCancel:
+      return QMessageBox::YesToAll | QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
     case MsgButtons::Ok:
       break;
   }
@@ -53,6 +55,8 @@ QMessageBox::StandardButton BoxButton(int id) {
       return QMessageBox::No;
     case IdCancel:
       return QMessageBox::Cancel;
+    case IdMerge:
+      return QMessageBox::YesToAll;
     default:
       return QMessageBox::Ok;
   }
@@ -66,6 +70,8 @@ int Answer(int clicked, MsgButtons buttons) {
       return IdNo;
     case QMessageBox::Ok:
       return IdOk;
+    case QMessageBox::YesToAll:
+      return IdMerge;
     default:
       return buttons == MsgButtons::Ok ? IdOk : IdCancel;
   }
@@ -99,7 +105,11 @@ class QtPrompts : public Prompts {
     QMessageBox box(BoxIcon(icon), QStringLiteral("QEL"), ToQString(text), BoxButtons(buttons),
                     owner);
     box.setDefaultButton(BoxButton(defaultButton));
-    if (buttons == MsgButtons::SaveSaveAsCancel) {
+    if (buttons == MsgButtons::MergeSaveSaveAsCancel) {
+      box.button(QMessageBox::YesToAll)->setText(QStringLiteral("取り込んで保存(&M)"));
+      box.button(QMessageBox::YesToAll)->setIcon(QIcon());
+    }
+    if (buttons == MsgButtons::SaveSaveAsCancel || buttons == MsgButtons::MergeSaveSaveAsCancel) {
       // Without the yes and no icons, which would mislead on these captions.
       box.button(QMessageBox::Yes)->setText(QStringLiteral("上書き保存(&S)"));
       box.button(QMessageBox::Yes)->setIcon(QIcon());

@@ -2,10 +2,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTimer>
+#include <QTreeWidget>
 #include <cstdio>
 
+#include "navigation/frm_link_list.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -16,11 +20,6 @@ namespace {
 constexpr int kNoticeWaitMs = 3000;
 
 const std::vector<PageSpec> kPages = {{1, "A", "one\r\n"}, {2, "B", "two\r\n"}, {3, "C", "3\r\n"}};
-
-std::string ReloadQuestion(const std::string& name) {
-  return QEL_SJIS("ファイルがほかで変更されました") + "\r\n" + name + "\r\n" +
-         QEL_SJIS("読み込み直しますか? (保存していない変更は失われます)");
-}
 
 class NotebookWatcherTest : public NotebookWindowTest {
  protected:
@@ -92,31 +91,57 @@ TEST_F(NotebookWatcherTest, OwnSavesAndTouchesAreNoChange) {
   EXPECT_TRUE(prompts.messages.empty());
 }
 
-TEST_F(NotebookWatcherTest, UnsavedEditsAreKeptOrDroppedAsTheUserSays) {
+// The other version's changes come into the edits at once; nothing is asked and nothing lost.
+TEST_F(NotebookWatcherTest, UnsavedEditsAreMergedWithTheOtherVersion) {
   const std::string name = WriteNotebook("a.qel", kPages);
   Open(name);
   Type("mine ");
-  prompts.AnswerMessage(IdNo);  // keep my version
-  WriteFile(name, NotebookBytes({{1, "A", "theirs\r\n"}}));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return prompts.messages.size() == 1; }, kNoticeWaitMs));
-  EXPECT_EQ(prompts.messages[0].text, ReloadQuestion(name));
-  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
-  EXPECT_EQ(prompts.messages[0].defaultButton, IdNo);
-  // Asked once for that version; the next save asks before overwriting it.
-  QTest::qWait(500);
-  EXPECT_EQ(prompts.messages.size(), 1u);
+  WriteFile(name, NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {4, "D", "new\r\n"}}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Control<QStatusBar>(*form, "StatusBar")->currentMessage() ==
+               QStringLiteral("ほかで変更されたファイルから 3 ページを取り込みました");
+      },
+      kNoticeWaitMs));
+  EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
-  prompts.AnswerMessage(IdCancel);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 5);
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_TRUE(State(*form).Notebook().Modified());
+  ASSERT_EQ(State(*form).CardList().Count(), 3);
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "two!\r\n");
+  EXPECT_EQ(State(*form).CardList().Items(2).ID, 4);
+  // The merge is made on the version now on disk: the save asks nothing.
   form->mnuSaveClick();
-  EXPECT_EQ(prompts.messages.size(), 2u);
-  EXPECT_EQ(ReadFile(name), NotebookBytes({{1, "A", "theirs\r\n"}}));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(ReadFile(name),
+            NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two!\r\n"}, {4, "D", "new\r\n"}}));
+}
 
-  prompts.AnswerMessage(IdYes);  // read theirs, dropping mine
-  WriteFile(name, NotebookBytes({{1, "A", "theirs again\r\n"}}));
-  ASSERT_TRUE(WaitForText("theirs again\r\n"));
-  EXPECT_EQ(prompts.messages.size(), 3u);
-  EXPECT_FALSE(State(*form).Notebook().Modified());
-  EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+// Both changed the same line: ours stays, theirs follows as a page of its own, and a list says
+// so.
+TEST_F(NotebookWatcherTest, OverlappingEditsKeepBothVersionsAndAreListed) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  int rows = -1;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* list = qobject_cast<TfrmLinkList*>(QApplication::activeModalWidget())) {
+      rows = list->LinkRows->topLevelItemCount();
+      list->reject();
+    }
+  });
+  closer.start(20);
+  WriteFile(name, NotebookBytes({{1, "A", "theirs\r\n"}, {2, "B", "two\r\n"}, {3, "C", "3\r\n"}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return rows >= 0; }, kNoticeWaitMs));
+  EXPECT_EQ(rows, 1);
+  ASSERT_EQ(State(*form).CardList().Count(), 4);
+  EXPECT_EQ(State(*form).CardList().Items(0).Text, "mine one\r\n");
+  EXPECT_EQ(State(*form).CardList().Items(1).Title, QEL_SJIS("A（ほかの変更）"));
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "theirs\r\n");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
+  EXPECT_TRUE(prompts.messages.empty());
 }
 
 TEST_F(NotebookWatcherTest, FileThatIsNoNotebookIsLeftAlone) {

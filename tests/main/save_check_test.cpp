@@ -16,6 +16,7 @@ const std::vector<PageSpec> kTheirs = {{1, "A", "theirs\r\n"}};
 
 std::string ChangedQuestion(const std::string& name) {
   return QEL_SJIS("ファイルがほかで変更されています") + "\r\n" + name + "\r\n" +
+         QEL_SJIS("取り込んで保存すると、ほかでの変更とこちらの変更を合わせて保存します") + "\r\n" +
          QEL_SJIS("上書き保存すると、ほかでの変更は失われます");
 }
 
@@ -107,7 +108,10 @@ TEST_F(SaveCheckTest, CancelWritesNothingAndKeepsTheEdits) {
     form->mnuSaveClick();
     const RecordedMessage& asked = prompts.messages.back();
     EXPECT_EQ(asked.text, writer.deletes ? DeletedQuestion(name) : ChangedQuestion(name));
-    EXPECT_EQ(asked.buttons, MsgButtons::SaveSaveAsCancel);
+    // Taking the other version in is offered, first, for a file that is there.
+    EXPECT_EQ(asked.buttons,
+              writer.deletes ? MsgButtons::SaveSaveAsCancel : MsgButtons::MergeSaveSaveAsCancel);
+    EXPECT_EQ(asked.defaultButton, writer.deletes ? IdNo : IdMerge);
     EXPECT_EQ(asked.icon, MsgIcon::Warning);
     EXPECT_EQ(prompts.sounds.back(), Sound::Question);
     if (writer.deletes) {
@@ -118,6 +122,22 @@ TEST_F(SaveCheckTest, CancelWritesNothingAndKeepsTheEdits) {
     EXPECT_TRUE(State(*form).Notebook().Modified());
     EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
   }
+}
+
+TEST_F(SaveCheckTest, MergeThenSaveWritesBothSidesChanges) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  WriteFile(name, NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "new\r\n"}}));
+  prompts.AnswerMessage(IdMerge);
+  form->mnuSaveClick();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(ReadFile(name),
+            NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "new\r\n"}}));
+  EXPECT_FALSE(State(*form).Notebook().Modified());
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
+  form->mnuSaveClick();  // the file is now what QEL wrote
+  EXPECT_EQ(prompts.messages.size(), 1u);
 }
 
 TEST_F(SaveCheckTest, OverwriteWritesAndAsksNoMoreForThatVersion) {

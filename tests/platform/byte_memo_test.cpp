@@ -15,6 +15,7 @@
 #include <climits>
 #include <string>
 
+#include "platform/memo_text.h"
 #include "support/key_input.h"
 #include "support/scripted_prompts.h"
 #include "text/sjis_literal.h"
@@ -57,6 +58,50 @@ TEST_F(ByteMemoTest, UneditedTextComesBackByteForByte) {
     memo.SetText(page);
     EXPECT_EQ(memo.Text(), page);
   }
+}
+
+// A line that the editor could not lay out in reasonable time is shown in pieces, read-only; the
+// bytes, the offsets and the selections stay those of the page.
+TEST_F(ByteMemoTest, VeryLongLineIsShownInPiecesReadOnlyWithTheBytesUnchanged) {
+  const std::string unit = std::string("\x82\xA0", 2) + "a\rb\nc" + std::string("\0d", 2) +
+                           "\xED\x40\x87\x90\xFA\x54\x88\x9F";
+  auto repeated = [&](int times) {
+    std::string line;
+    for (int i = 0; i < times; ++i) line += unit;
+    return line;
+  };
+  const std::string page = "short\r\n" + repeated(3000) + "\r\nend\r\n" + repeated(2000);
+  memo.SetText(page, 1);
+  ASSERT_TRUE(memo.Pieced());
+  EXPECT_TRUE(memo.isReadOnly());
+  EXPECT_GT(memo.document()->blockCount(), 4);
+  EXPECT_EQ(memo.Text(), page);
+  for (std::size_t at = 0; at < page.size(); at += 313) {
+    SCOPED_TRACE(at);
+    memo.SetSelection(static_cast<int>(at), 6001);
+    const auto start = static_cast<std::size_t>(memo.SelStart());
+    // Moved back to the start of a character at most, never into a CR LF.
+    ASSERT_LE(start, at);
+    ASSERT_GE(start + 1, at);
+    if (page.compare(start, 2, "\r\n") != 0) {
+      EXPECT_EQ(memo.document()->characterAt(memo.textCursor().selectionStart()),
+                PageToDisplay(page.substr(start, 2)).at(0));
+    }
+    EXPECT_EQ(memo.SelText(), page.substr(start, static_cast<std::size_t>(memo.SelLength())));
+  }
+  memo.SetSelection(7, 3);
+  memo.ReplaceSelection("x");
+  Type(&memo, QStringLiteral("y"));
+  EXPECT_EQ(memo.Text(), page);
+  EXPECT_FALSE(memo.Modified());
+  memo.SetText("short\r\n", 2);
+  EXPECT_FALSE(memo.Pieced());
+  EXPECT_FALSE(memo.isReadOnly());
+  // The kept document comes back with its pieces.
+  memo.SetText(page, 1);
+  EXPECT_TRUE(memo.Pieced());
+  EXPECT_TRUE(memo.isReadOnly());
+  EXPECT_EQ(memo.Text(), page);
 }
 
 TEST_F(ByteMemoTest, EditingOnePlaceKeepsEveryOtherByte) {

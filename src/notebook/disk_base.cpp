@@ -1,0 +1,78 @@
+#include "notebook/disk_base.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <new>
+#include <stdexcept>
+#include <string>
+
+#include "text/os_path.h"
+
+namespace qel {
+
+DiskBase::DiskBase(Notebook& notebook) : notebook_(notebook) { notebook_.AddListener(this); }
+
+DiskBase::~DiskBase() {
+  notebook_.RemoveListener(this);
+  Forget();
+}
+
+void DiskBase::Forget() {
+  if (fd_ >= 0) close(fd_);
+  fd_ = -1;
+  identity_ = {};
+  hashes_.clear();
+}
+
+void DiskBase::Remember(const CardList& disk) {
+  Forget();
+  if (notebook_.FileName().empty() || !disk.Identity.known) return;
+  identity_ = disk.Identity;
+  hashes_ = HashPages(PagesOf(disk));
+  try {
+    fd_ = open(OsPath(notebook_.FileName()).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  } catch (const std::exception&) {
+    fd_ = -1;
+  }
+  // Another program may have put another file there since it was read.
+  struct stat st {};
+  if (fd_ >= 0 && (fstat(fd_, &st) != 0 || static_cast<uint64_t>(st.st_dev) != identity_.device ||
+                   static_cast<uint64_t>(st.st_ino) != identity_.inode)) {
+    close(fd_);
+    fd_ = -1;
+  }
+}
+
+void DiskBase::Loaded(LoadReason reason) {
+  if (reason == LoadReason::Opened || reason == LoadReason::Reloaded) {
+    Remember(notebook_.Pages());
+  } else {
+    Forget();
+  }
+}
+
+void DiskBase::Saved() { Remember(notebook_.Pages()); }
+
+std::unique_ptr<DiskBase::Version> DiskBase::Read() const {
+  auto version = std::make_unique<Version>();
+  if (!identity_.known) return version;
+  if (fd_ >= 0) {
+    try {
+      CardList& pages = version->pages_;
+      if (pages.LoadFromFile("/proc/self/fd/" + std::to_string(fd_)) == 0 &&
+          pages.Identity.size == identity_.size && pages.Identity.hash == identity_.hash) {
+        version->refs_ = PagesOf(pages);
+        version->base_ = MergeBase::OfPages(version->refs_);
+        return version;
+      }
+    } catch (const std::bad_alloc&) {
+    } catch (const std::runtime_error&) {
+    }
+  }
+  version->base_ = MergeBase::OfHashes(hashes_);
+  return version;
+}
+
+}  // namespace qel
