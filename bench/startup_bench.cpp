@@ -1,5 +1,7 @@
 // The program as a user starts it: a fresh process on xcb (a private Xvfb with openbox), until its
-// first page is painted; empty, and on a 100 MB and a 1 GB notebook. Beside it in the same
+// first page is painted; empty, and on a 100 MB and a 1 GB notebook; and on notebooks of one
+// huge page, one a single 50 MB line, one 1 GB of lines, with the process's peak memory beside
+// the page's size. Beside it in the same
 // iteration the limits: a minimal Qt Widgets window started the same way, and the whole file
 // mapped with MAP_POPULATE. The notebooks are written by the program's own writer: pages of
 // about 50 KB of mixed Japanese and ASCII text.
@@ -11,8 +13,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
 #include <random>
 #include <string>
 #include <utility>
@@ -57,6 +61,44 @@ std::string WriteNotebook(const std::string& name, std::size_t size) {
   return path;
 }
 
+// A notebook of one page of `size` bytes: one line, or lines of about 60 bytes of mixed text.
+std::string WriteOnePage(const std::string& name, std::size_t size, bool oneLine) {
+  std::string text;
+  text.reserve(size);
+  if (oneLine) {
+    const std::string unit = QEL_SJIS("長い行 long line ");
+    while (text.size() + unit.size() + 2 <= size) text += unit;
+    text.append(size - 2 - text.size(), 'x');
+    text += "\r\n";
+  } else {
+    std::mt19937 random(7);
+    const std::string lines = qel::bench::RandomPage(random, 1 << 20, qel::bench::MixedWords());
+    while (text.size() + lines.size() <= size) text += lines;
+  }
+  qel::CardList list;
+  list.InsertCard(0);
+  list.Items(0).Title = QEL_SJIS("大きなページ");
+  list.Items(0).Text = std::move(text);
+  const std::string path = g_dir->File(name);
+  NoSyncOps ops;
+  if (list.SaveToFile(path, ops) != 0) std::abort();
+  return path;
+}
+
+// The peak resident memory of the last process that TimeProcess waited for a line of, in bytes,
+// as the system counts it for the program itself (VmHWM: the rusage of a spawned child also
+// counts the parent's memory it was started from).
+long g_lastPeakBytes = 0;
+
+long PeakBytes(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::atol(line.c_str() + 6) * 1024;
+  }
+  return 0;
+}
+
 // Starts argv with stdout into a pipe when `untilLine` (else to /dev/null); returns the seconds
 // until the first line arrives, or until the process has ended. The process is always reaped.
 double TimeProcess(const std::vector<std::string>& args, bool untilLine) {
@@ -84,12 +126,11 @@ double TimeProcess(const std::vector<std::string>& args, bool untilLine) {
     char c = 0;
     while (::read(out[0], &c, 1) == 1 && c != '\n') {
     }
-  } else {
-    ::waitpid(pid, nullptr, 0);
+    g_lastPeakBytes = PeakBytes(pid);
   }
   const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
   ::close(out[0]);
-  if (untilLine) ::waitpid(pid, nullptr, 0);
+  ::waitpid(pid, nullptr, 0);
   posix_spawn_file_actions_destroy(&actions);
   return seconds;
 }
@@ -135,6 +176,34 @@ void BM_StartUntilFirstPage(benchmark::State& state, const std::string* path) {
   }
 }
 
+// The program until the huge page is painted, beside the file mapped; its peak memory beside the
+// page's size and beside the empty program's peak (what Qt and the program need for nothing).
+void BM_HugePageUntilPainted(benchmark::State& state, const std::string* path) {
+  double mapTotal = 0;
+  double qelTotal = 0;
+  long peak = 0;
+  long emptyPeak = 0;
+  for (auto _ : state) {
+    TimeProcess({QEL_PROGRAM}, true);
+    emptyPeak = std::max(emptyPeak, g_lastPeakBytes);
+    mapTotal += MapSeconds(*path);
+    const double qelTime = TimeProcess({QEL_PROGRAM, *path}, true);
+    peak = std::max(peak, g_lastPeakBytes);
+    state.SetIterationTime(qelTime);
+    qelTotal += qelTime;
+  }
+  struct stat st {};
+  if (::stat(path->c_str(), &st) != 0) std::abort();
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["mmap_ms"] = mapTotal / n * 1000;
+  state.counters["qel_per_mmap"] = qelTotal / mapTotal;
+  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) / (1 << 20);
+  // The target: at most 4 times the page for showing it, over what the empty program takes.
+  state.counters["peak_per_page"] =
+      static_cast<double>(peak - emptyPeak) / static_cast<double>(st.st_size);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -151,6 +220,17 @@ int main(int argc, char** argv) {
           benchmark::RegisterBenchmark((std::string("BM_StartUntilFirstPage/") + name).c_str(),
                                        BM_StartUntilFirstPage, path)
               ->UseManualTime()
+              ->Unit(benchmark::kMillisecond);
+        }
+        static const std::string line50 = WriteOnePage("line50m.qel", 50 << 20, true);
+        static const std::string page1g = WriteOnePage("page1g.qel", std::size_t{1} << 30, false);
+        for (const auto& [name, path] :
+             {std::pair<const char*, const std::string*>{"50MBLine", &line50},
+              {"1GBPage", &page1g}}) {
+          benchmark::RegisterBenchmark((std::string("BM_HugePageUntilPainted/") + name).c_str(),
+                                       BM_HugePageUntilPainted, path)
+              ->UseManualTime()
+              ->Iterations(1)
               ->Unit(benchmark::kMillisecond);
         }
         return qel::bench::RunBenchmarks(appArgc, appArgv);

@@ -4,6 +4,8 @@
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QWheelEvent>
+#include <cstddef>
+#include <optional>
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
@@ -12,6 +14,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
+#include "platform/hourglass.h"
 #include "platform/memo_links.h"
 
 namespace qel {
@@ -40,6 +43,10 @@ void TfrmMain::StorePage() {
 
 void TfrmMain::DisplayPage() {
   const CardData& page = notebook_->Page(CurrentIndex);
+  // Laying out a page of many megabytes takes the editor seconds.
+  constexpr std::size_t kSlowPageBytes = 4 << 20;
+  std::optional<HourGlass> wait;
+  if (page.Text.size() > kSlowPageBytes) wait.emplace();
   MainMemo->SetText(page.Text, page.ID);
   MainMemoLinks->ForgetLinkEnds();
   TitleEdit->SetText(page.Title);

@@ -52,7 +52,9 @@ std::vector<DiffHunk> DiffLines(std::string_view before, std::string_view after)
   const std::string old = tokens.Tokenize(before);
   const std::string now = tokens.Tokenize(after);
   Collected collected{tokens, {}};
-  git_diff_options options = GIT_DIFF_OPTIONS_INIT;
+  // The library's init function rather than its initialiser macro, which leaves fields out.
+  git_diff_options options;
+  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
   options.context_lines = 3;
   if (git_diff_buffers(old.data(), old.size(), nullptr, now.data(), now.size(), nullptr, &options,
                        nullptr, nullptr, OnHunk, OnLine, &collected) < 0) {

@@ -12,7 +12,9 @@ namespace qel {
 namespace {
 
 git_merge_file_input Input(const std::string& tokens) {
-  git_merge_file_input input = GIT_MERGE_FILE_INPUT_INIT;
+  // The library's init function rather than its initialiser macro, which leaves fields out.
+  git_merge_file_input input;
+  git_merge_file_input_init(&input, GIT_MERGE_FILE_INPUT_VERSION);
   input.ptr = tokens.data();
   input.size = tokens.size();
   return input;

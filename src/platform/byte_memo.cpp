@@ -18,6 +18,7 @@
 #include "platform/memo_text.h"
 #include "platform/palette_follow.h"
 #include "text/errors.h"
+#include "text/mbstring.h"
 
 namespace qel {
 
@@ -92,36 +93,45 @@ void ByteMemo::FillDocument(QTextDocument* document, const std::string& text) {
 
 void ByteMemo::FillInPieces(QTextDocument* document, const std::string& text) {
   document->setProperty(kPiecedProperty, true);
-  QString display;
-  display.reserve(static_cast<qsizetype>(text.size() + text.size() / kPieceUnits + 1));
+  // Built a batch at a time, so that the page's display text and the document's copy of it
+  // never stand side by side in memory.
+  constexpr qsizetype kBatchUnits = 1 << 20;
+  document->setUndoRedoEnabled(false);
+  document->clear();
+  QTextCursor cursor(document);
+  QString batch;
   std::vector<int> states;
-  std::size_t start = 0;
-  for (;;) {
-    std::size_t end = text.find("\r\n", start);
-    const bool last = end == std::string::npos;
-    if (last) end = text.size();
-    const QString line = PageToDisplay(text.substr(start, end - start));
-    for (qsizetype at = 0;;) {
-      qsizetype cut = std::min(at + kPieceUnits, line.size());
-      // A character and what belongs to it (the second half of a pair, a variation selector)
-      // stay in one piece.
-      while (cut < line.size() && (line[cut].isLowSurrogate() || (line[cut].unicode() >= 0xFE00 &&
-                                                                  line[cut].unicode() <= 0xFE0F))) {
-        ++cut;
-      }
-      const QStringView piece = QStringView(line).mid(at, cut - at);
-      display += piece;
-      const bool goesOn = cut < line.size();
-      states.push_back(LineBytes(piece, piece.size()) | (goesOn ? kContinues : 0));
-      if (!goesOn) break;
-      display += QChar('\n');
-      at = cut;
+  const char* const begin = text.data();
+  const char* const end = begin + text.size();
+  for (const char* p = begin; p < end || p == begin;) {
+    // A piece ends at the end of its line, or at the character start that the limit falls on:
+    // a character never spans two pieces, and the decoding of the piece is the line's own there.
+    const char* lineEnd = p;
+    while (lineEnd < end && !(lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')) {
+      if (static_cast<std::size_t>(lineEnd - p) >= kPieceBytes) break;
+      // A lead byte before CR LF stands alone: the CR LF ends the line.
+      lineEnd += IsDoubleByteChar(lineEnd) && lineEnd + 1 < end && lineEnd[1] != '\r' ? 2 : 1;
     }
-    if (last) break;
-    display += QChar('\n');
-    start = end + 2;
+    const bool goesOn =
+        lineEnd < end && !(lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n');
+    if (!states.empty()) batch += QChar('\n');
+    batch += PageToDisplay(std::string(p, lineEnd));
+    states.push_back(static_cast<int>(lineEnd - p) | (goesOn ? kContinues : 0));
+    p = goesOn ? lineEnd : lineEnd + 2;
+    const bool done = !goesOn && lineEnd >= end;
+    if (batch.size() >= kBatchUnits || done || p >= end) {
+      cursor.insertText(batch);
+      batch.clear();
+    }
+    if (done) break;
+    if (p == end) {
+      // The text ends with CR LF: an empty last line.
+      cursor.insertText(QStringLiteral("\n"));
+      states.push_back(0);
+      break;
+    }
   }
-  document->setPlainText(display);
+  document->setUndoRedoEnabled(true);
   std::size_t index = 0;
   for (QTextBlock block = document->begin(); block.isValid() && index < states.size();
        block = block.next()) {

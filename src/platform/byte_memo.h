@@ -26,12 +26,12 @@ class ByteMemo : public QPlainTextEdit {
 
   std::string Text() const;
   // Whether the text shown has a line of more than kLongLineBytes: such a line would take the
-  // editor minutes to lay out, so it is shown in pieces of kPieceUnits characters, one below the
+  // editor minutes to lay out, so it is shown in pieces of kPieceBytes bytes, one below the
   // other, and the text area is read-only. Text, offsets and selections are still those of the
   // bytes; the pieces' ends stand for nothing.
   bool Pieced() const;
   static constexpr std::size_t kLongLineBytes = 20000;
-  static constexpr qsizetype kPieceUnits = 4000;
+  static constexpr std::size_t kPieceBytes = 4000;
 
   // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, nothing
   // to undo, modify flag cleared.

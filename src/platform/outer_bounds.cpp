@@ -52,7 +52,10 @@ void OuterBounds::Set(const QRect& outer) {
 }
 
 QRect OuterBounds::Get() const {
-  const QRect frame = window_.frameGeometry();
+  // A frame that has come but is not yet allowed for makes the window look larger than it was
+  // set: until it is, the bounds stand as they were set.
+  const bool framePending = set_ && !settled_ && FrameMargins() != appliedMargins_;
+  const QRect frame = framePending ? wanted_ : window_.frameGeometry();
   if (positionsKnown_ || !set_) return frame;
   return {wanted_.topLeft(), frame.size()};
 }

@@ -18,6 +18,7 @@
 #include "platform/byte_memo.h"
 #include "platform/prompts.h"
 #include "support/notebook_window.h"
+#include "support/platform_skip.h"
 #include "support/temp_dir.h"
 #include "text/codec.h"
 #include "text/os_path.h"
@@ -167,6 +168,7 @@ TEST_F(StartUp, BookmarkMenuNeedsBothDeveloperKeys) {
 // A laptop user unplugged the monitor that the window stood on: it comes back wholly on the
 // screen that is left, and is saved there.
 TEST_F(StartUp, WindowSavedOffEveryScreenComesBackOntoOne) {
+  QEL_SKIP_ON_PLATFORM("wayland", "the compositor places the window and keeps where to itself");
   WriteSettings("[設定]\nleft=5000\ntop=4000\nwidth=600\nheight=400\n");
   TfrmMain& w = Window();
   const QRect available = w.screen()->availableGeometry();

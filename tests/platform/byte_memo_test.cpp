@@ -94,6 +94,12 @@ TEST_F(ByteMemoTest, VeryLongLineIsShownInPiecesReadOnlyWithTheBytesUnchanged) {
   Type(&memo, QStringLiteral("y"));
   EXPECT_EQ(memo.Text(), page);
   EXPECT_FALSE(memo.Modified());
+  // Ending with CR LF, and a lead byte before a CR LF.
+  for (const std::string& other : {page + "\r\n", repeated(2000) + "\x82\r\nx\x82"}) {
+    memo.SetText(other);
+    EXPECT_TRUE(memo.Pieced());
+    EXPECT_EQ(memo.Text(), other);
+  }
   memo.SetText("short\r\n", 2);
   EXPECT_FALSE(memo.Pieced());
   EXPECT_FALSE(memo.isReadOnly());
