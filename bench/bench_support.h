@@ -89,6 +89,9 @@ class AnsweringPrompts : public Prompts {
   int ShowMessage(QWidget*, const std::string&, MsgIcon, MsgButtons, int) override;
   std::optional<std::string> OpenFileName(QWidget*, const FileDialogOptions&) override;
   std::optional<std::string> SaveFileName(QWidget*, const FileDialogOptions&) override;
+  bool ConfirmChanges(QWidget*, const std::string&, const std::vector<ChangeRow>&) override {
+    return false;
+  }
   std::optional<QFont> ChooseFont(QWidget*, const QFont&) override;
   void PlaySound(Sound) override {}
 

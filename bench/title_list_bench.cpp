@@ -115,10 +115,13 @@ void BM_DownThenUp(benchmark::State& state) {
   const auto main = MainWithPages(100000);
   qel::TfrmList list(*main);
   list.Sorted = false;
-  qel::TextList titles;
-  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i)
-    titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
-  list.AddRows(titles, titles);
+  auto titles = std::make_shared<qel::TextList>();
+  std::vector<int32_t> ids;
+  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i) {
+    titles->push_back(qel::test::State(*main).CardList().Items(i).Title);
+    ids.push_back(qel::test::State(*main).CardList().Items(i).ID);
+  }
+  list.AddRows(titles, ids, "");
   list.show();
   list.TitleList->setCurrentRow(50000);
   QApplication::processEvents();
@@ -138,10 +141,13 @@ void BM_TypedCharacterWithoutMatch(benchmark::State& state) {
   const auto main = MainWithPages(static_cast<int>(state.range(0)));
   qel::TfrmList list(*main);
   list.Sorted = false;
-  qel::TextList titles;
-  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i)
-    titles.push_back(qel::test::State(*main).CardList().Items(i).Title);
-  list.AddRows(titles, titles);
+  auto titles = std::make_shared<qel::TextList>();
+  std::vector<int32_t> ids;
+  for (int i = 0; i < qel::test::State(*main).CardList().Count(); ++i) {
+    titles->push_back(qel::test::State(*main).CardList().Items(i).Title);
+    ids.push_back(qel::test::State(*main).CardList().Items(i).ID);
+  }
+  list.AddRows(titles, ids, "");
   list.show();
   QApplication::processEvents();
   for (auto _ : state) list.TitleList->keyboardSearch(QStringLiteral("z"));

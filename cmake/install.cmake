@@ -7,6 +7,7 @@
 # bash completion.
 install(TARGETS qeltool RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/man/qeltool.1 DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/man/ja/qeltool.1 DESTINATION share/man/ja/man1)
 install(FILES ${PROJECT_SOURCE_DIR}/data/completion/qeltool
         DESTINATION share/bash-completion/completions)
 
@@ -16,6 +17,7 @@ if(NOT TARGET qel)
 endif()
 install(TARGETS qel RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/data/man/qel.1 DESTINATION share/man/man1)
+install(FILES ${PROJECT_SOURCE_DIR}/data/man/ja/qel.1 DESTINATION share/man/ja/man1)
 
 file(GLOB help_files CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/data/help/*)
 foreach(help_file ${help_files})

@@ -36,6 +36,7 @@ for f in /usr/bin/qel /usr/bin/qeltool \
   /usr/share/icons/hicolor/scalable/apps/qel.svg \
   /usr/share/mime/packages/qel.xml \
   /usr/share/man/man1/qel.1 /usr/share/man/man1/qeltool.1 \
+  /usr/share/man/ja/man1/qel.1 /usr/share/man/ja/man1/qeltool.1 \
   /usr/share/bash-completion/completions/qeltool; do
   [[ -f "$f" ]] || fail "$f is missing"
 done

@@ -1,7 +1,10 @@
 // Merging the version of the notebook's file that another program wrote into the notebook shown.
+#include <unistd.h>
+
 #include <QStatusBar>
 #include <QString>
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -17,6 +20,8 @@
 #include "platform/byte_memo.h"
 #include "platform/hourglass.h"
 #include "platform/prompts.h"
+#include "platform/qt_text.h"
+#include "text/os_path.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -37,7 +42,89 @@ void MarkUnsaved(std::vector<CardData>& pages, const CardList& disk) {
   }
 }
 
+// Loads the version of the notebook in fileName to merge with; false, with the reasons in
+// damage, when it is damaged or cannot be read.
+bool LoadOtherVersion(const std::string& fileName, CardList& other,
+                      std::vector<std::string>& damage) {
+  try {
+    HourGlass hourglass;
+    const int result = other.LoadSoundFile(fileName, damage);
+    if (result != 0 && damage.empty()) {
+      damage = {fileName + "\r\n" + QEL_SJIS("ファイルを読めません")};
+    }
+  } catch (const std::bad_alloc&) {
+    damage = {fileName + "\r\n" + QEL_SJIS("メモリが足りません")};
+  } catch (const std::runtime_error& error) {
+    damage = {fileName + "\r\n" + error.what()};
+  }
+  return damage.empty();
+}
+
 }  // namespace
+
+bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
+  StorePage();
+  MainMemo->SetModified(false);
+  TitleEdit->SetModified(false);
+  const int32_t shownID = notebook_->Page(CurrentIndex).ID;
+  const int shownIndex = CurrentIndex;
+  const int caret = MainMemo->SelStart();
+  CardList copy;
+  std::vector<std::string> damage;
+  if (!LoadOtherVersion(copyName, copy, damage)) {
+    std::string text = QEL_SJIS("同期で残されたファイルを取り込めません");
+    for (const std::string& warning : damage) text += "\r\n" + warning;
+    prompts().ShowMessage(this, text, MsgIcon::Warning, MsgButtons::Ok, IdOk);
+    return false;
+  }
+  // A copy of a version that this notebook saved merges against the version that save was made
+  // on; any other copy page by page.
+  const auto base = diskBase_->ParentOf(copy.Identity);
+  NotebookMerge merge = MergeNotebooks(base->Base(), PagesOf(notebook_->Pages()), PagesOf(copy),
+                                       {notebook_->FileName(), notebook_->Untitled()});
+  mergedCopies_.push_back(copyName);
+  if (merge.taken > 0) {
+    for (CardData& page : merge.pages) {
+      const int at = notebook_->IndexOfID(page.ID);
+      page.Unsaved = at < 0 || notebook_->Page(at).Unsaved ||
+                     notebook_->Page(at).Title != page.Title ||
+                     notebook_->Page(at).Text != page.Text;
+    }
+    const FileIdentity disk = notebook_->DiskVersion();
+    notebook_->TakeMerge(std::move(merge.pages), disk);
+    int index = notebook_->IndexOfID(shownID);
+    if (index < 0) index = std::min(shownIndex, notebook_->Count() - 1);
+    ShowPage(index, false);
+    if (notebook_->Page(index).ID == shownID) MainMemo->SetSelection(caret, 0);
+  }
+  StatusBar->showMessage(QStringLiteral("同期で残されたファイル %1 から %2 ページを取り込みました")
+                             .arg(ToQString(copyName))
+                             .arg(merge.taken),
+                         kNoticeMs);
+  if (!merge.notes.empty()) ShowMergeNotes(merge.notes);
+  return true;
+}
+
+void TfrmMain::OfferToDeleteMergedCopies() {
+  std::vector<std::string> copies;
+  copies.swap(mergedCopies_);
+  for (const std::string& copy : copies) {
+    prompts().PlaySound(Sound::Question);
+    if (prompts().ShowMessage(this,
+                              QEL_SJIS("同期で残されたファイルは取り込んで保存しました") + "\r\n" +
+                                  copy + "\r\n" + QEL_SJIS("このファイルを削除しますか?"),
+                              MsgIcon::Question, MsgButtons::YesNo, IdYes) != IdYes) {
+      continue;
+    }
+    try {
+      if (::unlink(OsPath(copy).c_str()) != 0 && errno != ENOENT) {
+        prompts().ShowMessage(this, QEL_SJIS("ファイルを削除できません") + "\r\n" + copy,
+                              MsgIcon::Warning, MsgButtons::Ok, IdOk);
+      }
+    } catch (const std::exception&) {
+    }
+  }
+}
 
 bool TfrmMain::MergeDiskVersion() {
   // The edits of the page shown take part; the text area then holds the page as merged.
@@ -50,23 +137,11 @@ bool TfrmMain::MergeDiskVersion() {
   CardList disk;
   std::vector<std::string> damage;
   NotebookMerge merge;
-  try {
-    HourGlass hourglass;
-    const int result = disk.LoadSoundFile(notebook_->FileName(), damage);
-    if (result != 0 && damage.empty()) {
-      damage = {notebook_->FileName() + "\r\n" + QEL_SJIS("ファイルを読めません")};
-    }
-    if (damage.empty()) {
-      const auto base = diskBase_->Read();
-      merge = MergeNotebooks(base->Base(), PagesOf(notebook_->Pages()), PagesOf(disk),
-                             {notebook_->FileName(), notebook_->Untitled()});
-    }
-  } catch (const std::bad_alloc&) {
-    damage = {notebook_->FileName() + "\r\n" + QEL_SJIS("メモリが足りません")};
-  } catch (const std::runtime_error& error) {
-    damage = {notebook_->FileName() + "\r\n" + error.what()};
-  }
-  if (!damage.empty()) {
+  if (LoadOtherVersion(notebook_->FileName(), disk, damage)) {
+    const auto base = diskBase_->Read();
+    merge = MergeNotebooks(base->Base(), PagesOf(notebook_->Pages()), PagesOf(disk),
+                           {notebook_->FileName(), notebook_->Untitled()});
+  } else {
     std::string text = QEL_SJIS("ほかで変更されたファイルを取り込めません");
     for (const std::string& warning : damage) text += "\r\n" + warning;
     text += "\r\n" + QEL_SJIS("表示中の内容をそのまま残します");

@@ -8,6 +8,7 @@
 #include "main/frm_main.h"
 #include "main/recovery_keeper.h"
 #include "main/save_check.h"
+#include "main/save_dialog.h"
 #include "model/history_list.h"
 #include "notebook/link_rewrite.h"
 #include "notebook/notebook.h"
@@ -31,12 +32,6 @@ namespace {
 FileDialogOptions OpenDialogOptions(const std::string& currentFileName) {
   // No default extension: a name typed without one is opened as it stands.
   return {QEL_SJIS("データファイル|*.qel|全てのファイル|*.*"), "", false,
-          DirectoryOf(currentFileName)};
-}
-
-// The save dialog has always named the type "データファール", and users know it by that name.
-FileDialogOptions SaveDialogOptions(const std::string& currentFileName) {
-  return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true,
           DirectoryOf(currentFileName)};
 }
 
@@ -64,6 +59,12 @@ bool BelongsTo(QObject* target, const TfrmMain& form) {
 }
 
 }  // namespace
+
+// The save dialog has always named the type "データファール", and users know it by that name.
+FileDialogOptions SaveDialogOptions(const std::string& currentFileName) {
+  return {QEL_SJIS("データファール|*.qel|全てのファイル|*.*"), "qel", true,
+          DirectoryOf(currentFileName)};
+}
 
 void TfrmMain::OpenRecordingPlace(const std::string& fileName) {
   const History left = CurrentPlace();
@@ -129,6 +130,7 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
   if (keeper_) keeper_->Discard();
   if (!namesUntitled && !IsOpenNotebook(notebook_->FileName(), oldName))
     OfferSelfLinkRewrite(oldName);
+  OfferToDeleteMergedCopies();
   return true;
 }
 

@@ -154,8 +154,10 @@ void TfrmMain::CreateMenus() {
   mnuOpen = AddItem(mnuFile, QStringLiteral("開く(&O)..."), "Ctrl+O");
   mnuSave = AddItem(mnuFile, QStringLiteral("上書き保存(&S)"), "Ctrl+S");
   mnuSaveAs = AddItem(mnuFile, QStringLiteral("名前を付けて保存(&A)..."));
+  mnuRename = AddItem(mnuFile, QStringLiteral("ノートの名前を変更(&R)..."));
+  mnuRename->setStatusTip(QStringLiteral("ノートの名前を変え、このノートへのリンクを書き換える"));
   N14 = mnuFile->addSeparator();
-  mnuRecent = mnuFile->addMenu(QStringLiteral("最近使ったファイル(&R)"));
+  mnuRecent = mnuFile->addMenu(QStringLiteral("最近使ったファイル(&F)"));
   mnuRecent->setEnabled(false);
   N1 = mnuFile->addSeparator();
   mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
@@ -259,6 +261,7 @@ void TfrmMain::NameControls() {
       {mnuOpen, "mnuOpen"},
       {mnuSave, "mnuSave"},
       {mnuSaveAs, "mnuSaveAs"},
+      {mnuRename, "mnuRename"},
       {N14, "N14"},
       {mnuRecent, "mnuRecent"},
       {N1, "N1"},
@@ -354,6 +357,7 @@ void TfrmMain::ConnectHandlers() {
       {mnuOpen, &TfrmMain::mnuOpenClick},
       {mnuSave, &TfrmMain::mnuSaveClick},
       {mnuSaveAs, &TfrmMain::mnuSaveAsClick},
+      {mnuRename, &TfrmMain::mnuRenameClick},
       {mnuExit, &TfrmMain::mnuExitClick},
       {mnuUndo, &TfrmMain::mnuUndoClick},
       {mnuCopy, &TfrmMain::mnuCopyClick},

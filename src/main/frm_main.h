@@ -113,11 +113,17 @@ class TfrmMain : public QMainWindow {
   // notice says how many pages came in, and versions kept side by side or renumbered pages are
   // listed. False, with a message, when the file cannot be taken in (damaged, unreadable).
   bool MergeDiskVersion();
+  // Merges a sync tool's conflict copy of the notebook's file (copyName) into the notebook, as
+  // MergeDiskVersion merges the file; after the next save the user may delete the copy.
+  bool MergeConflictCopy(const std::string& copyName);
+  void OfferToDeleteMergedCopies();
   void mnuNewClick();
   void mnuOpenClick();
   void mnuSaveClick();
   void mnuSaveAsClick();
   void mnuExitClick();
+  // --- Renaming the notebook (main/rename_command.cpp) -------------------------------------------
+  void mnuRenameClick();
   // The application-wide drop hook; true when the event was a drop of local files and was dealt
   // with.
   bool AppMessage(QObject* target, QEvent* event);
@@ -220,6 +226,7 @@ class TfrmMain : public QMainWindow {
   QAction* mnuOpen = nullptr;
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
+  QAction* mnuRename = nullptr;
   QAction* N14 = nullptr;
   QMenu* mnuRecent = nullptr;  // the notebooks opened last, newest first
   QAction* N1 = nullptr;
@@ -297,7 +304,8 @@ class TfrmMain : public QMainWindow {
   int32_t CurrentIndex = 0;  // the position of the page shown
 
   std::unique_ptr<qel::Notebook> notebook_;
-  std::unique_ptr<DiskBase> diskBase_;  // the version on disk the edits are made on
+  std::unique_ptr<DiskBase> diskBase_;     // the version on disk the edits are made on
+  std::vector<std::string> mergedCopies_;  // conflict copies merged in, not yet saved
   NotebookSignals* notebookSignals_ = nullptr;
   NotebookWatcher* watcher_ = nullptr;
   RecoveryKeeper* keeper_ = nullptr;
@@ -318,6 +326,9 @@ class TfrmMain : public QMainWindow {
   // After a save under a new name: offers to make the links that name the notebook by its old
   // name name it by the new one.
   void OfferSelfLinkRewrite(const std::string& oldName);
+  // Renames the notebook to newName, rewriting the links to it in it and in its neighbours after
+  // the preview; tells which files changed when it stops part-way.
+  void RenameNotebook(const std::string& newName);
   // Opens fileName as the new notebook from the menu or a drop; Return then comes back to the
   // place left.
   void OpenRecordingPlace(const std::string& fileName);

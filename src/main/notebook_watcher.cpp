@@ -1,7 +1,10 @@
 #include "main/notebook_watcher.h"
 
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStatusBar>
 #include <algorithm>
 #include <new>
@@ -10,6 +13,7 @@
 #include <vector>
 
 #include "main/frm_main.h"
+#include "merge/conflict_copy.h"
 #include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -27,6 +31,8 @@ constexpr int kSettleMs = 150;
 // Notices another notebook being opened, and a watched file that disappeared and came back.
 constexpr int kFollowMs = 250;
 constexpr int kNoticeMs = 5000;
+// The folder is looked at for conflict copies every 2 s.
+constexpr int kCopyLookTicks = 8;
 
 QString WatchedPath(const Notebook& notebook) {
   if (notebook.FileName().empty() || !notebook.DiskVersion().known) return {};
@@ -56,12 +62,15 @@ void NotebookWatcher::Follow() {
     if (!path_.isEmpty()) watcher_.removePath(path_);
     path_ = path;
     declined_ = {};
+    seenCopies_.clear();
     if (path_.isEmpty()) return;
     watcher_.addPath(path_);
     // The file may have changed since it was read, before the watch began.
     settle_.start();
+    LookForConflictCopies();
     return;
   }
+  if (++ticks_ % kCopyLookTicks == 0) LookForConflictCopies();
   // A rename over the file or its deletion ends the watch on it: taken up again once a file of
   // that name is there, which is itself a change to look at.
   if (!path_.isEmpty() && !watcher_.files().contains(path_) && watcher_.addPath(path_)) {
@@ -93,6 +102,36 @@ void NotebookWatcher::Check() {
     return;
   }
   Reload(now);
+}
+
+void NotebookWatcher::LookForConflictCopies() {
+  if (path_.isEmpty() || !form_.notebook_ || QApplication::activeModalWidget() != nullptr) return;
+  const Notebook& notebook = *form_.notebook_;
+  // A change of the file itself is taken in first: the copy may hold the version it replaced.
+  try {
+    if (CompareWithDisk(notebook.FileName(), notebook.DiskVersion()) != DiskState::Unchanged) {
+      return;
+    }
+  } catch (const std::exception&) {
+    return;
+  }
+  const QFileInfo file(path_);
+  const std::string leaf = QFile::encodeName(file.fileName()).toStdString();
+  const QFileInfoList entries = file.dir().entryInfoList(QDir::Files | QDir::Hidden);
+  for (const QFileInfo& entry : entries) {
+    if (!IsConflictCopyName(QFile::encodeName(entry.fileName()).toStdString(), leaf)) continue;
+    const QString key = entry.absoluteFilePath() + QLatin1Char('\n') +
+                        QString::number(entry.lastModified().toMSecsSinceEpoch());
+    if (seenCopies_.contains(key)) continue;
+    seenCopies_.insert(key);
+    std::string name;
+    try {
+      name = NameFromOsPath(QFile::encodeName(entry.absoluteFilePath()).toStdString());
+    } catch (const std::exception&) {
+      continue;
+    }
+    form_.MergeConflictCopy(name);
+  }
 }
 
 void NotebookWatcher::Reload(const FileIdentity& onDisk) {

@@ -2,6 +2,7 @@
 
 #include <QFileSystemWatcher>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 
@@ -24,6 +25,8 @@ class NotebookWatcher : public QObject {
   void Check();
   // Reads the file again unless it is damaged; onDisk is what it is now.
   void Reload(const FileIdentity& onDisk);
+  // Merges the conflict copies that sync tools left beside the file, each once.
+  void LookForConflictCopies();
 
   TfrmMain& form_;
   QFileSystemWatcher watcher_;
@@ -32,6 +35,8 @@ class NotebookWatcher : public QObject {
   QString path_;  // the OS path being watched; empty when the notebook has no file
   // The version on disk that the user chose not to load: asked about once.
   FileIdentity declined_;
+  QSet<QString> seenCopies_;  // path and time of each conflict copy merged or refused
+  int ticks_ = 0;
 };
 
 }  // namespace qel

@@ -46,6 +46,8 @@ void DiskBase::Remember(const CardList& disk) {
 }
 
 void DiskBase::Loaded(LoadReason reason) {
+  // A reload keeps the saves: the version it brings may have pushed one aside as a conflict copy.
+  if (reason != LoadReason::Reloaded) saves_.clear();
   if (reason == LoadReason::Opened || reason == LoadReason::Reloaded) {
     Remember(notebook_.Pages());
   } else {
@@ -53,7 +55,23 @@ void DiskBase::Loaded(LoadReason reason) {
   }
 }
 
-void DiskBase::Saved() { Remember(notebook_.Pages()); }
+void DiskBase::Saved() {
+  constexpr std::size_t kSavesKept = 4;
+  std::vector<PageHash> parent = std::move(hashes_);
+  const bool hadParent = identity_.known;
+  Remember(notebook_.Pages());
+  if (!hadParent || !identity_.known) return;
+  if (saves_.size() == kSavesKept) saves_.erase(saves_.begin());
+  saves_.push_back({identity_.hash, std::move(parent)});
+}
+
+std::unique_ptr<DiskBase::Version> DiskBase::ParentOf(const FileIdentity& copy) const {
+  auto version = std::make_unique<Version>();
+  for (const Save& save : saves_) {
+    if (copy.known && save.hash == copy.hash) version->base_ = MergeBase::OfHashes(save.parent);
+  }
+  return version;
+}
 
 std::unique_ptr<DiskBase::Version> DiskBase::Read() const {
   auto version = std::make_unique<Version>();

@@ -36,6 +36,10 @@ class DiskBase : public NotebookListener {
   };
   std::unique_ptr<Version> Read() const;
 
+  /// The version that the notebook's own save of these bytes was made on, for a sync tool's
+  /// conflict copy of that save; Unknown for bytes it did not save.
+  std::unique_ptr<Version> ParentOf(const FileIdentity& copy) const;
+
   /// Takes disk, the pages of the notebook's file as it is now, as the version from here on.
   void Remember(const CardList& disk);
 
@@ -49,6 +53,13 @@ class DiskBase : public NotebookListener {
   int fd_ = -1;
   FileIdentity identity_;
   std::vector<PageHash> hashes_;
+  // The last saves of this notebook: the hash of the bytes written and the hashes of the pages
+  // of the version it was made on.
+  struct Save {
+    uint64_t hash = 0;
+    std::vector<PageHash> parent;
+  };
+  std::vector<Save> saves_;
 };
 
 }  // namespace qel

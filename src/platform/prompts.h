@@ -3,6 +3,7 @@
 #include <QFont>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QWidget;
 
@@ -27,6 +28,15 @@ struct FileDialogOptions {
   std::string folder;
 };
 
+// One change that a command is about to make, as its preview lists it (CP932 texts).
+struct ChangeRow {
+  std::string notebook;  // the file's name without its folder
+  std::string page;      // the title of the page
+  int line = 0;          // from 1
+  std::string before;
+  std::string after;
+};
+
 // Every modal prompt and file dialog of the program goes through the installed Prompts, so that
 // tests can answer them and never hang. Texts are CP932; every message box has the caption "QEL".
 class Prompts {
@@ -44,6 +54,11 @@ class Prompts {
                                                   const FileDialogOptions& options) = 0;
   virtual std::optional<std::string> SaveFileName(QWidget* owner,
                                                   const FileDialogOptions& options) = 0;
+
+  // Lists the changes under the caption, with OK and キャンセル; true on OK (closing the window
+  // cancels).
+  virtual bool ConfirmChanges(QWidget* owner, const std::string& caption,
+                              const std::vector<ChangeRow>& rows) = 0;
 
   // The font dialog, preset with the initial font; nothing when cancelled.
   virtual std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) = 0;

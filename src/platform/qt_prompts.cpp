@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QPointer>
 
+#include "platform/change_preview.h"
 #include "platform/file_filter.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
@@ -135,6 +136,12 @@ class QtPrompts : public Prompts {
   std::optional<std::string> SaveFileName(QWidget* owner,
                                           const FileDialogOptions& options) override {
     return RunFileDialog(owner, options, true);
+  }
+
+  bool ConfirmChanges(QWidget* owner, const std::string& caption,
+                      const std::vector<ChangeRow>& rows) override {
+    ChangePreview preview(owner, ToQString(caption), rows);
+    return preview.exec() == QDialog::Accepted;
   }
 
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override {

@@ -108,14 +108,29 @@ void TfrmList::ConnectHandlers() {
 
 void TfrmList::ClearRows() {
   TitleList->Rows().Clear();
-  LinkList.clear();
+  ids_.clear();
+  filePart_.clear();
 }
 
-void TfrmList::AddRows(const TextList& titles, const TextList& links) {
+void TfrmList::AddRows(std::shared_ptr<const TextList> titles, std::vector<int32_t> ids,
+                       std::string filePart) {
   static const std::vector<int> pageOrder;
   const std::vector<int>& order = Sorted ? SortedTitleOrder(titles) : pageOrder;
-  TitleList->Rows().Append(titles, order);
-  LinkList.Append(links, order);
+  TitleList->Rows().Set(std::move(titles), order);
+  ids_ = std::move(ids);
+  filePart_ = std::move(filePart);
+}
+
+std::string TfrmList::RowLink(int row) const {
+  const TitleRows& rows = TitleList->Rows();
+  return LinkText(std::string(rows.Title(row)), filePart_,
+                  ids_.at(static_cast<std::size_t>(rows.Position(row))));
+}
+
+std::vector<std::string> TfrmList::Links() const {
+  std::vector<std::string> links;
+  for (int row = 0; row < TitleList->count(); ++row) links.push_back(RowLink(row));
+  return links;
 }
 
 int TfrmList::SelectedRow() const {
@@ -132,15 +147,14 @@ void TfrmList::btnExitClick() { close(); }
 void TfrmList::BtnInsertClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  main_.InsertAtCaret(std::string(LinkList.at(static_cast<std::size_t>(row))));
+  main_.InsertAtCaret(RowLink(row));
   close();
 }
 
 void TfrmList::BtnCopyClick() {
   const int row = SelectedRow();
   if (row < 0) return;
-  QGuiApplication::clipboard()->setText(
-      ToQString(std::string(LinkList.at(static_cast<std::size_t>(row)))));
+  QGuiApplication::clipboard()->setText(ToQString(RowLink(row)));
   close();
 }
 
@@ -148,8 +162,7 @@ void TfrmList::BtnJumpClick() {
   const int row = SelectedRow();
   if (row < 0) return;
   // The row's own page: titles need not be unique.
-  const std::optional<int32_t> id =
-      LinkTextID(std::string(LinkList[static_cast<std::size_t>(row)]));
+  const std::optional<int32_t> id = LinkTextID(RowLink(row));
   if (id) main_.ShowPage(main_.Pages().IndexOfID(*id), true);
   close();
 }
@@ -182,7 +195,6 @@ void TfrmList::BtnDownClick() {
 
 void TfrmList::MovePage(int from, int to) {
   TitleList->Rows().Exchange(from, to);
-  LinkList.Exchange(static_cast<std::size_t>(from), static_cast<std::size_t>(to));
   TitleList->setCurrentRow(to);
   main_.MovePage(from, to);
 }

@@ -3,6 +3,7 @@
 #include <QDialog>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -47,15 +48,18 @@ class TfrmList : public QDialog {
   static constexpr int32_t JumpMode = 2;
   int32_t ListMode = 0;
 
-  // The link text (CP932) of the page of each row, at the row's position.
-  TextList LinkList;
-
   // --- Rows ------------------------------------------------------------------------------------
   // Whether AddRows puts the rows in title order (as a new window does) or in the order given.
   bool Sorted = true;
   void ClearRows();
-  // Appends one row per title (CP932) with the link text at the same position, in one go.
-  void AddRows(const TextList& titles, const TextList& links);
+  // Fills the list with one row per title (CP932), shared, not copied; the page of titles[i] has
+  // the ID ids[i], and the links name the notebook by filePart (see LinkFilePart).
+  void AddRows(std::shared_ptr<const TextList> titles, std::vector<int32_t> ids,
+               std::string filePart);
+  // The link text (CP932) of the page of the row, made when it is asked for.
+  std::string RowLink(int row) const;
+  // Every row's link text, in row order.
+  std::vector<std::string> Links() const;
   // The row that holds the selection, or -1.
   int SelectedRow() const;
 
@@ -91,6 +95,8 @@ class TfrmList : public QDialog {
 
   TfrmMain& main_;
   OuterBounds* bounds_;
+  std::vector<int32_t> ids_;
+  std::string filePart_;
 };
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 #include <QPushButton>
 #include <QRect>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "platform/byte_memo.h"
 #include "titlelist/frm_list.h"
 #include "titlelist/link_text.h"
+#include "titlelist/text_list.h"
 
 namespace qel {
 namespace {
@@ -31,25 +33,35 @@ void ShowButtons(TfrmList& list, const std::vector<ListButton>& shown) {
   }
 }
 
+// The titles of the pages, the same shared list as last time while no title has changed: a
+// second opening of the list copies no title and sorts nothing. The IDs of the pages are read in
+// the same pass, which touches each page once.
+std::shared_ptr<const TextList> PageTitles(const CardList& pages, std::vector<int32_t>& ids) {
+  static std::shared_ptr<const TextList> last;
+  const int count = pages.Count();
+  ids.resize(static_cast<std::size_t>(count));
+  bool same = last && last->size() == static_cast<std::size_t>(count);
+  std::size_t titleBytes = 0;
+  for (int i = 0; i < count; ++i) {
+    const CardData& page = pages.Items(i);
+    ids[static_cast<std::size_t>(i)] = page.ID;
+    titleBytes += page.Title.size();
+    same = same && (*last)[static_cast<std::size_t>(i)] == page.Title;
+  }
+  if (same) return last;
+  auto titles = std::make_shared<TextList>();
+  titles->reserve(static_cast<std::size_t>(count), titleBytes);
+  for (int i = 0; i < count; ++i) titles->push_back(pages.Items(i).Title);
+  last = std::move(titles);
+  return last;
+}
+
 void FillRows(TfrmList& list, const CardList& pages, const std::string& fileName, bool sorted) {
   list.ClearRows();
   list.Sorted = sorted;
-  const std::string filePart = LinkFilePart(fileName);
-  const int count = pages.Count();
-  TextList titles;
-  TextList links;
-  std::size_t titleBytes = 0;
-  for (int i = 0; i < count; ++i) titleBytes += pages.Items(i).Title.size();
-  titles.reserve(static_cast<std::size_t>(count), titleBytes);
-  // Each link is its title and at most 24 bytes besides the file part.
-  links.reserve(static_cast<std::size_t>(count),
-                titleBytes + static_cast<std::size_t>(count) * (filePart.size() + 24));
-  for (int i = 0; i < count; ++i) {
-    const CardData& page = pages.Items(i);
-    titles.push_back(page.Title);
-    links.push_back(LinkText(page.Title, filePart, page.ID));
-  }
-  list.AddRows(titles, links);
+  std::vector<int32_t> ids;
+  std::shared_ptr<const TextList> titles = PageTitles(pages, ids);
+  list.AddRows(std::move(titles), std::move(ids), LinkFilePart(fileName));
 }
 
 }  // namespace

@@ -1,11 +1,14 @@
 #include "titlelist/title_list_view.h"
 
+#include <numeric>
+#include <utility>
+
 #include "platform/qt_text.h"
 
 namespace qel {
 
 int TitleRows::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+  return parent.isValid() ? 0 : static_cast<int>(order_.size());
 }
 
 QVariant TitleRows::data(const QModelIndex& index, int role) const {
@@ -50,7 +53,7 @@ QModelIndexList TitleRows::match(const QModelIndex& start, int role, const QVari
   int to = rowCount();
   for (int pass = 0; pass < (flags.testAnyFlag(Qt::MatchWrap) ? 2 : 1); ++pass) {
     for (int r = from; r < to && (hits == -1 || result.size() < hits); ++r) {
-      const std::string_view title = rows_[static_cast<std::size_t>(r)];
+      const std::string_view title = Title(r);
       if ((text.isEmpty() || firstMatch(title)) &&
           ToQString(std::string(title.substr(0, prefixBytes))).startsWith(text, cs)) {
         result.append(index(r));
@@ -64,24 +67,31 @@ QModelIndexList TitleRows::match(const QModelIndex& start, int role, const QVari
 
 void TitleRows::Clear() {
   beginResetModel();
-  rows_.clear();
+  order_.clear();
+  titles_.reset();
   endResetModel();
 }
 
-void TitleRows::Append(const TextList& titles, const std::vector<int>& order) {
-  if (titles.empty()) return;
-  const int first = rowCount();
-  beginInsertRows(QModelIndex(), first, first + static_cast<int>(titles.size()) - 1);
-  rows_.Append(titles, order);
-  endInsertRows();
+void TitleRows::Set(std::shared_ptr<const TextList> titles, const std::vector<int>& order) {
+  beginResetModel();
+  titles_ = std::move(titles);
+  if (order.empty()) {
+    order_.resize(titles_ ? titles_->size() : 0);
+    std::iota(order_.begin(), order_.end(), 0);
+  } else {
+    order_ = order;
+  }
+  endResetModel();
 }
 
-QString TitleRows::Text(int row) const {
-  return ToQString(std::string(rows_.at(static_cast<std::size_t>(row))));
+std::string_view TitleRows::Title(int row) const {
+  return titles_->at(static_cast<std::size_t>(Position(row)));
 }
+
+QString TitleRows::Text(int row) const { return ToQString(std::string(Title(row))); }
 
 void TitleRows::Exchange(int a, int b) {
-  rows_.Exchange(static_cast<std::size_t>(a), static_cast<std::size_t>(b));
+  std::swap(order_.at(static_cast<std::size_t>(a)), order_.at(static_cast<std::size_t>(b)));
   emit dataChanged(index(a), index(a));
   emit dataChanged(index(b), index(b));
 }
@@ -91,6 +101,9 @@ TitleListView::TitleListView(QWidget* parent) : QListView(parent) {
   setSelectionMode(QAbstractItemView::SingleSelection);
   // Without it the view measures every row: opening a list of 100,000 pages would crawl.
   setUniformItemSizes(true);
+  // A million rows are laid out in slices after the first has been shown, not before.
+  setLayoutMode(QListView::Batched);
+  setBatchSize(10000);
 }
 
 int TitleListView::currentRow() const { return currentIndex().row(); }

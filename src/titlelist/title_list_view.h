@@ -3,15 +3,18 @@
 #include <QAbstractListModel>
 #include <QListView>
 #include <QString>
+#include <memory>
+#include <string_view>
 #include <vector>
 
 #include "titlelist/text_list.h"
 
 namespace qel {
 
-// The rows of the title list: one CP932 title per row, nothing else, all held in one buffer and
-// converted for display only when the view asks, so that a notebook of a million pages fills
-// and empties the list without a million objects.
+// The rows of the title list: one CP932 title per row, read through the order of the rows from
+// titles that the list shares with whoever made them, and converted for display only when the
+// view asks, so that a notebook of a million pages fills and empties the list without copying a
+// title.
 class TitleRows : public QAbstractListModel {
   Q_OBJECT
 
@@ -28,14 +31,19 @@ class TitleRows : public QAbstractListModel {
                         Qt::MatchFlags flags) const override;
 
   void Clear();
-  // Appends titles[order[0]], titles[order[1]], ...; titles as they stand when order is empty.
-  void Append(const TextList& titles, const std::vector<int>& order);
+  // Replaces the rows with titles[order[0]], titles[order[1]], ...; titles as they stand when
+  // order is empty.
+  void Set(std::shared_ptr<const TextList> titles, const std::vector<int>& order);
+  std::string_view Title(int row) const;
   QString Text(int row) const;
+  // The position in the titles of the row's title.
+  int Position(int row) const { return order_.at(static_cast<std::size_t>(row)); }
   // Exchanges the texts of two rows; the view redraws only those two.
   void Exchange(int a, int b);
 
  private:
-  TextList rows_;
+  std::shared_ptr<const TextList> titles_;
+  std::vector<int> order_;
 };
 
 // The list control of the title list window, single selection, its rows held by TitleRows.

@@ -2,6 +2,7 @@
 
 #include <QLocale>
 #include <string>
+#include <utility>
 
 #include "titlelist/title_collation.h"
 
@@ -11,7 +12,7 @@ namespace {
 
 struct LastOrder {
   std::string locale;
-  TextList titles;
+  std::shared_ptr<const TextList> titles;
   std::vector<int> order;
 };
 
@@ -25,15 +26,20 @@ std::string CollationLocale() {
 
 }  // namespace
 
-const std::vector<int>& SortedTitleOrder(const TextList& titles) {
+const std::vector<int>& SortedTitleOrder(const std::shared_ptr<const TextList>& titles) {
   static LastOrder last;
   std::string locale = CollationLocale();
-  if (locale != last.locale || !(titles == last.titles)) {
-    last.order = CollatedTitleOrder(titles, locale);
-    last.titles = titles;
+  if (locale != last.locale || !last.titles ||
+      (titles != last.titles && !(*titles == *last.titles))) {
+    last.order = CollatedTitleOrder(*titles, locale);
     last.locale = std::move(locale);
   }
+  last.titles = titles;
   return last.order;
+}
+
+const std::vector<int>& SortedTitleOrder(const TextList& titles) {
+  return SortedTitleOrder(std::make_shared<const TextList>(titles));
 }
 
 }  // namespace qel

@@ -226,7 +226,13 @@ class Grepper {
     std::size_t lineStart = 0;
     std::size_t lineNumber = 1;
     std::size_t from = 0;
-    while (const auto first = NextHit(searched, lineStart, from, text.size())) {
+    // The first hit after a line, met while looking for more on it, is the next line's start.
+    std::optional<TextHit> pending;
+    for (;;) {
+      const auto first = pending && pending->offset >= from
+                             ? pending
+                             : NextHit(searched, lineStart, from, text.size());
+      if (!first) break;
       // Only CR LF ends a line of page text; a lone LF is part of its line.
       for (std::size_t p = lineStart;;) {
         const std::size_t crlf = text.find("\r\n", p);
@@ -237,8 +243,10 @@ class Grepper {
       }
       const std::size_t lineEnd = LineEnd(text, first->offset);
       std::vector<TextHit> hits = {*first};
+      pending.reset();
       for (std::size_t at = first->offset + first->length;;) {
-        const auto more = NextHit(searched, lineStart, at, lineEnd);
+        const auto more = NextHit(searched, lineStart, at, text.size());
+        if (more && more->offset + more->length > lineEnd) pending = more;
         if (!more || more->offset + more->length > lineEnd) break;
         hits.push_back(*more);
         at = more->offset + more->length;

@@ -76,6 +76,9 @@ class Restorer : public qel::Prompts {
   std::optional<std::string> SaveFileName(QWidget*, const qel::FileDialogOptions&) override {
     return std::nullopt;
   }
+  bool ConfirmChanges(QWidget*, const std::string&, const std::vector<qel::ChangeRow>&) override {
+    return true;
+  }
   std::optional<QFont> ChooseFont(QWidget*, const QFont&) override { return std::nullopt; }
   void PlaySound(qel::Sound) override {}
   std::string messages;

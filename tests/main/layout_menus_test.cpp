@@ -214,9 +214,10 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   for (const QAction* menu : Control<QMenuBar>(w, "MainMenu")->actions()) bar << menu->text();
   EXPECT_EQ(bar, (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "ジャンプ(&J)", "ページ(&P)", "リンク(&L)",
                               "しおり(&M)", "設定(&S)", "ﾍﾙﾌﾟ(&H)"}));
-  EXPECT_EQ(Captions(Control<QMenu>(w, "mnuFile")),
-            (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
-                         "-", "最近使ったファイル(&R)", "-", "終了(&X)"}));
+  EXPECT_EQ(
+      Captions(Control<QMenu>(w, "mnuFile")),
+      (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
+                   "ノートの名前を変更(&R)...", "-", "最近使ったファイル(&F)", "-", "終了(&X)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
                          "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",

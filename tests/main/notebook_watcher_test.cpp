@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <cstdio>
+#include <filesystem>
 
 #include "navigation/frm_link_list.h"
 #include "support/notebook_window.h"
@@ -142,6 +143,32 @@ TEST_F(NotebookWatcherTest, OverlappingEditsKeepBothVersionsAndAreListed) {
   EXPECT_EQ(State(*form).CardList().Items(1).Text, "theirs\r\n");
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
   EXPECT_TRUE(prompts.messages.empty());
+}
+
+// Two machines saved at once: the sync tool kept the other machine's version and put this one's
+// save aside as a conflict copy, then the file was read again. The copy comes back in, merged
+// against the version that save was made on, and may go once the merge is saved.
+TEST_F(NotebookWatcherTest, OwnSaveThatASyncToolPutAsideComesBack) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  form->mnuSaveClick();
+  const std::string copy = dir.File("a.sync-conflict-20261220-134501-ABCDEF7.qel");
+  ASSERT_EQ(std::rename(name.c_str(), copy.c_str()), 0);
+  RenameOver(name, {{1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}});
+  ASSERT_TRUE(
+      QTest::qWaitFor([&] { return State(*form).Notebook().Modified(); }, 3 * kNoticeWaitMs));
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
+  ASSERT_EQ(State(*form).CardList().Count(), 3);
+  EXPECT_EQ(State(*form).CardList().Items(1).Text, "two!\r\n");
+  EXPECT_TRUE(prompts.messages.empty());
+  prompts.AnswerMessage(IdYes);
+  form->mnuSaveClick();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::YesNo);
+  EXPECT_EQ(ReadFile(name),
+            NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
+  EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
 TEST_F(NotebookWatcherTest, FileThatIsNoNotebookIsLeftAlone) {

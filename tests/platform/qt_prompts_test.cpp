@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "platform/prompts.h"
@@ -134,6 +135,41 @@ TEST(QtPromptsTest, FileDialogStartsInTheGivenFolderOrWhereTheLastOneWasLeft) {
   choose(second.File("b.qel"));
   prompts().SaveFileName(nullptr, options);
   EXPECT_EQ(seen, QString::fromStdString(second.path()));
+}
+
+TEST(QtPromptsTest, ChangePreviewListsTheRowsAndAnswersOkOrCancel) {
+  const std::vector<ChangeRow> rows = {{"a.qel", QEL_SJIS("目次"), 3, "<A.QEL*2>", "<B.QEL*2>"},
+                                       {"c.qel", "C", 12, "<a.qel*1>", "<b.qel*1>"}};
+  for (const char* button : {"BtnOK", "BtnCancel"}) {
+    test::ScriptedPrompts restoresTheScriptedOnesAfterwards;
+    SetPrompts(nullptr);
+    QString caption;
+    std::vector<QStringList> seen;
+    QTimer::singleShot(0, [&] {
+      QWidget* preview = QApplication::activeModalWidget();
+      if (!preview) return;
+      caption = preview->windowTitle();
+      auto* list = preview->findChild<QTreeWidget*>(QStringLiteral("ChangeRows"));
+      for (int row = 0; list && row < list->topLevelItemCount(); ++row) {
+        QStringList texts;
+        for (int column = 0; column < list->columnCount(); ++column)
+          texts << list->topLevelItem(row)->text(column);
+        seen.push_back(texts);
+      }
+      auto* chosen = preview->findChild<QPushButton*>(QLatin1String(button));
+      if (chosen) {
+        chosen->click();
+      } else {
+        QMetaObject::invokeMethod(preview, "reject");
+      }
+    });
+    const bool ok = prompts().ConfirmChanges(nullptr, QEL_SJIS("ノートの名前を変更"), rows);
+    EXPECT_EQ(ok, std::string(button) == "BtnOK");
+    EXPECT_EQ(caption, QStringLiteral("ノートの名前を変更"));
+    EXPECT_EQ(seen, (std::vector<QStringList>{
+                        {"a.qel", QStringLiteral("目次"), "3", "<A.QEL*2>", "<B.QEL*2>"},
+                        {"c.qel", "C", "12", "<a.qel*1>", "<b.qel*1>"}}));
+  }
 }
 
 }  // namespace

@@ -65,6 +65,10 @@ class PluginLikeInput : public Prompts {
                                           const FileDialogOptions& options) override {
     return prompts_.SaveFileName(owner, options);
   }
+  bool ConfirmChanges(QWidget* owner, const std::string& caption,
+                      const std::vector<ChangeRow>& rows) override {
+    return prompts_.ConfirmChanges(owner, caption, rows);
+  }
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override {
     return prompts_.ChooseFont(owner, initial);
   }

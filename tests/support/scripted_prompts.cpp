@@ -28,6 +28,11 @@ class StrictPrompts : public Prompts {
     ADD_FAILURE() << "unexpected save dialog";
     return std::nullopt;
   }
+  bool ConfirmChanges(QWidget*, const std::string& caption,
+                      const std::vector<ChangeRow>&) override {
+    ADD_FAILURE() << "unexpected preview: " << Printable(caption);
+    return false;
+  }
   std::optional<QFont> ChooseFont(QWidget*, const QFont&) override {
     ADD_FAILURE() << "unexpected font dialog";
     return std::nullopt;
@@ -54,6 +59,7 @@ ScriptedPrompts::~ScriptedPrompts() {
   EXPECT_TRUE(openAnswers_.empty()) << openAnswers_.size() << " open answers unused";
   EXPECT_TRUE(saveAnswers_.empty()) << saveAnswers_.size() << " save answers unused";
   EXPECT_TRUE(fontAnswers_.empty()) << fontAnswers_.size() << " font answers unused";
+  EXPECT_TRUE(changeAnswers_.empty()) << changeAnswers_.size() << " preview answers unused";
   SetPrompts(&strictPrompts);
 }
 
@@ -67,6 +73,7 @@ void ScriptedPrompts::AnswerSave(std::optional<std::string> name) {
 void ScriptedPrompts::AnswerFont(std::optional<QFont> font) {
   fontAnswers_.push_back(std::move(font));
 }
+void ScriptedPrompts::AnswerChanges(bool ok) { changeAnswers_.push_back(ok); }
 
 int ScriptedPrompts::ShowMessage(QWidget*, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons, int defaultButton) {
@@ -90,6 +97,14 @@ std::optional<std::string> ScriptedPrompts::SaveFileName(QWidget*,
   if (auto answer = Take(saveAnswers_)) return *answer;
   ADD_FAILURE() << "unexpected save dialog";
   return std::nullopt;
+}
+
+bool ScriptedPrompts::ConfirmChanges(QWidget*, const std::string& caption,
+                                     const std::vector<ChangeRow>& rows) {
+  previews.push_back({caption, rows});
+  if (auto answer = Take(changeAnswers_)) return *answer;
+  ADD_FAILURE() << "unexpected preview: " << Printable(caption);
+  return false;
 }
 
 std::optional<QFont> ScriptedPrompts::ChooseFont(QWidget*, const QFont& initial) {

@@ -32,12 +32,18 @@ class ScriptedPrompts : public Prompts {
   void AnswerOpen(std::optional<std::string> cp932Name);
   void AnswerSave(std::optional<std::string> cp932Name);
   void AnswerFont(std::optional<QFont> font);
+  void AnswerChanges(bool ok);
 
   // What the program asked and played, in order.
   std::vector<RecordedMessage> messages;
   std::vector<FileDialogOptions> openDialogs;
   std::vector<FileDialogOptions> saveDialogs;
   std::vector<QFont> fontDialogs;
+  struct Preview {
+    std::string caption;
+    std::vector<ChangeRow> rows;
+  };
+  std::vector<Preview> previews;
   std::vector<Sound> sounds;
 
   int ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon, MsgButtons buttons,
@@ -46,6 +52,8 @@ class ScriptedPrompts : public Prompts {
                                           const FileDialogOptions& options) override;
   std::optional<std::string> SaveFileName(QWidget* owner,
                                           const FileDialogOptions& options) override;
+  bool ConfirmChanges(QWidget* owner, const std::string& caption,
+                      const std::vector<ChangeRow>& rows) override;
   std::optional<QFont> ChooseFont(QWidget* owner, const QFont& initial) override;
   void PlaySound(Sound sound) override;
 
@@ -54,6 +62,7 @@ class ScriptedPrompts : public Prompts {
   std::deque<std::optional<std::string>> openAnswers_;
   std::deque<std::optional<std::string>> saveAnswers_;
   std::deque<std::optional<QFont>> fontAnswers_;
+  std::deque<bool> changeAnswers_;
 };
 
 // Installed for the whole run by the test main: outside a ScriptedPrompts, any prompt fails the

@@ -2,6 +2,9 @@
 
 #include <QMenu>
 #include <QPushButton>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "title_list_fixture.h"
 #include "titlelist/title_list_view.h"
@@ -69,15 +72,20 @@ TEST_F(TitleListTest, ControlsAtTheirPlaces) {
 
 TEST_F(TitleListTest, SortedRowsKeepTheirLinkTextsAndUnsortedRowsTheirOrder) {
   TfrmList list(*form);
-  list.AddRows({"b", "a", "B"}, {"link b", "link a", "link B"});
+  list.AddRows(std::make_shared<const TextList>(TextList{"b", "a", "B"}), {7, 8, 9}, "F.QEL");
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b", "B"}));
-  EXPECT_EQ(list.LinkList.Strings(), (std::vector<std::string>{"link a", "link b", "link B"}));
+  EXPECT_EQ(list.Links(),
+            (std::vector<std::string>{"a\t<F.QEL*8>\r\n", "b\t<F.QEL*7>\r\n", "B\t<F.QEL*9>\r\n"}));
 
   list.ClearRows();
   list.Sorted = false;
-  list.AddRows({"b", "a"}, {"link b", "link a"});
+  list.AddRows(std::make_shared<const TextList>(TextList{"b", "a"}), {3, 4}, "");
   EXPECT_EQ(Rows(list), (std::vector<std::string>{"b", "a"}));
-  EXPECT_EQ(list.LinkList.Strings(), (std::vector<std::string>{"link b", "link a"}));
+  EXPECT_EQ(list.Links(), (std::vector<std::string>{"b\t<*3>\r\n", "a\t<*4>\r\n"}));
+  // A moved row takes its link with it.
+  list.TitleList->Rows().Exchange(0, 1);
+  EXPECT_EQ(Rows(list), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(list.Links(), (std::vector<std::string>{"a\t<*4>\r\n", "b\t<*3>\r\n"}));
 }
 
 }  // namespace

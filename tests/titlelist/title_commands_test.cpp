@@ -116,11 +116,12 @@ TEST_P(EveryUseTest, ConfiguresTheWindowAndFillsOneRowPerPage) {
         use.sorted ? std::vector<std::string>{"", "A", "a", "b", QEL_SJIS("目次")}
                    : std::vector<std::string>{"b", "A", "", "a", QEL_SJIS("目次")};
     EXPECT_EQ(Rows(list), expected);
-    ASSERT_EQ(list.LinkList.size(), expected.size());
+    ASSERT_EQ(list.Links().size(), expected.size());
     for (std::size_t row = 0; row < expected.size(); ++row) {
       const int32_t id =
           State(*form).CardList().Items(State(*form).CardList().IndexOfTitle(expected[row])).ID;
-      EXPECT_EQ(list.LinkList[row], expected[row] + "\t<*" + std::to_string(id) + ">\r\n");
+      EXPECT_EQ(list.RowLink(static_cast<int>(row)),
+                expected[row] + "\t<*" + std::to_string(id) + ">\r\n");
     }
     EXPECT_EQ(list.TitleList->font(), Control<ByteMemo>(*form, "MainMemo")->font());
     EXPECT_EQ(list.TitleList->geometry(), QRect(0, 24, list.width(), list.height() - 24));
@@ -375,7 +376,7 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
   std::vector<std::string> links;
   OnListWindow([&](TfrmList& list) {
     EXPECT_EQ(Rows(list), (std::vector<std::string>{"x", "y", QEL_SJIS("同じ"), QEL_SJIS("同じ")}));
-    links = list.LinkList.Strings();
+    links = list.Links();
     list.TitleList->setCurrentRow(3);
     list.BtnJump->click();
   });
@@ -408,6 +409,30 @@ TEST_F(TitleListTest, SameTitleTwiceJumpsToAndLinksEachRowsOwnPage) {
   form->mnuPageEditClick();
   EXPECT_EQ(State(*form).CurrentIndex(), 3);
   EXPECT_EQ(ShownID(), 2);
+}
+
+// Each opening shows the titles and IDs as they are then, however little changed since the last.
+TEST_F(TitleListTest, ReopenedListFollowsARenameAndAMove) {
+  SetPages({"b", "a", "c"});
+  const auto rowsAndLinks = [&] {
+    std::vector<std::string> seen;
+    OnListWindow([&](TfrmList& list) { seen = list.Links(); });
+    form->ButTitleClick();
+    return seen;
+  };
+  EXPECT_EQ(rowsAndLinks(),
+            (std::vector<std::string>{"a\t<*2>\r\n", "b\t<*1>\r\n", "c\t<*3>\r\n"}));
+  EXPECT_EQ(rowsAndLinks(),
+            (std::vector<std::string>{"a\t<*2>\r\n", "b\t<*1>\r\n", "c\t<*3>\r\n"}));
+  State(*form).Notebook().SetTitle(0, "d");
+  EXPECT_EQ(rowsAndLinks(),
+            (std::vector<std::string>{"a\t<*2>\r\n", "c\t<*3>\r\n", "d\t<*1>\r\n"}));
+  form->MovePage(2, 0);
+  EXPECT_EQ(PageIDs(), (std::vector<int32_t>{3, 2, 1}));
+  EXPECT_EQ(rowsAndLinks(),
+            (std::vector<std::string>{"a\t<*2>\r\n", "c\t<*3>\r\n", "d\t<*1>\r\n"}));
+  SetPages({"y", "x"});
+  EXPECT_EQ(rowsAndLinks(), (std::vector<std::string>{"x\t<*2>\r\n", "y\t<*1>\r\n"}));
 }
 
 TEST_F(TitleListTest, LinksCarryTheUpperCasedNameOnceTheNotebookIsSaved) {

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+#include <QTest>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -28,9 +31,9 @@ TEST(TitleRowsTest, TypedTextFindsTheRowsTheGeneralSearchFinds) {
                                         QEL_SJIS("日本語"),
                                         "ABC"};
   TitleRows rows;
-  TextList list;
-  for (const std::string& title : titles) list.push_back(title);
-  rows.Append(list, {});
+  auto list = std::make_shared<TextList>();
+  for (const std::string& title : titles) list->push_back(title);
+  rows.Set(list, {});
   const std::vector<QString> typed{
       "",   "a",    "A",  "ab", "abc",    "ABD", "z",    "x",        "x日",
       "あ", "あい", "Ａ", "ａ", "ａｂｃ", "ｱ",   "日本", "日本語の", QString(QChar(0xF781))};
@@ -48,6 +51,28 @@ TEST(TitleRowsTest, TypedTextFindsTheRowsTheGeneralSearchFinds) {
       }
     }
   }
+}
+
+// A list longer than one slice of its layout reaches its last row once it has been laid out:
+// the slices laid out after the first showing cover every row, with the scroll bar to match.
+TEST(TitleListViewTest, ALongListScrollsToItsLastRowAndBack) {
+  auto titles = std::make_shared<TextList>();
+  for (int i = 0; i < 25000; ++i) titles->push_back("t" + std::to_string(i));
+  TitleListView view(nullptr);
+  view.Rows().Set(titles, {});
+  view.resize(200, 100);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.visualRect(view.Rows().index(24999)).isValid(); }));
+  view.setFocus();
+  view.setCurrentRow(0);
+  QTest::keyClick(&view, Qt::Key_End);
+  EXPECT_EQ(view.currentRow(), 24999);
+  EXPECT_TRUE(view.viewport()->rect().intersects(view.visualRect(view.currentIndex())));
+  EXPECT_EQ(view.verticalScrollBar()->value(), view.verticalScrollBar()->maximum());
+  QTest::keyClick(&view, Qt::Key_Home);
+  EXPECT_EQ(view.currentRow(), 0);
+  EXPECT_EQ(view.verticalScrollBar()->value(), 0);
 }
 
 }  // namespace

@@ -15,6 +15,9 @@ expect() {
 }
 expect "grep" qeltool gr
 expect "export" qeltool ex
+expect "merge" qeltool me
+expect "--name" qeltool merge --n
+expect "--all" qeltool cat --a
 expect "--count --color --color=always --color=auto --color=never" qeltool grep --co
 expect "--id" qeltool cat --i
 expect "html markdown text" qeltool export --format ""

@@ -85,6 +85,22 @@ TEST_F(GrepOptionsTest, OptionsSelectAndShapeTheLines) {
   }
 }
 
+TEST_F(GrepOptionsTest, ColorAutoColoursOnATerminalOnly) {
+  for (const bool terminal : {false, true}) {
+    for (const char* option : {"--color", "--color=auto", "--colour=auto"}) {
+      std::ostringstream out;
+      std::ostringstream err;
+      EXPECT_EQ(
+          RunTool({"grep", option, "pie", notebook_}, {out, err, Language::English, terminal}), 0);
+      EXPECT_EQ(out.str().find("\x1b[01;31m\x1b[Kpie") != std::string::npos, terminal) << option;
+    }
+  }
+  std::ostringstream out;
+  std::ostringstream err;
+  RunTool({"grep", "--color=never", "pie", notebook_}, {out, err, Language::English, true});
+  EXPECT_EQ(out.str(), Line("1:1:apple pie"));
+}
+
 TEST_F(GrepOptionsTest, QuietAndListStopAtTheFirstHit) {
   const std::string missing = dir_.File("missing.qel");
   const ToolRun quiet = RunQeltool({"grep", "-q", "apple", notebook_, missing});

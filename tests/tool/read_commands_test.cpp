@@ -180,7 +180,8 @@ TEST(ToolHelpTest, LanguageFollowsTheLocale) {
 }
 
 TEST(ToolHelpTest, EachCommandHasItsHelpAndTheToolItsVersion) {
-  for (const char* command : {"ls", "cat", "grep", "check", "export", "import"}) {
+  for (const char* command :
+       {"ls", "cat", "show", "grep", "check", "diff", "merge", "export", "import"}) {
     for (const Language language : {Language::English, Language::Japanese}) {
       const ToolRun run = RunQeltool({command, "--help"}, language);
       EXPECT_EQ(run.code, 0);
