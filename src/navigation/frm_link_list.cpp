@@ -16,9 +16,9 @@ namespace {
 
 constexpr int kListTop = 24;
 
-QPushButton* CreateButton(QWidget* parent, const QString& caption, int left) {
+QPushButton* CreateButton(QWidget* parent, const QString& caption, int left, int width = 64) {
   auto* button = new QPushButton(caption, parent);
-  button->setGeometry(left, 0, 64, 25);
+  button->setGeometry(left, 0, width, 25);
   // Enter belongs to the list, as in the title list window.
   button->setAutoDefault(false);
   button->setDefault(false);
@@ -61,6 +61,52 @@ TfrmLinkList::TfrmLinkList(TfrmMain& main, const QString& caption, const QString
 void TfrmLinkList::AddRow(const QStringList& texts) {
   auto* row = new QTreeWidgetItem(LinkRows, texts);
   if (LinkRows->topLevelItemCount() == 1) LinkRows->setCurrentItem(row);
+}
+
+void TfrmLinkList::OfferUpdate(std::vector<bool> updatable,
+                               std::function<QStringList(int row)> update) {
+  updatable_ = std::move(updatable);
+  update_ = std::move(update);
+  BtnUpdate = CreateButton(this, QStringLiteral("更新(&U)"), 128);
+  BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
+  BtnUpdate->setStatusTip(QStringLiteral("リンクの前のタイトルをリンク先の今のタイトルにする"));
+  BtnUpdateAll = CreateButton(this, QStringLiteral("すべて更新(&A)"), 192, 96);
+  BtnUpdateAll->setObjectName(QStringLiteral("BtnUpdateAll"));
+  BtnUpdateAll->setStatusTip(QStringLiteral("一覧のタイトルをすべてリンク先の今のタイトルにする"));
+  setTabOrder(BtnJump, BtnUpdate);
+  setTabOrder(BtnUpdate, BtnUpdateAll);
+  connect(BtnUpdate, &QPushButton::clicked, this, GuardedSlot(this, &TfrmLinkList::BtnUpdateClick));
+  connect(BtnUpdateAll, &QPushButton::clicked, this,
+          GuardedSlot(this, &TfrmLinkList::BtnUpdateAllClick));
+  connect(LinkRows, &QTreeWidget::currentItemChanged, this, [this] { EnableUpdate(); });
+  EnableUpdate();
+}
+
+void TfrmLinkList::EnableUpdate() {
+  const int current = LinkRows->indexOfTopLevelItem(LinkRows->currentItem());
+  BtnUpdate->setEnabled(current >= 0 && updatable_.at(static_cast<std::size_t>(current)));
+  BtnUpdateAll->setEnabled(std::find(updatable_.begin(), updatable_.end(), true) !=
+                           updatable_.end());
+}
+
+void TfrmLinkList::UpdateRow(int row) {
+  const QStringList texts = update_(row);
+  QTreeWidgetItem* item = LinkRows->topLevelItem(row);
+  for (int column = 0; column < texts.size(); ++column) item->setText(column, texts[column]);
+  updatable_.at(static_cast<std::size_t>(row)) = false;
+}
+
+void TfrmLinkList::BtnUpdateClick() {
+  const int current = LinkRows->indexOfTopLevelItem(LinkRows->currentItem());
+  if (current >= 0 && updatable_.at(static_cast<std::size_t>(current))) UpdateRow(current);
+  EnableUpdate();
+}
+
+void TfrmLinkList::BtnUpdateAllClick() {
+  for (std::size_t row = 0; row < updatable_.size(); ++row) {
+    if (updatable_[row]) UpdateRow(static_cast<int>(row));
+  }
+  EnableUpdate();
 }
 
 void TfrmLinkList::BtnJumpClick() {

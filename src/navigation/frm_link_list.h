@@ -2,6 +2,9 @@
 
 #include <QDialog>
 #include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
 
 class QPushButton;
 class QTreeWidget;
@@ -24,6 +27,9 @@ class TfrmLinkList : public QDialog {
   QTreeWidget* LinkRows = nullptr;
   QPushButton* btnExit = nullptr;
   QPushButton* BtnJump = nullptr;
+  // In lists that offer to mend rows: the chosen row, or every row that can be mended.
+  QPushButton* BtnUpdate = nullptr;
+  QPushButton* BtnUpdateAll = nullptr;
 
   // One text per column; the rows keep the order of adding.
   void AddRow(const QStringList& texts);
@@ -31,6 +37,18 @@ class TfrmLinkList : public QDialog {
   int ChosenRow = -1;
 
   void BtnJumpClick();
+
+  // Offers 更新 on the rows marked in updatable (in the order added): update mends one row and
+  // returns its new texts; a row mended is not offered again.
+  void OfferUpdate(std::vector<bool> updatable, std::function<QStringList(int row)> update);
+  void BtnUpdateClick();
+  void BtnUpdateAllClick();
+
+ private:
+  void EnableUpdate();
+  void UpdateRow(int row);
+  std::vector<bool> updatable_;
+  std::function<QStringList(int)> update_;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -64,7 +64,7 @@ std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
       const std::string_view text = pages.Items(link.page).Text;
       const auto written = FirstLink(text.substr(link.offset, link.length));
       if (written && LinkedFileMissing(written->file, map.FileName(), map.Untitled())) {
-        broken.push_back({&link, LinkProblem::NoSuchFile});
+        broken.push_back({&link, LinkProblem::NoSuchFile, {}});
       }
       continue;
     }
@@ -73,7 +73,7 @@ std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
     if (link.kind == LinkKind::OtherNotebook) {
       const OtherNotebooks::Notebook& other = others.Find(map.NotebookOf(link));
       if (!other.pages) {
-        broken.push_back({&link, other.problem});
+        broken.push_back({&link, other.problem, {}});
         continue;
       }
       target = other.pages.get();
@@ -81,12 +81,12 @@ std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
     }
     const auto page = index->find(link.id);
     if (page == index->end()) {
-      broken.push_back({&link, LinkProblem::NoSuchPage});
+      broken.push_back({&link, LinkProblem::NoSuchPage, {}});
       continue;
     }
     const auto written = WrittenTitle(pages.Items(link.page).Text, link.offset);
     if (written && !ShowsTitle(*written, target->Items(page->second).Title)) {
-      broken.push_back({&link, LinkProblem::TitleChanged});
+      broken.push_back({&link, LinkProblem::TitleChanged, target->Items(page->second).Title});
     }
   }
   return broken;
@@ -96,6 +96,13 @@ std::optional<std::string_view> WrittenTitle(std::string_view text, std::size_t 
   if (offset == 0 || text[offset - 1] != '\t') return std::nullopt;
   const std::size_t start = LineStart(text, offset);
   return text.substr(start, offset - 1 - start);
+}
+
+std::string WithTitle(const std::string& text, std::size_t offset, const std::string& title) {
+  const auto written = WrittenTitle(text, offset);
+  if (!written) return text;
+  const std::size_t start = LineStart(text, offset);
+  return text.substr(0, start) + title + text.substr(offset - 1);
 }
 
 bool ShowsTitle(std::string_view written, std::string_view title) {

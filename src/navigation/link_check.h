@@ -25,6 +25,7 @@ enum class LinkProblem {
 struct BrokenLink {
   const PageLink* link = nullptr;  // into the LinkMap that was checked
   LinkProblem problem = LinkProblem::NoSuchPage;
+  std::string title;  // TitleChanged: the target's title now (CP932)
 };
 
 // The position of the first page with each ID, as IndexOfID finds it.
@@ -55,6 +56,10 @@ std::vector<BrokenLink> CheckLinks(const CardList& pages, const LinkMap& map,
 /// The title that link insertion wrote before the link at offset ("title", TAB, link): the text
 /// from the start of its line up to that TAB. Nothing when no TAB stands right before the link.
 std::optional<std::string_view> WrittenTitle(std::string_view text, std::size_t offset);
+
+/// text with the title written before the link at offset (see WrittenTitle) replaced by title;
+/// text as it is when no title is written there.
+std::string WithTitle(const std::string& text, std::size_t offset, const std::string& title);
 
 /// Whether written ends with title at a character start (an insertion in the middle of a line
 /// leaves the text before it in front of the title).

@@ -120,6 +120,8 @@ void TfrmMain::mnuLinkCheckClick() {
   StorePage();
   std::vector<QStringList> rows;
   std::vector<LinkPlace> places;
+  std::vector<bool> updatable;
+  std::vector<std::string> titles;  // of the targets, for the rows whose title changed
   {
     HourGlass wait;
     const LinkMap map(notebook_->Pages(), notebook_->FileName(), notebook_->Untitled());
@@ -129,15 +131,41 @@ void TfrmMain::mnuLinkCheckClick() {
       const CardData& page = notebook_->Page(link.page);
       rows.push_back({ToQString(page.Title), LineOf(page, link), ProblemText(broken.problem)});
       places.push_back({{}, link.page, 0, link.offset, link.length});
+      updatable.push_back(broken.problem == LinkProblem::TitleChanged);
+      titles.push_back(broken.title);
     }
   }
   if (rows.empty()) {
     ReportNone(*this, QEL_SJIS("リンク切れはありません"));
     return;
   }
-  if (ShowLinkList(*this, QStringLiteral("リンクの確認"),
-                   {QStringLiteral("ページ"), QStringLiteral("行"), QStringLiteral("理由")}, rows,
-                   places))
+  TfrmLinkList list(*this, QStringLiteral("リンクの確認"),
+                    {QStringLiteral("ページ"), QStringLiteral("行"), QStringLiteral("理由")});
+  for (const QStringList& row : rows) list.AddRow(row);
+  list.OfferUpdate(std::move(updatable), [&](int row) {
+    const LinkPlace place = places.at(static_cast<std::size_t>(row));
+    const std::string& before = notebook_->Page(place.page).Text;
+    std::string after = WithTitle(before, place.offset, titles[static_cast<std::size_t>(row)]);
+    const auto shift = static_cast<std::ptrdiff_t>(after.size() - before.size());
+    notebook_->SetText(place.page, std::move(after));
+    // The links after the title moved with it, this one included.
+    for (LinkPlace& other : places) {
+      if (other.page == place.page && other.offset >= place.offset) other.offset += shift;
+    }
+    if (place.page == CurrentIndex) {
+      int caret = MainMemo->SelStart();
+      if (caret >= static_cast<int>(place.offset)) caret += static_cast<int>(shift);
+      DisplayPage();
+      MainMemo->SetSelection(caret, 0);
+    }
+    const LinkPlace& moved = places.at(static_cast<std::size_t>(row));
+    const CardData& page = notebook_->Page(moved.page);
+    return QStringList{ToQString(page.Title),
+                       ToQString(std::string(LinkLine(page.Text, moved.offset, moved.length))),
+                       QStringLiteral("更新しました")};
+  });
+  list.exec();
+  if (list.ChosenRow >= 0 && JumpToLink(*this, places.at(static_cast<std::size_t>(list.ChosenRow))))
     MainMemo->setFocus();
 }
 

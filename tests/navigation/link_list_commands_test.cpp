@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
+#include <QPushButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTest>
@@ -211,6 +212,49 @@ TEST_F(LinkListTest, ARenamedTitleAndAnEditNotYetStoredCount) {
   OnLinkList([&](TfrmLinkList& list) { lines = Column(list, 1); });
   Control<QAction>(*form, "mnuLinkCheck")->trigger();
   EXPECT_EQ(lines, std::vector<std::string>(kBrokenLines.begin() + 1, kBrokenLines.end()));
+}
+
+// 更新 writes the target's title now before a retargeted link, for the chosen row or all rows.
+TEST_F(LinkListTest, UpdateMendsTheWrittenTitlesOfTheChosenRowOrAll) {
+  const std::string mended = QEL_SJIS("更新しました");
+  std::vector<bool> enabled;
+  std::vector<std::string> lines, reasons;
+  std::string shown;
+  OnLinkList([&](TfrmLinkList& list) {
+    ASSERT_NE(list.BtnUpdate, nullptr);
+    for (const int row : {1, 0}) {
+      list.LinkRows->setCurrentItem(list.LinkRows->topLevelItem(row));
+      enabled.push_back(list.BtnUpdate->isEnabled());
+    }
+    list.BtnUpdate->click();
+    enabled.push_back(list.BtnUpdate->isEnabled());
+    enabled.push_back(list.BtnUpdateAll->isEnabled());
+    list.BtnUpdateAll->click();
+    enabled.push_back(list.BtnUpdateAll->isEnabled());
+    lines = Column(list, 1);
+    reasons = Column(list, 2);
+    shown = Control<ByteMemo>(*form, "MainMemo")->Text();
+    Choose(list, 1, true);  // the link after a mended title, moved with it
+  });
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
+  EXPECT_EQ(enabled, (std::vector<bool>{false, true, false, true, false}));
+  EXPECT_EQ(lines[0], "Renamed\t<*3>");
+  EXPECT_EQ(lines[2], "Seven\t<B.QEL*7>");
+  EXPECT_EQ(reasons[0], mended);
+  EXPECT_EQ(reasons[2], mended);
+  EXPECT_EQ(reasons[1], QEL_SJIS("リンク先のページがありません"));
+  std::string expected = kLinkedA[0].text;
+  expected.replace(expected.find("Old title"), 9, "Renamed");
+  expected.replace(expected.find("Eight"), 5, "Seven");
+  EXPECT_EQ(State(*form).CardList().Items(0).Text, expected);
+  EXPECT_EQ(shown, expected);
+  EXPECT_TRUE(State(*form).Notebook().Modified());
+  EXPECT_EQ(SelectedText(), "<*9>");
+
+  // Mended, the links are no longer listed as retargeted.
+  OnLinkList([&](TfrmLinkList& list) { lines = Column(list, 1); });
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
+  EXPECT_EQ(lines.size(), kBrokenLines.size() - 2);
 }
 
 TEST_F(LinkListTest, ANotebookWithoutBrokenLinksIsSaid) {

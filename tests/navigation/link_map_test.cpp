@@ -122,5 +122,13 @@ TEST(WrittenTitleTest, TheTitleBeforeTheTab) {
   }
 }
 
+TEST(WrittenTitleTest, WithTitleReplacesTheWholeWrittenTitleOnly) {
+  const std::string text = "a\r\nsee Old\t<*1> <*4>\r\n<*2>\r\n\t<*3>";
+  EXPECT_EQ(WithTitle(text, text.find("<*1>"), "New"), "a\r\nNew\t<*1> <*4>\r\n<*2>\r\n\t<*3>");
+  EXPECT_EQ(WithTitle(text, text.find("<*2>"), "New"), text);
+  EXPECT_EQ(WithTitle(text, text.find("<*3>"), "New"),
+            "a\r\nsee Old\t<*1> <*4>\r\n<*2>\r\nNew\t<*3>");
+}
+
 }  // namespace
 }  // namespace qel::test
