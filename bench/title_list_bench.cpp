@@ -1,5 +1,5 @@
-// The title list window on a large notebook: opening it (filled, sorted and shown) and moving
-// a row up and down.
+// The title list window on a large notebook, on xcb in a private display: opening it (filled,
+// sorted and shown) and moving a row up and down.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -157,4 +157,4 @@ BENCHMARK(BM_TypedCharacterWithoutMatch)->Arg(1000000)->Unit(benchmark::kMillise
 
 }  // namespace
 
-int main(int argc, char** argv) { return qel::bench::RunOffscreen(argc, argv); }
+int main(int argc, char** argv) { return qel::bench::RunOnPrivateDisplay(argc, argv); }

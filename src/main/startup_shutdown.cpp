@@ -218,6 +218,7 @@ void TfrmMain::FormDestroy() {
   keeper_ = nullptr;
   watcher_ = nullptr;
   notebookSignals_ = nullptr;
+  diskBase_.reset();
   notebook_.reset();
   ReturnHistory.reset();
   BookmarkList.reset();

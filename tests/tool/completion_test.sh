@@ -18,6 +18,7 @@ expect "export" qeltool ex
 expect "merge" qeltool me
 expect "--name" qeltool merge --n
 expect "--all" qeltool cat --a
+expect "--dry-run" qeltool mv --d
 expect "--count --color --color=always --color=auto --color=never" qeltool grep --co
 expect "--id" qeltool cat --i
 expect "html markdown text" qeltool export --format ""

@@ -181,7 +181,7 @@ TEST(ToolHelpTest, LanguageFollowsTheLocale) {
 
 TEST(ToolHelpTest, EachCommandHasItsHelpAndTheToolItsVersion) {
   for (const char* command :
-       {"ls", "cat", "show", "grep", "check", "diff", "merge", "export", "import"}) {
+       {"ls", "cat", "show", "grep", "check", "diff", "merge", "mv", "export", "import"}) {
     for (const Language language : {Language::English, Language::Japanese}) {
       const ToolRun run = RunQeltool({command, "--help"}, language);
       EXPECT_EQ(run.code, 0);
