@@ -16,6 +16,7 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/hourglass.h"
+#include "platform/memo_links.h"
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/link_target.h"
@@ -35,7 +36,8 @@ FileDialogOptions OpenDialogOptions(const std::string& currentFileName) {
 }
 
 void ShowCaption(TfrmMain& form, const std::string& suffix) {
-  form.setWindowTitle(ToQString("QEL -[" + suffix + "]"));
+  // The desktop shows the placeholder as a mark while there are unsaved changes.
+  form.setWindowTitle(ToQString("QEL -[" + suffix + "]") + QStringLiteral("[*]"));
 }
 
 void WarnWithName(TfrmMain& form, const std::string& message, const std::string& fileName) {
@@ -81,6 +83,8 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
     return false;
   }
   ShowCaption(*this, notebook_->FileName());
+  RememberRecentFile(notebook_->FileName());
+  ShowModifiedMark();
   // Page IDs start over in another notebook.
   MainMemo->ForgetKeptTexts();
   if (replacesUntitled) ForgetUntitledPlaces();
@@ -118,6 +122,10 @@ bool TfrmMain::SaveFile(const std::string& FileName) {
     return false;
   }
   ShowCaption(*this, notebook_->FileName());
+  RememberRecentFile(notebook_->FileName());
+  ShowModifiedMark();
+  // Relative links now start from the new name's folder.
+  MainMemoLinks->ForgetLinkEnds();
   if (namesUntitled) NameUntitledPlaces(notebook_->FileName());
   if (keeper_) keeper_->Discard();
   if (!namesUntitled && !IsOpenNotebook(notebook_->FileName(), oldName))

@@ -29,7 +29,8 @@ QFont TfrmMain::EditorFont() const { return TitleEdit->font(); }
 
 void TfrmMain::SetEditorFont(const QFont& font) {
   TitleEdit->setFont(font);
-  MainMemo->setFont(font);
+  ShowMemoFont();
+  FormResize();
 }
 
 void TfrmMain::mnuUndoClick() { MainMemo->undo(); }

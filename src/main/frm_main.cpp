@@ -91,7 +91,7 @@ void TfrmMain::CreateControls() {
 
   const QFont editFont = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 16);
   TitleEdit = new ByteLineEdit(ClientArea);
-  TitleEdit->setGeometry(0, 24, 385, 24);
+  TitleEdit->setGeometry(0, 24, 385, TitleFieldHeight);
   TitleEdit->setFont(editFont);
   TitleEdit->setStatusTip(QStringLiteral("タイトル入力"));
   TitleEdit->setAccessibleName(QStringLiteral("タイトル"));
@@ -121,10 +121,16 @@ void TfrmMain::CreateControls() {
   for (size_t i = 0; i < StatusPanels.size(); ++i) {
     auto* panel = new QLabel(QString::fromLatin1(panels[i].text), StatusBar);
     panel->setAccessibleDescription(QString::fromUtf8(panels[i].description));
-    panel->setFixedWidth(panels[i].width);
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setAlignment(panels[i].alignment | Qt::AlignVCenter);
-    StatusBar->addWidget(panel);
+    // The hint panel takes the rest of the bar: hints are longer than the numbers beside it.
+    const bool hints = i + 1 == StatusPanels.size();
+    if (hints) {
+      panel->setMinimumWidth(panels[i].width);
+    } else {
+      panel->setFixedWidth(panels[i].width);
+    }
+    StatusBar->addWidget(panel, hints ? 1 : 0);
     StatusPanels[i] = panel;
   }
 
@@ -150,6 +156,9 @@ void TfrmMain::CreateMenus() {
   mnuSaveAs = AddItem(mnuFile, QStringLiteral("名前を付けて保存(&A)..."));
   mnuRename = AddItem(mnuFile, QStringLiteral("ノートの名前を変更(&R)..."));
   mnuRename->setStatusTip(QStringLiteral("ノートの名前を変え、このノートへのリンクを書き換える"));
+  N14 = mnuFile->addSeparator();
+  mnuRecent = mnuFile->addMenu(QStringLiteral("最近使ったファイル(&F)"));
+  mnuRecent->setEnabled(false);
   N1 = mnuFile->addSeparator();
   mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
 
@@ -198,6 +207,12 @@ void TfrmMain::CreateMenus() {
   KS1 = MainMenu->addMenu(QStringLiteral("設定(&S)"));
   mnuWordWrap = AddItem(KS1, QStringLiteral("右端で折り返す"));
   mnuWordWrap->setCheckable(true);
+  N13 = KS1->addSeparator();
+  mnuZoomIn = AddItem(KS1, QStringLiteral("拡大"), "Ctrl++");
+  mnuZoomIn->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl++")), QKeySequence(QStringLiteral("Ctrl+="))});
+  mnuZoomOut = AddItem(KS1, QStringLiteral("縮小"), "Ctrl+-");
+  mnuZoomReset = AddItem(KS1, QStringLiteral("元の大きさ"), "Ctrl+0");
   N8 = KS1->addSeparator();
   mnuSetGeneral = AddItem(KS1, QStringLiteral("全般の設定..."));
 
@@ -208,8 +223,8 @@ void TfrmMain::CreateMenus() {
 
   // Shortcuts of actions that only sit in a closed menu would depend on the menu bar; on the
   // window itself they work from every control, the title field included.
-  for (QAction* item :
-       {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink, mnuTitleFocus}) {
+  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink,
+                        mnuTitleFocus, mnuZoomIn, mnuZoomOut, mnuZoomReset}) {
     addAction(item);
   }
   addAction(mnuFindAll);
@@ -247,6 +262,8 @@ void TfrmMain::NameControls() {
       {mnuSave, "mnuSave"},
       {mnuSaveAs, "mnuSaveAs"},
       {mnuRename, "mnuRename"},
+      {N14, "N14"},
+      {mnuRecent, "mnuRecent"},
       {N1, "N1"},
       {mnuExit, "mnuExit"},
       {mnuEdit, "mnuEdit"},
@@ -283,6 +300,10 @@ void TfrmMain::NameControls() {
       {N4, "N4"},
       {KS1, "KS1"},
       {mnuWordWrap, "mnuWordWrap"},
+      {N13, "N13"},
+      {mnuZoomIn, "mnuZoomIn"},
+      {mnuZoomOut, "mnuZoomOut"},
+      {mnuZoomReset, "mnuZoomReset"},
       {N8, "N8"},
       {mnuSetGeneral, "mnuSetGeneral"},
       {mnuHelp, "mnuHelp"},
@@ -361,6 +382,9 @@ void TfrmMain::ConnectHandlers() {
       {mnuLinkCheck, &TfrmMain::mnuLinkCheckClick},
       {mnuAddMark, &TfrmMain::mnuAddMarkClick},
       {mnuWordWrap, &TfrmMain::mnuWordWrapClick},
+      {mnuZoomIn, &TfrmMain::mnuZoomInClick},
+      {mnuZoomOut, &TfrmMain::mnuZoomOutClick},
+      {mnuZoomReset, &TfrmMain::mnuZoomResetClick},
       {mnuSetGeneral, &TfrmMain::mnuSetGeneralClick},
       {mnuContents, &TfrmMain::mnuContentsClick},
       {mnuAbout, &TfrmMain::mnuAboutClick},
@@ -375,9 +399,13 @@ void TfrmMain::ConnectHandlers() {
     connect(item, &QAction::triggered, this, GuardedSlot(this, handler));
   }
 
+  connect(MainMemo, &QPlainTextEdit::textChanged, this, &TfrmMain::ShowModifiedMark);
+  connect(TitleEdit, &QLineEdit::textChanged, this, &TfrmMain::ShowModifiedMark);
+  connect(TitleEdit, &QLineEdit::textEdited, this, &TfrmMain::ShowModifiedMark);
   connect(mnuEdit, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
   connect(MainMemo, &ByteMemo::MouseDown, this,
           [this](Qt::MouseButton button) { Guarded([&] { MainMemoMouseDown(button); }); });
+  WatchLinkEnds();
   connect(MainMemoLinks, &MemoLinks::LinkClicked, this,
           [this](const std::string& link) { Guarded([&] { FollowLink(link); }); });
 }

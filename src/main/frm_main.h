@@ -17,6 +17,7 @@ class QMenu;
 class QMenuBar;
 class QPushButton;
 class QStatusBar;
+class QWheelEvent;
 
 namespace qel {
 
@@ -27,6 +28,7 @@ struct CardData;
 class DiskBase;
 struct MergeNote;
 class HelpViewer;
+class IniFile;
 class MemoLinks;
 class MessageSink;
 class Notebook;
@@ -135,6 +137,16 @@ class TfrmMain : public QMainWindow {
   void mnuEditClick();
   void mnuWordWrapClick();
 
+  // --- Zoom of the text area, for this run (main/zoom_commands.cpp) ----------------------------
+  void mnuZoomInClick();
+  void mnuZoomOutClick();
+  void mnuZoomResetClick();
+
+  // --- Recently opened notebooks (main/recent_files.cpp) ----------------------------------------
+  // Opens the notebook of the recent-files item (its position in RecentFiles); a notebook that is
+  // gone is said so and leaves the list.
+  void RecentFileClick(int index);
+
   // --- Jumps and links (navigation/) -------------------------------------------------------------
   bool JumpToPage(const std::string& FileName, int32_t PageID, bool RecordHistory);
   void BtnIndexClick();
@@ -147,6 +159,8 @@ class TfrmMain : public QMainWindow {
   void mnuJumpLinkClick();
   void mnuLinksHereClick();
   void mnuLinkCheckClick();
+  // Has the text area draw the links that lead nowhere as such.
+  void WatchLinkEnds();
   // The pages that a merge kept in two versions, kept after a deletion or renumbered, in a list
   // in the look of the link lists; a chosen row shows its page.
   void ShowMergeNotes(const std::vector<MergeNote>& notes);
@@ -193,6 +207,7 @@ class TfrmMain : public QMainWindow {
   // --- Controls ----------------------------------------------------------------------------------
   static constexpr int ButtonWidth = 64;
   static constexpr int ButtonHeight = 25;
+  static constexpr int TitleFieldHeight = 24;  // with the smaller fonts
   QWidget* ClientArea = nullptr;  // the form's client area; every control below sits on it
   QPushButton* BtnIndex = nullptr;
   QPushButton* BtnFind = nullptr;
@@ -212,6 +227,8 @@ class TfrmMain : public QMainWindow {
   QAction* mnuSave = nullptr;
   QAction* mnuSaveAs = nullptr;
   QAction* mnuRename = nullptr;
+  QAction* N14 = nullptr;
+  QMenu* mnuRecent = nullptr;  // the notebooks opened last, newest first
   QAction* N1 = nullptr;
   QAction* mnuExit = nullptr;
   QMenu* mnuEdit = nullptr;
@@ -251,6 +268,10 @@ class TfrmMain : public QMainWindow {
   QAction* mnuWordWrap = nullptr;
   QAction* N8 = nullptr;
   QAction* mnuSetGeneral = nullptr;
+  QAction* N13 = nullptr;
+  QAction* mnuZoomIn = nullptr;
+  QAction* mnuZoomOut = nullptr;
+  QAction* mnuZoomReset = nullptr;
   QMenu* mnuHelp = nullptr;
   QAction* mnuContents = nullptr;
   QAction* N7 = nullptr;
@@ -328,10 +349,25 @@ class TfrmMain : public QMainWindow {
   void ReadSettings();
   void WriteSettings();
   void DockStatusBar();
+  // Zooms the text area by steps (0: back to the font's own size).
+  void ZoomMemo(int steps);
+  // The text area takes the title field's font, zoomed.
+  void ShowMemoFont();
+  // Ctrl + wheel over the text area; true when it zoomed.
+  bool MemoWheel(QObject* watched, const QWheelEvent& wheel);
+  // The recent-files list: a notebook opened or saved goes to its top; the menu shows the list.
+  void RememberRecentFile(const std::string& fileName);
+  void ShowRecentFiles();
+  void ReadRecentFiles(const IniFile& ini);
+  void WriteRecentFiles(IniFile& ini) const;
+  // The caption's unsaved mark follows HasUnsavedEdits().
+  void ShowModifiedMark();
   // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
   bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
 
   std::unique_ptr<MessageSink> modelMessages_;
+  int zoomSteps_ = 0;
+  std::vector<std::string> RecentFiles;  // CP932 names, newest first
   bool destroyed_ = false;
   OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
   // The settings file could not be written at the last close: the next close goes without it.

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QStatusTipEvent>
+#include <QWheelEvent>
 #include <cstddef>
 #include <optional>
 
@@ -14,6 +15,7 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/hourglass.h"
+#include "platform/memo_links.h"
 
 namespace qel {
 
@@ -36,6 +38,7 @@ void TfrmMain::StorePage() {
     notebook_->SetTitle(CurrentIndex, TitleEdit->Text());
     TitleEdit->SetModified(false);
   }
+  ShowModifiedMark();
 }
 
 void TfrmMain::DisplayPage() {
@@ -45,11 +48,13 @@ void TfrmMain::DisplayPage() {
   std::optional<HourGlass> wait;
   if (page.Text.size() > kSlowPageBytes) wait.emplace();
   MainMemo->SetText(page.Text, page.ID);
+  MainMemoLinks->ForgetLinkEnds();
   TitleEdit->SetText(page.Title);
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
   StatusPanels[1]->setText(QStringLiteral("ID: %1").arg(page.ID));
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
+  ShowModifiedMark();
   if (MainMemo->Pieced()) {
     StatusBar->showMessage(
         QStringLiteral("長い行があるため、このページは読み取り専用で表示しています"));
@@ -71,6 +76,8 @@ void TfrmMain::MovePage(int32_t from, int32_t to) {
     CurrentIndex = from;
   }
 }
+
+void TfrmMain::ShowModifiedMark() { setWindowModified(HasUnsavedEdits()); }
 
 void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
 
@@ -94,6 +101,9 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
       Guarded([&] { handled = AppMessage(watched, event); });
       return handled;
     }
+    case QEvent::Wheel:
+      if (MemoWheel(watched, *static_cast<QWheelEvent*>(event))) return true;
+      break;
     case QEvent::ShortcutOverride:
       // The editing controls claim keys for their own bindings before a shortcut sees them (on
       // X11 Ctrl+E moves the title field's caret to the end): the window's commands come first.

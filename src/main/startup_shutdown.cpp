@@ -62,6 +62,7 @@ QRect UsableBounds(int32_t left, int32_t top, int32_t width, int32_t height, con
 void TfrmMain::FormCreate(const std::string& commandLineFile) {
   notebook_ = std::make_unique<qel::Notebook>();
   notebookSignals_ = new NotebookSignals(*notebook_, this);
+  connect(notebookSignals_, &NotebookSignals::ModifiedChanged, this, &TfrmMain::ShowModifiedMark);
   diskBase_ = std::make_unique<DiskBase>(*notebook_);
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
@@ -121,8 +122,7 @@ void TfrmMain::ReadSettings() {
   SetJapaneseFamily(font,
                     ToQString(ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック"))));
   ApplyFontSize(font, ini.ReadInteger(settings, "FontSize", 12));
-  TitleEdit->setFont(font);
-  MainMemo->setFont(TitleEdit->font());
+  SetEditorFont(font);
 
   MainMemo->SetAutoPopup(ini.ReadBool(settings, "PopupMenu", false));
   FileType = ini.ReadBool(settings, "FileType", false);
@@ -133,6 +133,7 @@ void TfrmMain::ReadSettings() {
     mnuMark->menuAction()->setEnabled(true);
     mnuMark->setEnabled(true);
   }
+  ReadRecentFiles(ini);
 }
 
 void TfrmMain::DockStatusBar() {
@@ -149,7 +150,10 @@ void TfrmMain::resizeEvent(QResizeEvent* event) {
 void TfrmMain::FormResize() {
   const int w = ClientArea->width();
   const int h = ClientArea->height();
-  TitleEdit->resize(std::max(0, w - TitleEdit->x()), TitleEdit->height());
+  // The title field is as high as its font needs, never lower than the buttons' row allows.
+  // Frame and margin take three pixels above and below the glyphs.
+  const int titleHeight = std::max(TitleFieldHeight, TitleEdit->fontMetrics().height() + 6);
+  TitleEdit->resize(std::max(0, w - TitleEdit->x()), titleHeight);
   const int memoTop = TitleEdit->y() + TitleEdit->height();
   MainMemo->setGeometry(MainMemo->x(), memoTop, std::max(0, w - MainMemo->x()),
                         std::max(0, h - memoTop - StatusBar->height()));
@@ -188,6 +192,7 @@ void TfrmMain::WriteSettings() {
   ini.WriteInteger(SectionListWindow, "left", ListWindowLeft);
   ini.WriteInteger(SectionListWindow, "height", ListWindowHeight);
   ini.WriteInteger(SectionListWindow, "width", ListWindowWidth);
+  WriteRecentFiles(ini);
   ini.UpdateFile();
 }
 

@@ -1,8 +1,13 @@
+#include <QStatusBar>
+
 #include "main/frm_main.h"
 #include "navigation/desktop_open.h"
+#include "navigation/link_end.h"
 #include "navigation/link_line.h"
 #include "notebook/notebook.h"
 #include "platform/byte_memo.h"
+#include "platform/memo_links.h"
+#include "platform/qt_text.h"
 #include "text/link_target.h"
 #include "text/mbstring.h"
 #include "text/os_path.h"
@@ -10,6 +15,8 @@
 
 namespace qel {
 namespace {
+
+constexpr int LinkNoticeMs = 5000;
 
 // The selected text; with nothing selected, the link that the caret stands in.
 std::string LinkToFollow(const ByteMemo& memo) {
@@ -21,9 +28,26 @@ std::string LinkToFollow(const ByteMemo& memo) {
 
 }  // namespace
 
+void TfrmMain::WatchLinkEnds() {
+  MainMemoLinks->SetBrokenTest([this](const std::string& text) {
+    const auto link = FirstLink(text);
+    return link && WhereLinkEnds(*link, notebook_->Pages(), notebook_->FileName(),
+                                 notebook_->Untitled()) != LinkEnd::Leads;
+  });
+}
+
 void TfrmMain::FollowLink(const std::string& text) {
   const auto link = FirstLink(text);
   if (!link) return;
+  // A missing notebook gets its box when the jump tries to open it; a missing file still goes to
+  // the desktop, which may know better (a mount not yet there).
+  const std::string& name = notebook_->FileName();
+  const bool untitled = notebook_->Untitled();
+  const LinkEnd end = WhereLinkEnds(*link, notebook_->Pages(), name, untitled);
+  if (end != LinkEnd::Leads) {
+    StatusBar->showMessage(ToQString(LinkEndText(end, *link, name, untitled)), LinkNoticeMs);
+  }
+  if (end == LinkEnd::NoSuchPage) return;
   if (link->id.empty()) {
     // An empty name would only make xdg-open print its usage. A relative path means the
     // notebook's neighbour, not a file wherever the program was started; an untitled notebook

@@ -8,6 +8,7 @@
 #include <QTextLayout>
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "platform/memo_text.h"
@@ -63,6 +64,9 @@ MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
   linkFormat_.setForeground(ReadableLinkColour(*memo));
   linkFormat_.setFontUnderline(true);
   linkFormat_.setProperty(kLinkMark, true);
+  brokenFormat_.setForeground(memo->palette().color(QPalette::Disabled, QPalette::Text));
+  brokenFormat_.setUnderlineStyle(QTextCharFormat::DashUnderline);
+  brokenFormat_.setProperty(kLinkMark, true);
   memo->viewport()->setMouseTracking(true);
   memo->viewport()->installEventFilter(this);
   memo->installEventFilter(this);
@@ -78,6 +82,23 @@ std::optional<std::string> MemoLinks::LinkAt(const QPoint& point) const {
     if (unit >= link.start && unit < link.start + link.length) return link.bytes;
   }
   return std::nullopt;
+}
+
+void MemoLinks::SetBrokenTest(BrokenTest test) {
+  brokenTest_ = std::move(test);
+  ForgetLinkEnds();
+}
+
+void MemoLinks::ForgetLinkEnds() {
+  broken_.clear();
+  memo_->viewport()->update();
+}
+
+bool MemoLinks::IsBroken(const std::string& link) const {
+  if (!brokenTest_) return false;
+  auto found = broken_.find(link);
+  if (found == broken_.end()) found = broken_.emplace(link, brokenTest_(link)).first;
+  return found->second;
 }
 
 bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
@@ -145,11 +166,12 @@ void MemoLinks::FormatLine(const QTextBlock& block) {
   const int preedit = static_cast<int>(layout->preeditAreaText().size());
   const int at = preedit > 0 ? layout->preeditAreaPosition() : INT_MAX;
   for (const LineLink& link : LinksOfLine(block.text())) {
+    const QTextCharFormat& format = IsBroken(link.bytes) ? brokenFormat_ : linkFormat_;
     const int end = link.start + link.length;
-    if (link.start < at) ranges.append({link.start, std::min(end, at) - link.start, linkFormat_});
+    if (link.start < at) ranges.append({link.start, std::min(end, at) - link.start, format});
     if (end > at) {
       const int from = std::max(link.start, at);
-      ranges.append({from + preedit, end - from, linkFormat_});
+      ranges.append({from + preedit, end - from, format});
     }
   }
   std::sort(ranges.begin(), ranges.end(),

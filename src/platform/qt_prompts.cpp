@@ -5,6 +5,7 @@
 #include <QFontDialog>
 #include <QIcon>
 #include <QMessageBox>
+#include <QPointer>
 
 #include "platform/change_preview.h"
 #include "platform/file_filter.h"
@@ -116,7 +117,15 @@ class QtPrompts : public Prompts {
       box.button(QMessageBox::No)->setText(QStringLiteral("名前を付けて保存(&A)..."));
       box.button(QMessageBox::No)->setIcon(QIcon());
     }
-    return Answer(box.exec(), buttons);
+    // Closing the box activates its owner, which gives the focus to the owner's own first
+    // control: the focus goes back to the control that had it, in whichever window.
+    const QPointer<QWidget> focus = QApplication::focusWidget();
+    const int answer = Answer(box.exec(), buttons);
+    if (focus && focus->isVisible()) {
+      focus->activateWindow();
+      focus->setFocus(Qt::OtherFocusReason);
+    }
+    return answer;
   }
 
   std::optional<std::string> OpenFileName(QWidget* owner,

@@ -36,9 +36,11 @@ bool SelectionIsHit(const ByteMemo& memo, const std::string& findText, bool matc
   return !findText.empty() && Folded(memo.SelText(), matchCase) == Folded(findText, matchCase);
 }
 
-void ReportNotFound(TfrmMain& window, Sound sound) {
+// Over the dialog that searched, when it is the active window: closing the box goes back there.
+void ReportNotFound(TfrmMain& window, QDialog* dialog, Sound sound) {
+  QWidget* owner = dialog && dialog->isActiveWindow() ? static_cast<QWidget*>(dialog) : &window;
   prompts().PlaySound(sound);
-  prompts().ShowMessage(&window, QEL_SJIS("検索文字列が見つかりません"), MsgIcon::Information,
+  prompts().ShowMessage(owner, QEL_SJIS("検索文字列が見つかりません"), MsgIcon::Information,
                         MsgButtons::Ok, IdOk);
 }
 
@@ -110,13 +112,13 @@ void TfrmMain::mnuReplaceClick() { ShowDialog(EnsureReplaceDialog()); }
 void TfrmMain::FindDialogFind() {
   const TFindDialog& dialog = EnsureFindDialog();
   if (!FindStep(dialog.FindText(), dialog.MatchCase(), dialog.SearchDown()))
-    ReportNotFound(*this, Sound::Default);
+    ReportNotFound(*this, FindDialog, Sound::Default);
 }
 
 void TfrmMain::ReplaceDialogFind() {
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   if (!FindStep(dialog.FindText(), dialog.MatchCase(), true))
-    ReportNotFound(*this, Sound::Asterisk);
+    ReportNotFound(*this, ReplaceDialog, Sound::Asterisk);
 }
 
 // Only a hit is replaced: any other selection, or the bare caret, is where the search starts, so
@@ -148,7 +150,7 @@ void TfrmMain::ReplaceDialogReplaceAll() {
     lastChanged = i;
   }
   if (count == 0) {
-    ReportNotFound(*this, Sound::Asterisk);
+    ReportNotFound(*this, ReplaceDialog, Sound::Asterisk);
     return;
   }
   ShowPage(lastChanged, true);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFont>
 
 class QCheckBox;
 class QGroupBox;
@@ -10,9 +11,10 @@ namespace qel {
 
 class TfrmMain;
 
-// The general settings dialog. It has no Cancel: Escape does nothing and the close box ends it
-// like "OK". The association is written or removed the moment CheckExtend changes, also when the
-// program sets it; a font chosen applies at once to the main window's title field and text area.
+// The general settings dialog. The association is written or removed the moment CheckExtend
+// changes, also when the program sets it; a font chosen applies at once to the main window's title
+// field and text area. "キャンセル", Escape and the close box put both back as they were when the
+// dialog showed; the caller takes the other choices only when it was closed with "OK".
 class TfrmSetting : public QDialog {
   Q_OBJECT
 
@@ -20,6 +22,7 @@ class TfrmSetting : public QDialog {
   explicit TfrmSetting(TfrmMain& owner);
 
   QPushButton* BtnOk = nullptr;
+  QPushButton* BtnCancel = nullptr;
   QGroupBox* GroupBox1 = nullptr;
   QCheckBox* CheckExtend = nullptr;
   QCheckBox* CheckPopup = nullptr;
@@ -34,12 +37,14 @@ class TfrmSetting : public QDialog {
   void reject() override;
 
  protected:
-  void keyPressEvent(QKeyEvent* event) override;
   void showEvent(QShowEvent* event) override;
 
  private:
   TfrmMain& owner_;
   bool checkExtendFailed_ = false;
+  // As they were when the dialog showed.
+  bool extendShown_ = false;
+  QFont fontShown_;
 };
 
 }  // namespace qel

@@ -13,7 +13,7 @@ void TfrmMain::mnuSetGeneralClick() {
   // its error box is all the user sees.
   frmSetting.CheckExtend->setChecked(FileType);
   if (frmSetting.CheckExtendFailed()) return;
-  frmSetting.exec();
+  if (frmSetting.exec() != QDialog::Accepted) return;
   MainMemo->SetAutoPopup(frmSetting.CheckPopup->isChecked());
   FileType = frmSetting.CheckExtend->isChecked();
 }

@@ -37,7 +37,24 @@ std::optional<Link> FirstLink(std::string_view text) {
   if (open == std::string_view::npos || close == std::string_view::npos || close <= open + 1) {
     return std::nullopt;
   }
-  return SplitLink(text, open, close - open + 1);
+  const Link link = SplitLink(text, open, close - open + 1);
+  if (IsBlankLink(link)) return std::nullopt;
+  return link;
+}
+
+bool IsBlankLink(const Link& link) {
+  const auto blank = [](std::string_view part) {
+    for (std::size_t i = 0; i < part.size(); ++i) {
+      if (part[i] == ' ' || part[i] == '\t') continue;
+      if (part.substr(i, 2) == "\x81\x40") {
+        ++i;
+        continue;
+      }
+      return false;
+    }
+    return true;
+  };
+  return blank(link.file) && blank(link.id);
 }
 
 std::vector<Link> ScanLinks(std::string_view text) {

@@ -25,11 +25,12 @@ struct Link {
 
 /// The link that FollowLink follows in a selection: the text between the first "<" and the first
 /// ">", line breaks included. Nothing when either bracket is missing, the ">" comes first or
-/// nothing stands between them.
+/// nothing but blanks stands between them (see IsBlankLink).
 std::optional<Link> FirstLink(std::string_view text);
 
 /// Every link of a page text, in text order: a "<", at least one byte, and the next ">", with no
-/// "<", CR or LF between them (a link stands within one line; of "<<a>" only "<a>" is a link).
+/// "<", CR or LF between them (a link stands within one line; of "<<a>" only "<a>" is a link),
+/// that is no blank link.
 /// Each found link, given to FirstLink on its own, gives the same parts.
 std::vector<Link> ScanLinks(std::string_view text);
 
@@ -39,6 +40,10 @@ void ForEachLink(std::string_view text, Visit&& visit);
 
 // The parts of the text between the brackets of a link at offset, length.
 Link SplitLink(std::string_view text, std::size_t offset, std::size_t length);
+
+/// Whether the link names neither a file nor a page: both parts hold nothing but spaces, tabs
+/// and ideographic spaces, as in "< >" or "<*>", which texts use to write about the brackets.
+bool IsBlankLink(const Link& link);
 
 template <typename Visit>
 void ForEachLink(std::string_view text, Visit&& visit) {
@@ -53,8 +58,9 @@ void ForEachLink(std::string_view text, Visit&& visit) {
     while (q < end && *q != '<' && *q != '>' && *q != '\r' && *q != '\n') ++q;
     if (q == end) return;
     if (*q == '>' && q > open + 1) {
-      visit(SplitLink(text, static_cast<std::size_t>(open - begin),
-                      static_cast<std::size_t>(q - open + 1)));
+      const Link link = SplitLink(text, static_cast<std::size_t>(open - begin),
+                                  static_cast<std::size_t>(q - open + 1));
+      if (!IsBlankLink(link)) visit(link);
     }
     // A "<" there may open the next link; a ">" or a line break cannot.
     p = *q == '<' ? q : q + 1;

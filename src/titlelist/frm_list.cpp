@@ -223,7 +223,11 @@ bool TfrmList::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmList::keyPressEvent(QKeyEvent* event) {
-  if (event->key() == Qt::Key_Escape) return;
+  // Escape closes the window as 終了 does, keeping its bounds for the next time.
+  if (event->matches(QKeySequence::Cancel)) {
+    close();
+    return;
+  }
   QDialog::keyPressEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QUrl>
 #include <filesystem>
+#include <functional>
 
 #include "support/notebook_window.h"
 #include "text/errors.h"
@@ -315,9 +316,39 @@ TEST_F(DocumentCommandsTest, AFailedSaveKeepsTheStateAndAbandonsTheCommand) {
     EXPECT_EQ(said.icon, MsgIcon::Warning);
     EXPECT_TRUE(State(*form).Notebook().Untitled());
     EXPECT_TRUE(State(*form).Notebook().Modified());
-    EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
+    EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]*"));
     EXPECT_NE(Control<ByteMemo>(*form, "MainMemo")->Text().find("draft "), std::string::npos);
   }
+}
+
+// The caption carries the unsaved mark exactly while something would be lost without a save.
+TEST_F(DocumentCommandsTest, TheCaptionMarksUnsavedChanges) {
+  const std::string a = WriteNotebook("a.qel", kTwoPages);
+  Open(a);
+  const std::string clean = "QEL -[" + a + "]";
+  EXPECT_EQ(Caption(), clean);
+  const struct {
+    const char* what;
+    std::function<void()> change;
+  } changes[] = {
+      {"typing", [&] { Type("x"); }},
+      {"the title", [&] { QTest::keyClicks(Control<ByteLineEdit>(*form, "TitleEdit"), "t"); }},
+      {"a move", [&] { form->MovePage(0, 1); }},
+      {"a new page", [&] { form->mnuPageAddClick(); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    EXPECT_TRUE(form->isWindowModified());
+    EXPECT_EQ(Caption(), clean + "*");
+    form->mnuSaveClick();
+    EXPECT_FALSE(form->isWindowModified());
+    EXPECT_EQ(Caption(), clean);
+  }
+  Type("y");
+  prompts.AnswerMessage(IdNo);
+  form->mnuNewClick();
+  EXPECT_EQ(Caption(), QEL_SJIS("QEL -[ 無題 ]"));
 }
 
 TEST_F(DocumentCommandsTest, DroppedFileBecomesALinkAtTheCaret) {
@@ -338,7 +369,7 @@ TEST_F(DocumentCommandsTest, DroppedFileBecomesALinkAtTheCaret) {
   EXPECT_TRUE(Drop(Control<QPushButton>(*form, "BtnIndex"), {folder, dir.File("a.qel"), memo}));
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(),
             "<" + memo + ">\r\n<" + folder + ">\r\n\r\n");
-  EXPECT_EQ(Caption(), "QEL -[" + dir.File("a.qel") + "]");
+  EXPECT_EQ(Caption(), "QEL -[" + dir.File("a.qel") + "]*");
   EXPECT_EQ(HistoryCount(), 0);
 }
 
@@ -352,7 +383,7 @@ TEST_F(DocumentCommandsTest, DroppedNotebookOpensAfterThePrompt) {
 
   prompts.AnswerMessage(IdCancel);
   EXPECT_TRUE(Drop(Control<ByteLineEdit>(*form, "TitleEdit"), {memo}));
-  EXPECT_EQ(Caption(), "QEL -[" + a + "]");
+  EXPECT_EQ(Caption(), "QEL -[" + a + "]*");
 
   prompts.AnswerMessage(IdNo);
   EXPECT_TRUE(Drop(Control<ByteMemo>(*form, "MainMemo")->viewport(), {memo, a}));

@@ -48,7 +48,15 @@ TEST_F(Layout, ButtonsAndStatusPanelsAtTheirPlaces) {
   EXPECT_EQ(Control<QStatusBar>(w, "StatusBar")->parentWidget(), Control<QWidget>(w, "ClientArea"));
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->width(), 70);
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[1]")->width(), 70);
-  EXPECT_EQ(Control<QLabel>(w, "StatusPanels[2]")->width(), 50);
+  // The hint panel takes the rest of the bar, and every button's hint fits in it.
+  QLabel* hints = Control<QLabel>(w, "StatusPanels[2]");
+  EXPECT_GE(hints->width(), 50);
+  for (const auto& b : buttons) {
+    SCOPED_TRACE(b.caption);
+    w.AppHint(QString::fromUtf8(b.hint));
+    EXPECT_GE(hints->contentsRect().width(),
+              hints->fontMetrics().horizontalAdvance(QString::fromUtf8(b.hint)));
+  }
   EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[0]")->alignment() & Qt::AlignRight);
   EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[1]")->alignment() & Qt::AlignRight);
   EXPECT_TRUE(Control<QLabel>(w, "StatusPanels[2]")->alignment() & Qt::AlignLeft);
@@ -108,6 +116,24 @@ TEST_F(Layout, TabOrderStartsWithTheTextArea) {
       Control<QPushButton>(w, "BtnBack"),  Control<QPushButton>(w, "BtnForward")};
   for (size_t i = 0; i + 1 < order.size(); ++i) {
     EXPECT_EQ(NextTabStop(order[i]), order[i + 1]) << i;
+  }
+}
+
+TEST_F(Layout, TheTitleFieldIsAsHighAsItsFont) {
+  TfrmMain& w = Window();
+  auto* title = Control<ByteLineEdit>(w, "TitleEdit");
+  auto* memo = Control<ByteMemo>(w, "MainMemo");
+  for (const int points : {12, 20, 36}) {
+    SCOPED_TRACE(points);
+    QFont font = w.EditorFont();
+    font.setPointSize(points);
+    w.SetEditorFont(font);
+    EXPECT_GE(title->height(), 24);
+    // The glyphs stand clear of the frame.
+    EXPECT_GE(title->contentsRect().height(), title->fontMetrics().height());
+    EXPECT_GE(title->height(), title->fontMetrics().height() + 6);
+    EXPECT_EQ(memo->y(), title->geometry().bottom() + 1);
+    EXPECT_EQ(memo->geometry().bottom(), Control<QStatusBar>(w, "StatusBar")->y() - 1);
   }
 }
 
@@ -188,9 +214,10 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   for (const QAction* menu : Control<QMenuBar>(w, "MainMenu")->actions()) bar << menu->text();
   EXPECT_EQ(bar, (QStringList{"ﾌｧｲﾙ(&F)", "編集(&E)", "ジャンプ(&J)", "ページ(&P)", "リンク(&L)",
                               "しおり(&M)", "設定(&S)", "ﾍﾙﾌﾟ(&H)"}));
-  EXPECT_EQ(Captions(Control<QMenu>(w, "mnuFile")),
-            (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
-                         "ノートの名前を変更(&R)...", "-", "終了(&X)"}));
+  EXPECT_EQ(
+      Captions(Control<QMenu>(w, "mnuFile")),
+      (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
+                   "ノートの名前を変更(&R)...", "-", "最近使ったファイル(&F)", "-", "終了(&X)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
             (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
                          "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",
@@ -205,8 +232,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   EXPECT_EQ(Captions(Control<QMenu>(w, "K1")),
             (QStringList{"リンク貼り付け...", "このページへのリンク...", "リンクの確認..."}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuMark")), (QStringList{"しおりに追加", "-"}));
-  EXPECT_EQ(Captions(Control<QMenu>(w, "KS1")),
-            (QStringList{"右端で折り返す", "-", "全般の設定..."}));
+  EXPECT_EQ(Captions(Control<QMenu>(w, "KS1")), (QStringList{"右端で折り返す", "-", "拡大", "縮小",
+                                                             "元の大きさ", "-", "全般の設定..."}));
   EXPECT_TRUE(Control<QAction>(w, "mnuWordWrap")->isCheckable());
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuHelp")),
             (QStringList{"目次(&C)", "-", "バージョン情報(&A)..."}));

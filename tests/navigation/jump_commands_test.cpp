@@ -63,7 +63,7 @@ TEST_F(JumpCommandsTest, JumpIntoAnotherNotebookAndReturnWithThePrompt) {
   Type("x");
   prompts.AnswerMessage(IdCancel);
   EXPECT_FALSE(form->JumpToPage(a, 2, true));
-  EXPECT_EQ(Caption(), "QEL -[" + b + "]");
+  EXPECT_EQ(Caption(), "QEL -[" + b + "]*");
   EXPECT_EQ(ShownID(), 8);
   EXPECT_EQ(HistoryCount(), 1);
 

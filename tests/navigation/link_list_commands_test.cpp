@@ -6,6 +6,7 @@
 #include <QPalette>
 #include <QPushButton>
 #include <QScreen>
+#include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -131,6 +132,22 @@ TEST_F(LinkListTest, AJumpFromLinksHereSelectsTheLinkAndReturnComesBack) {
   EXPECT_EQ(Caption(), "QEL -[" + a + "]");
   EXPECT_EQ(ShownID(), 2);
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->SelStart(), 3);
+}
+
+TEST_F(LinkListTest, EscapeClosesTheListWithoutAJump) {
+  for (const char* command : {"mnuLinksHere", "mnuLinkCheck"}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(form->ShowPage(1, false));
+    bool closed = false;
+    OnLinkList([&](TfrmLinkList& list) {
+      list.LinkRows->setFocus();
+      QTest::keyClick(list.LinkRows, Qt::Key_Escape);
+      closed = !list.isVisible();
+    });
+    Control<QAction>(*form, command)->trigger();
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ShownID(), 2);
+  }
 }
 
 TEST_F(LinkListTest, NoLinksHereIsSaid) {
@@ -329,6 +346,45 @@ TEST_F(MemoLinksTest, LinksAreDrawnInTheLinkColourAndUnderlined) {
   Control<ByteMemo>(*form, "MainMemo")->viewport()->repaint();
   EXPECT_EQ(
       Control<ByteMemo>(*form, "MainMemo")->document()->firstBlock().layout()->formats().size(), 1);
+}
+
+// Links that lead nowhere look so, and following one says why; brackets around blanks are no link.
+TEST_F(MemoLinksTest, BrokenLinksLookBrokenAndSayWhyWhenFollowed) {
+  WriteFile(dir.File("memo.txt"), "x");
+  WriteNotebook("b.qel", {{1, "B", "b\r\n"}});
+  const std::string line = "<*2> <*9> <b.qel*1> <none.qel*1> <memo.txt> <gone.txt> < > <http://x/>";
+  Open(WriteNotebook("a.qel", {{1, "A", line + "\r\n"}, {2, "Two", ""}}));
+  auto* memo = Control<ByteMemo>(*form, "MainMemo");
+  memo->viewport()->repaint();
+  const QList<QTextLayout::FormatRange> ranges = memo->document()->firstBlock().layout()->formats();
+  const struct {
+    const char* link;
+    bool broken;
+  } links[] = {{"<*2>", false},        {"<*9>", true},        {"<b.qel*1>", false},
+               {"<none.qel*1>", true}, {"<memo.txt>", false}, {"<gone.txt>", true},
+               {"<http://x/>", false}};
+  ASSERT_EQ(ranges.size(), static_cast<qsizetype>(std::size(links)));
+  for (size_t i = 0; i < std::size(links); ++i) {
+    SCOPED_TRACE(links[i].link);
+    EXPECT_EQ(ranges[i].start, static_cast<int>(line.find(links[i].link)));
+    const QTextCharFormat& format = ranges[i].format;
+    EXPECT_EQ(format.underlineStyle() == QTextCharFormat::DashUnderline, links[i].broken);
+    EXPECT_EQ(format.foreground().color() == memo->palette().color(QPalette::Link),
+              !links[i].broken);
+  }
+
+  auto* statusBar = Control<QStatusBar>(*form, "StatusBar");
+  Click(PointAt(static_cast<int>(line.find("<*9>")) + 1), Qt::ControlModifier);
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_EQ(statusBar->currentMessage(), QStringLiteral("リンク先のページがありません (ID: 9)"));
+  EXPECT_TRUE(prompts.messages.empty());
+
+  // A file made meanwhile counts once the page is shown again.
+  WriteFile(dir.File("gone.txt"), "x");
+  ASSERT_TRUE(form->ShowPage(0, false));
+  memo->viewport()->repaint();
+  EXPECT_EQ(memo->document()->firstBlock().layout()->formats()[5].format.underlineStyle(),
+            QTextCharFormat::SingleUnderline);
 }
 
 // The desktop switches between a light and a dark theme while the program runs.

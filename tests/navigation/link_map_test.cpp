@@ -32,11 +32,12 @@ class LinkMapTest : public testing::Test {
 
 TEST_F(LinkMapTest, LinksOutOfEachPage) {
   const LinkMap map(pages, a, false);
-  ASSERT_EQ(map.LinksFrom(0).size(), 13u);
+  // "<*>" names nothing: it is no link.
+  ASSERT_EQ(map.LinksFrom(0).size(), 12u);
   EXPECT_EQ(map.LinksFrom(1).size(), 1u);
   EXPECT_EQ(map.LinksFrom(2).size(), 1u);
   EXPECT_EQ(map.LinksFrom(3).size(), 1u);
-  EXPECT_EQ(map.Links().size(), 16u);
+  EXPECT_EQ(map.Links().size(), 15u);
   const std::span<const PageLink> out = map.LinksFrom(0);
   EXPECT_EQ(out[0].kind, LinkKind::ThisNotebook);  // A.QEL is this notebook in other letter case
   EXPECT_EQ(out[4].kind, LinkKind::OtherNotebook);

@@ -9,11 +9,11 @@ namespace {
 
 TEST(QtNameFiltersTest, TranslatesTheProgramsFilters) {
   EXPECT_EQ(QtNameFilters(QEL_SJIS("データファイル|*.qel|全てのファイル|*.*")),
-            QStringList(
-                {QStringLiteral("データファイル (*.qel)"), QStringLiteral("全てのファイル (*)")}));
+            QStringList({QStringLiteral("データファイル (*.[qQ][eE][lL])"),
+                         QStringLiteral("全てのファイル (*)")}));
   // The trail byte of "ポ" is 0x7C, the byte of "|".
-  EXPECT_EQ(QtNameFilters(QEL_SJIS("レポート|*.txt;*.doc")),
-            QStringList({QStringLiteral("レポート (*.txt *.doc)")}));
+  EXPECT_EQ(QtNameFilters(QEL_SJIS("レポート|*.txt;*.d1")),
+            QStringList({QStringLiteral("レポート (*.[tT][xX][tT] *.[dD]1)")}));
   EXPECT_TRUE(QtNameFilters("").isEmpty());
 }
 

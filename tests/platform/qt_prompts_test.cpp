@@ -103,7 +103,7 @@ TEST(QtPromptsTest, SaveDialogUsesFilterAndDefaultExtension) {
   options.defaultExt = "qel";
   options.overwritePrompt = true;
   const auto name = prompts().SaveFileName(nullptr, options);
-  EXPECT_EQ(filters, QStringList({QStringLiteral("データファール (*.qel)"),
+  EXPECT_EQ(filters, QStringList({QStringLiteral("データファール (*.[qQ][eE][lL])"),
                                   QStringLiteral("全てのファイル (*)")}));
   EXPECT_EQ(suffix, QStringLiteral("qel"));
   EXPECT_EQ(name, dir.File("note.qel"));

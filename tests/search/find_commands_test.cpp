@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTimer>
 
 #include "model/history_list.h"
 #include "search/find_dialog.h"
@@ -74,6 +75,38 @@ void ExpectNotFound(const ScriptedPrompts& prompts, Sound sound) {
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
   ASSERT_EQ(prompts.sounds.size(), 1u);
   EXPECT_EQ(prompts.sounds[0], sound);
+}
+
+// The "not found" box is closed with Enter, as users do: the next Enter must search again, not
+// break a line of the page.
+TEST_F(FindCommands, AfterTheNotFoundBoxTheFocusIsBackInTheDialog) {
+  TfrmMain& w = ShowPages({"abc"});
+  TFindDialog& dialog = OpenFind(w, "zzz");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == &dialog; }));
+  dialog.FindEdit->setFocus();
+  SetPrompts(nullptr);
+  bool answered = false;
+  QTimer::singleShot(0, [&] {
+    QWidget* box = QApplication::activeModalWidget();
+    if (!box) return;
+    answered = true;
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  QTest::keyClick(dialog.FindEdit, Qt::Key_Return);
+  SetPrompts(&prompts);
+  EXPECT_TRUE(answered);
+  // A window manager hands the activation on some time after the box has gone.
+  QTest::qWait(300);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.FindEdit->hasFocus(); }))
+      << "the focus went to "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                      : std::string("nothing"));
+  // The next Enter searches again.
+  prompts.AnswerMessage(IdOk);
+  if (QWidget* focus = QApplication::focusWidget()) QTest::keyClick(focus, Qt::Key_Return);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "abc");
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
 }
 
 TEST_F(FindCommands, EveryControlOfTheDialogsHasAName) {

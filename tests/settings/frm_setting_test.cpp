@@ -5,6 +5,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFileInfo>
+#include <QFontInfo>
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QPushButton>
@@ -62,7 +64,7 @@ class SettingsDialog : public testing::Test {
 
   // Runs "全般の設定..." from its menu item; body runs while the dialog is open, which then
   // closes the way asked, also when an assertion in body failed. False when no dialog came up.
-  bool RunDialog(const std::function<void(TfrmSetting&)>& body, Close how = Close::CloseBox) {
+  bool RunDialog(const std::function<void(TfrmSetting&)>& body, Close how = Close::Ok) {
     bool shown = false;
     QTimer opened;
     opened.setSingleShot(true);
@@ -74,6 +76,7 @@ class SettingsDialog : public testing::Test {
       }
       shown = true;
       const auto closing = qScopeGuard([&] {
+        if (!dialog->isVisible()) return;
         if (how == Close::Ok) {
           dialog->BtnOk->click();
         } else {
@@ -116,7 +119,7 @@ class SettingsDialog : public testing::Test {
   std::vector<std::pair<const char*, QByteArray>> saved_;
 };
 
-TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutDefaultOrCancel) {
+TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutADefaultButton) {
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
     EXPECT_TRUE(d.isModal());
     EXPECT_EQ(d.windowTitle(), QStringLiteral("設定"));
@@ -134,12 +137,14 @@ TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutDefaultOrCancel) {
       QRect geometry;
       QString caption;
     } controls[] = {
-        {d.BtnOk, &d, {88, 112, 81, 33}, QStringLiteral("OK")},
+        {d.BtnOk, &d, {44, 112, 81, 33}, QStringLiteral("OK")},
+        {d.BtnCancel, &d, {142, 112, 81, 33}, QStringLiteral("キャンセル")},
         {d.GroupBox1, &d, {8, 8, 249, 97}, QStringLiteral("全般の設定")},
         {d.CheckExtend,
          d.GroupBox1,
          {8, 40, 233, 17},
-         QStringLiteral("QELの拡張子でQEL.EXEが起動")},
+         QStringLiteral("QELの拡張子で%1が起動")
+             .arg(QFileInfo(QString::fromStdString(ExecutablePath())).fileName())},
         {d.CheckPopup,
          d.GroupBox1,
          {8, 16, 233, 17},
@@ -165,14 +170,14 @@ TEST_F(SettingsDialog, IsLaidOutAtFixedPlacesWithoutDefaultOrCancel) {
       if (w->focusPolicy() & Qt::TabFocus) tabOrder.push_back(w);
       w = w->nextInFocusChain();
     } while (w != d.BtnOk);
-    EXPECT_EQ(tabOrder, (std::vector<QWidget*>{d.BtnOk, d.CheckExtend, d.CheckPopup, d.BtnFont}));
+    EXPECT_EQ(tabOrder, (std::vector<QWidget*>{d.BtnOk, d.BtnCancel, d.CheckExtend, d.CheckPopup,
+                                               d.BtnFont}));
     EXPECT_TRUE(QTest::qWaitForWindowActive(&d));
     EXPECT_EQ(d.focusWidget(), d.BtnOk);
 
-    Press(d, Qt::Key_Escape);
     d.CheckPopup->setFocus();
     Press(d, Qt::Key_Return);
-    EXPECT_TRUE(d.isVisible()) << "Escape or Return closed the dialog";
+    EXPECT_TRUE(d.isVisible()) << "Return closed the dialog";
   }));
 }
 
@@ -279,38 +284,65 @@ TEST_F(SettingsDialog, AFailureWhileOpenUnticksTheBoxSoTheDialogStaysReachable) 
   EXPECT_TRUE(State(*window_).FileType());
 }
 
-TEST_F(SettingsDialog, ChoicesAreTakenOverOnlyWhenTheDialogClosesHoweverItCloses) {
-  for (Close how : {Close::Ok, Close::CloseBox}) {
-    SCOPED_TRACE(how == Close::Ok ? "OK" : "close box");
-    State(*window_).FileType() = false;
-    Control<ByteMemo>(*window_, "MainMemo")->SetAutoPopup(false);
-    ASSERT_TRUE(RunDialog(
-        [&](TfrmSetting& d) {
-          EXPECT_FALSE(d.CheckPopup->isChecked());
-          d.CheckPopup->click();
-          d.CheckExtend->click();
-          EXPECT_FALSE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
-          EXPECT_FALSE(State(*window_).FileType());
-        },
-        how));
-    EXPECT_TRUE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
-    EXPECT_TRUE(State(*window_).FileType());
+TEST_F(SettingsDialog, OkTakesTheChoicesOver) {
+  State(*window_).FileType() = false;
+  Control<ByteMemo>(*window_, "MainMemo")->SetAutoPopup(false);
+  ASSERT_TRUE(RunDialog(
+      [&](TfrmSetting& d) {
+        EXPECT_FALSE(d.CheckPopup->isChecked());
+        d.CheckPopup->click();
+        d.CheckExtend->click();
+        EXPECT_FALSE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
+        EXPECT_FALSE(State(*window_).FileType());
+      },
+      Close::Ok));
+  EXPECT_TRUE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
+  EXPECT_TRUE(State(*window_).FileType());
+  EXPECT_TRUE(Registered());
 
-    ASSERT_TRUE(RunDialog(
-        [&](TfrmSetting& d) {
-          EXPECT_TRUE(d.CheckPopup->isChecked());
-          EXPECT_TRUE(d.CheckExtend->isChecked());
-          d.CheckPopup->click();
-          d.CheckExtend->click();
-        },
-        how));
+  ASSERT_TRUE(RunDialog(
+      [&](TfrmSetting& d) {
+        EXPECT_TRUE(d.CheckPopup->isChecked());
+        EXPECT_TRUE(d.CheckExtend->isChecked());
+        d.CheckPopup->click();
+        d.CheckExtend->click();
+      },
+      Close::Ok));
+  EXPECT_FALSE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
+  EXPECT_FALSE(State(*window_).FileType());
+  EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
+}
+
+// Cancelled however, the dialog leaves everything as it was: the choices, the association
+// already written when the box was ticked, and the font already applied.
+TEST_F(SettingsDialog, CancelEscapeAndTheCloseBoxLeaveTheSettingsAsTheyWere) {
+  const QFont before = Control<ByteLineEdit>(*window_, "TitleEdit")->font();
+  const std::pair<const char*, std::function<void(TfrmSetting&)>> cancels[] = {
+      {"キャンセル", [](TfrmSetting& d) { d.BtnCancel->click(); }},
+      {"Escape", [](TfrmSetting& d) { QTest::keyClick(d.CheckPopup, Qt::Key_Escape); }},
+      {"close box", [](TfrmSetting& d) { d.close(); }},
+  };
+  for (const auto& [name, cancel] : cancels) {
+    SCOPED_TRACE(name);
+    prompts_.AnswerFont(QFont(QStringLiteral("IPAMincho"), 30));
+    ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+      d.CheckPopup->click();
+      d.CheckExtend->click();
+      d.BtnFont->click();
+      EXPECT_TRUE(Registered());
+      EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font().pointSize(), 30);
+      cancel(d);
+      EXPECT_FALSE(d.isVisible());
+    }));
     EXPECT_FALSE(Control<ByteMemo>(*window_, "MainMemo")->AutoPopup());
     EXPECT_FALSE(State(*window_).FileType());
     EXPECT_FALSE(Exists(Data(DesktopEntryPath)));
+    EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font(), before);
+    EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font(), before);
   }
 }
 
-TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
+TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterOk) {
   const QFont before = Control<ByteLineEdit>(*window_, "TitleEdit")->font();
   QFont chosen(QStringLiteral("ＭＳ 明朝"), 20);
   chosen.setBold(true);
@@ -332,10 +364,32 @@ TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterTheCloseBox) {
     }
   }));
   ASSERT_EQ(prompts_.fontDialogs.size(), 2u);
-  EXPECT_EQ(prompts_.fontDialogs[0], before);
+  EXPECT_EQ(prompts_.fontDialogs[0].pointSize(), before.pointSize());
   EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font().family(),
             QStringLiteral("ＭＳ 明朝"));
   EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font().pointSize(), 20);
+}
+
+// The stored name is no installed face: the dialog opens on the face that draws it, and that face
+// accepted as it is changes nothing.
+TEST_F(SettingsDialog, TheFontDialogOpensOnTheFontInUse) {
+  const QFont before = Control<ByteLineEdit>(*window_, "TitleEdit")->font();
+  ASSERT_EQ(before.family(), QStringLiteral("ＭＳ ゴシック"));
+  QFont shown;
+  ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
+    prompts_.AnswerFont(std::nullopt);
+    d.BtnFont->click();
+    ASSERT_EQ(prompts_.fontDialogs.size(), 1u);
+    shown = prompts_.fontDialogs[0];
+    prompts_.AnswerFont(shown);
+    d.BtnFont->click();
+  }));
+  EXPECT_EQ(shown.family(), QFontInfo(before).family());
+  EXPECT_EQ(shown.pointSize(), before.pointSize());
+  EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font(), before);
+  ASSERT_TRUE(window_->close());
+  EXPECT_EQ(IniFile(SettingsFilePath()).ReadString(QEL_SJIS("設定"), "FontName", ""),
+            QEL_SJIS("ＭＳ ゴシック"));
 }
 
 TEST_F(SettingsDialog, TheSettingsFileReceivesTheChoicesOnlyAtShutdown) {

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTest>
+#include <QWindow>
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -134,7 +135,8 @@ class MainWindowTest : public testing::Test {
     Control<ByteMemo>(Window(), "MainMemo")->ReplaceSelection(cp932);
   }
 
-  std::string Caption() const { return FromQString(form->windowTitle()); }
+  // The caption as the desktop shows it, the unsaved mark included.
+  std::string Caption() const { return FromQString(form->windowHandle()->title()); }
   int32_t ShownID() const { return State(*form).CardList().Items(State(*form).CurrentIndex()).ID; }
   int HistoryCount() const { return State(*form).ReturnHistory().Count(); }
 

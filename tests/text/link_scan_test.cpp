@@ -25,7 +25,6 @@ TEST(LinkScanTest, FirstLinkOfASelection) {
       {"<*3>", "", "3"},
       {"<B.QEL>", "B.QEL", ""},
       {"<B.QEL*>", "B.QEL", ""},
-      {"<*>", "", ""},
       {"see <B.QEL*3> and <C.QEL*4>", "B.QEL", "3"},
       {"<B.QEL*3*9>", "B.QEL", "3"},
       {"<B.QEL*3**>", "B.QEL", "3"},
@@ -42,8 +41,8 @@ TEST(LinkScanTest, FirstLinkOfASelection) {
     EXPECT_EQ(link->file, c.file) << c.text;
     EXPECT_EQ(link->id, c.id) << c.text;
   }
-  for (const std::string text :
-       {"", "B.QEL*3", "<B.QEL*3", "B.QEL*3>", ">B.QEL*3<", "<>", "a>b<c>", "x > y"}) {
+  for (const std::string text : {"", "B.QEL*3", "<B.QEL*3", "B.QEL*3>", ">B.QEL*3<", "<>", "a>b<c>",
+                                 "x > y", "<*>", "< >", "<\t*\x81\x40>"}) {
     EXPECT_FALSE(FirstLink(text).has_value()) << text;
   }
 }
@@ -85,6 +84,9 @@ TEST(LinkScanTest, EveryLinkOfAPageText) {
       {"a lone line feed", "<*\n2>", {}},
       {"a link on the next line", "a < b\r\n<*2>", {{7, 4, "", "2"}}},
       {"no brackets", QEL_SJIS("リンクなし"), {}},
+      // Brackets around blanks only write about the syntax.
+      {"blanks", "< > <*> <\t*  > <" + QEL_SJIS("　") + "> <<  >> <*2>", {{27, 4, "", "2"}}},
+      {"a blank before a name", "< a>", {{0, 4, " a", ""}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -194,6 +194,22 @@ TEST_F(TitleListTest, BoundsLeftOnAScreenThatIsGoneOpenOnTheScreenAndAreKeptTher
             opened);
 }
 
+TEST_P(EveryUseTest, EscapeClosesTheWindowWithoutAnAction) {
+  SetPages({"a", "b"});
+  bool closed = false;
+  OnListWindow([&](TfrmList& list) {
+    list.TitleList->setFocus();
+    QTest::keyClick(list.TitleList, Qt::Key_Down);
+    QTest::keyClick(list.TitleList, Qt::Key_Escape);
+    closed = !list.isVisible();
+    if (!closed) list.btnExit->click();
+  });
+  Open();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(State(*form).CurrentIndex(), 0);
+  EXPECT_FALSE(Control<ByteMemo>(*form, "MainMemo")->Modified());
+}
+
 TEST_P(EveryUseTest, OpensWithTheFirstRowSelectedSoThatEnterActsAtOnce) {
   SetPages({"b", "a"});
   int selected = -1;
@@ -230,7 +246,6 @@ TEST_P(EveryUseTest, NoSelectedRowMeansNoActionAndTheWindowStaysOpen) {
     list.BtnUpClick();
     list.BtnDownClick();
     list.TitleListDblClick();
-    QTest::keyClick(list.TitleList, Qt::Key_Escape);
     EXPECT_TRUE(list.isVisible());
     list.btnExit->click();
     EXPECT_FALSE(list.isVisible());
