@@ -83,11 +83,11 @@ TEST_F(RenameCommandTest, PlacesRecordedInItFollowTheNewName) {
   form->mnuRenameClick();
   Open(b);
   form->MarkItemClick(0);
-  EXPECT_EQ(State(*form).Notebook().FileName(), moved);
+  EXPECT_EQ(form->NotebookShown().FileName(), moved);
   EXPECT_EQ(ShownID(), 2);
   form->BtnReturnClick();
   form->BtnReturnClick();
-  EXPECT_EQ(State(*form).Notebook().FileName(), moved);
+  EXPECT_EQ(form->NotebookShown().FileName(), moved);
   EXPECT_EQ(ShownID(), 1);
   EXPECT_TRUE(prompts.messages.empty());
 }
