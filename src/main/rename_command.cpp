@@ -6,6 +6,7 @@
 #include "main/frm_main.h"
 #include "main/save_dialog.h"
 #include "model/card_list.h"
+#include "model/history_list.h"
 #include "notebook/link_rewrite.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_rename.h"
@@ -108,7 +109,11 @@ void TfrmMain::RenameNotebook(const std::string& newName) {
     why.clear();  // SaveFile has said why
     return false;
   });
-  if (!outcome.saved || outcome.error.empty()) return;
+  if (!outcome.saved) return;
+  // The places left and the bookmarks in it lead to its pages under the new name.
+  ReturnHistory->Rename(oldName, newName);
+  BookmarkList->Rename(oldName, newName);
+  if (outcome.error.empty()) return;
   std::vector<std::string> changed = {newName};
   changed.insert(changed.end(), outcome.rewritten.begin(), outcome.rewritten.end());
   std::vector<std::string> unchanged = outcome.notWritten;

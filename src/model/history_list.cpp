@@ -34,6 +34,12 @@ void HistoryList::NameUnnamed(const std::string& fileName) {
   }
 }
 
+void HistoryList::Rename(const std::string& from, const std::string& to) {
+  for (History& entry : entries_) {
+    if (entry.FileName == from) entry.FileName = to;
+  }
+}
+
 std::vector<int> HistoryList::RemoveUnnamed() {
   std::vector<int> removed;
   std::vector<History> kept;

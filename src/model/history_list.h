@@ -27,6 +27,8 @@ class HistoryList {
   void Clear() { entries_.clear(); }
   /// Gives every entry with an empty file name this one.
   void NameUnnamed(const std::string& fileName);
+  /// Gives every entry named from (exactly) the name to: the notebook was renamed.
+  void Rename(const std::string& from, const std::string& to);
   /// Removes every entry with an empty file name; returns their former positions, ascending.
   std::vector<int> RemoveUnnamed();
 

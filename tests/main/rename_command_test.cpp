@@ -74,6 +74,24 @@ TEST_F(RenameCommandTest, RenamesAndTheNeighboursLinksLeadToTheRenamedNotebook) 
   EXPECT_EQ(ShownID(), 2);
 }
 
+// 戻る and the bookmarks lead into the renamed notebook, not to the old file.
+TEST_F(RenameCommandTest, PlacesRecordedInItFollowTheNewName) {
+  form->FollowLink("<*2>");
+  form->mnuAddMarkClick();
+  prompts.AnswerSave(moved);
+  prompts.AnswerChanges(true);
+  form->mnuRenameClick();
+  Open(b);
+  form->MarkItemClick(0);
+  EXPECT_EQ(State(*form).Notebook().FileName(), moved);
+  EXPECT_EQ(ShownID(), 2);
+  form->BtnReturnClick();
+  form->BtnReturnClick();
+  EXPECT_EQ(State(*form).Notebook().FileName(), moved);
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 TEST_F(RenameCommandTest, UnsavedChangesAreAskedAboutFirst) {
   Type("new ");
   prompts.AnswerMessage(IdCancel);
