@@ -54,10 +54,18 @@ int MoveNotebook(const std::string& from, const std::string& to, bool dryRun, co
     return kExitFailure;
   }
   RenamePlan plan = PlanRename(pages, oldName, newName);
+  // Named as the user named the notebook: relative to the current folder when given so.
+  const fs::path here = fs::current_path(error);
+  const auto shown = [&](const std::string& name) {
+    const std::string utf8 = ForMessage(name);
+    if (fs::path(from).is_absolute() || error) return utf8;
+    const std::string relative = fs::path(utf8).lexically_relative(here).string();
+    return relative.empty() ? utf8 : relative;
+  };
   std::string out;
-  ListChanges(oldName, pages, plan.own, out);
+  ListChanges(shown(oldName), pages, plan.own, out);
   for (const auto& neighbour : plan.neighbours) {
-    ListChanges(neighbour.name, *neighbour.pages, neighbour.edits, out);
+    ListChanges(shown(neighbour.name), *neighbour.pages, neighbour.edits, out);
   }
   io.out << out << std::flush;
   if (dryRun) return kExitSuccess;
