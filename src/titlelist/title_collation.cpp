@@ -78,8 +78,12 @@ void BuildKeys(const TextList& titles, std::size_t first, std::size_t last, KeyK
                   static_cast<int32_t>(buffer.size() - start), &written, folded.data(),
                   foldedLength, &status);
       // Qt compares its keys as C strings: a title with a NUL sorts as the part before it.
-      buffer.resize(start + strnlen(reinterpret_cast<const char*>(buffer.data() + start),
-                                    static_cast<std::size_t>(written)));
+      // An empty title leaves the buffer without storage: no byte to look at.
+      const std::size_t keyLength =
+          written > 0 ? strnlen(reinterpret_cast<const char*>(buffer.data() + start),
+                                static_cast<std::size_t>(written))
+                      : 0;
+      buffer.resize(start + keyLength);
       continue;
     }
     std::size_t room = static_cast<std::size_t>(foldedLength) * 4 + 32;
