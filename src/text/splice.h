@@ -20,6 +20,13 @@ struct Splice {
   std::size_t Bytes() const { return removed.size() + inserted.size(); }
 };
 
+// What a user's edit of a text was, so that a run of typing or of deleting is undone as one step.
+enum class EditKind {
+  Typing,    // text typed at the caret, nothing selected, no line break
+  Deleting,  // one character deleted by Backspace or Delete, nothing selected
+  Other,     // anything else: a line break, a paste, a cut, a drop, a replacement
+};
+
 // The splice that takes before to after: their common start and common end are left out.
 Splice SpliceBetween(std::string_view before, std::string_view after);
 
