@@ -63,6 +63,7 @@ bool LoadOtherVersion(const std::string& fileName, CardList& other,
 }  // namespace
 
 bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
+  if (!AwaitAllPages()) return false;
   StorePage();
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
@@ -127,6 +128,7 @@ void TfrmMain::OfferToDeleteMergedCopies() {
 }
 
 bool TfrmMain::MergeDiskVersion() {
+  if (!AwaitAllPages()) return false;
   // The edits of the page shown take part; the text area then holds the page as merged.
   StorePage();
   MainMemo->SetModified(false);
