@@ -71,7 +71,7 @@ int BackgroundLoad::Open(const std::string& fileName) {
     try {
       loader->ReadRest(cancel_, [this](int64_t bytes) {
         bytesRead_.store(bytes, std::memory_order_relaxed);
-        if (beforePage_) beforePage_();
+        if (afterPage_) afterPage_(cancel_);
       });
     } catch (...) {
       workerError_ = std::current_exception();

@@ -50,8 +50,10 @@ class BackgroundLoad : public QObject {
   // pages read first as an untitled notebook.
   std::exception_ptr TakeError() { return std::exchange(error_, nullptr); }
 
-  // For tests: called on the worker after each page it reads.
-  void SetBeforePage(std::function<void()> hook) { beforePage_ = std::move(hook); }
+  // For tests: called on the worker after each page it reads, with the flag that cancels it.
+  void SetAfterPage(std::function<void(const std::atomic<bool>&)> hook) {
+    afterPage_ = std::move(hook);
+  }
 
  signals:
   // Now and then while the rest is read.
@@ -79,7 +81,7 @@ class BackgroundLoad : public QObject {
   int waits_ = 0;
   bool stopped_ = false;
   QTimer progress_;
-  std::function<void()> beforePage_;
+  std::function<void(const std::atomic<bool>&)> afterPage_;
 };
 
 }  // namespace qel
