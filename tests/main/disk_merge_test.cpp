@@ -101,5 +101,48 @@ TEST_F(DiskMergeTest, OwnSaveThatASyncToolPutAsideComesBack) {
   EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
+// Two windows, each with a notebook of its own, on one file: each edits a page; the first
+// saves, the second takes that save into its unsaved edits without a word and saves both.
+TEST_F(DiskMergeTest, TwoWindowsOnOneFileEachKeepTheOthersEdit) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  TfrmMain& first = *form;
+  TfrmMain second;
+  second.show();
+  WaitUntilPlaced(second);
+  ASSERT_TRUE(second.OpenFile(name));
+  ASSERT_TRUE(second.ShowPage(1, false));
+  ASSERT_NE(&first.NotebookShown(), &second.NotebookShown());
+  auto* secondMemo = Control<ByteMemo>(second, "MainMemo");
+  secondMemo->SetSelection(3, 0);
+  secondMemo->ReplaceSelection(" theirs");
+  Type("mine ");
+  first.mnuSaveClick();
+  const QString notice = QStringLiteral("ほかで変更されたファイルから 1 ページを取り込みました");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Control<QStatusBar>(second, "StatusBar")->currentMessage() == notice; },
+      kNoticeWaitMs))
+      << Control<QStatusBar>(second, "StatusBar")->currentMessage().toStdString();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(second.Pages().Items(State(second).CurrentIndex()).ID, 2);
+  EXPECT_EQ(secondMemo->Text(), "two theirs\r\n");
+  EXPECT_EQ(secondMemo->SelStart(), 10);
+  EXPECT_EQ(second.Pages().Items(0).Text, "mine one\r\n");
+  EXPECT_TRUE(second.NotebookShown().Modified());
+  second.mnuSaveClick();
+  EXPECT_TRUE(prompts.messages.empty());
+  const std::string both =
+      NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two theirs\r\n"}, {3, "C", "3\r\n"}});
+  EXPECT_EQ(ReadFile(name), both);
+  // The first window has nothing unsaved: it reads the file again, on its page.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return first.Pages().Count() == 3 && first.Pages().Items(1).Text == "two theirs\r\n"; },
+      kNoticeWaitMs));
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_EQ(Control<ByteMemo>(first, "MainMemo")->Text(), "mine one\r\n");
+  EXPECT_FALSE(first.NotebookShown().Modified());
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 }  // namespace
 }  // namespace qel::test
