@@ -63,6 +63,27 @@ bool CardList::RemoveCard(int index) {
   return true;
 }
 
+void CardList::PutCard(int index, CardData page) {
+  CheckIndex(index, Count() + 1);
+  auto put = std::make_unique<CardData>(std::move(page));
+  if (pages_.size() == pages_.capacity()) pages_.reserve(std::max<size_t>(16, 2 * pages_.size()));
+  put->Unsaved = true;
+  IDs.AddID(put->ID);
+  pages_.insert(pages_.begin() + index, std::move(put));
+  orderChanged_ = true;
+  ++revision_;
+}
+
+CardData CardList::TakeCard(int index) {
+  CheckIndex(index, Count());
+  CardData page = std::move(*pages_[index]);
+  IDs.RemoveID(page.ID);
+  pages_.erase(pages_.begin() + index);
+  orderChanged_ = true;
+  ++revision_;
+  return page;
+}
+
 void CardList::Clear() {
   pages_.clear();
   IDs.Clear();
@@ -90,6 +111,30 @@ void CardList::ReplacePages(std::vector<CardData> pages) {
   pages_.swap(replacement);
   orderChanged_ = true;
   ++revision_;
+}
+
+void CardList::BeginPartLoad(std::vector<std::unique_ptr<CardData>> pages, std::string fileName) {
+  std::vector<int32_t> ids;
+  for (const auto& page : pages) ids.push_back(page->ID);
+  pages_.swap(pages);
+  IDs.Assign(std::move(ids));
+  FileName = std::move(fileName);
+  Identity = {};
+  orderChanged_ = false;
+  ++revision_;
+}
+
+void CardList::FinishPartLoad(std::vector<std::unique_ptr<CardData>> rest, IDList ids,
+                              const FileIdentity& identity,
+                              const std::vector<std::string>& damage) {
+  pages_.reserve(pages_.size() + rest.size());
+  for (auto& page : rest) pages_.push_back(std::move(page));
+  IDs = std::move(ids);
+  IDs.SetMessageSink(sink_);
+  Identity = identity;
+  ++revision_;
+  if (sink_ == nullptr) return;
+  for (const std::string& warning : damage) sink_->Warning(warning);
 }
 
 int CardList::IndexOfTitle(const std::string& title) const {

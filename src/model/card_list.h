@@ -66,6 +66,12 @@ class CardList {
   /// Removes the page and its ID. An index outside the list beeps and warns with the index;
   /// false, list unchanged. Removing the last page puts a fresh empty page in.
   bool RemoveCard(int index);
+  /// Puts page in at index (0..Count()) with the ID it brings, as Unsaved; undo brings a removed
+  /// page back this way. Throws std::out_of_range for another index.
+  void PutCard(int index, CardData page);
+  /// Takes the page at index out of the list with its ID and gives it back; unlike RemoveCard it
+  /// leaves the list empty after the last page. Throws std::out_of_range outside the list.
+  CardData TakeCard(int index);
   /// Removes all pages and IDs, empties FileName and forgets Identity.
   void Clear();
   /// Replaces the pages by these, in order, each with the ID it brings (duplicates included, as
@@ -97,6 +103,14 @@ class CardList {
   /// ends inside) is not taken; 4, the list as it was, and damage receives the warnings, which
   /// never reach the message sink.
   int LoadSoundFile(const std::string& fileName, std::vector<std::string>& damage);
+  /// A load in two parts, for a file read page by page: the pages read first take the list's
+  /// place under fileName, with their IDs and an unknown Identity; then the rest follow them,
+  /// with the IDs of every page of the file and the file's identity, and the list is as
+  /// LoadFromFile would have left it (with the edits made to the first pages meanwhile), and
+  /// the warnings of the file's damage go to the message sink.
+  void BeginPartLoad(std::vector<std::unique_ptr<CardData>> pages, std::string fileName);
+  void FinishPartLoad(std::vector<std::unique_ptr<CardData>> rest, IDList ids,
+                      const FileIdentity& identity, const std::vector<std::string>& damage);
 
   /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a
   /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file

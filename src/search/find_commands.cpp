@@ -98,6 +98,7 @@ bool TfrmMain::FindStep(const std::string& findText, bool matchCase, bool down) 
 }
 
 void TfrmMain::BtnFindClick() {
+  if (!AwaitAllPages()) return;
   TFindDialog& dialog = EnsureFindDialog();
   if (MainMemo->SelLength() > 0) dialog.SetFindText(MainMemo->SelText());
   ShowDialog(dialog);
@@ -107,15 +108,20 @@ void TfrmMain::mnuFindClick() { BtnFindClick(); }
 
 void TfrmMain::mnuFindNextClick() { FindDialogFind(); }
 
-void TfrmMain::mnuReplaceClick() { ShowDialog(EnsureReplaceDialog()); }
+void TfrmMain::mnuReplaceClick() {
+  if (!AwaitAllPages()) return;
+  ShowDialog(EnsureReplaceDialog());
+}
 
 void TfrmMain::FindDialogFind() {
+  if (!AwaitAllPages()) return;
   const TFindDialog& dialog = EnsureFindDialog();
   if (!FindStep(dialog.FindText(), dialog.MatchCase(), dialog.SearchDown()))
     ReportNotFound(*this, FindDialog, Sound::Default);
 }
 
 void TfrmMain::ReplaceDialogFind() {
+  if (!AwaitAllPages()) return;
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   if (!FindStep(dialog.FindText(), dialog.MatchCase(), true))
     ReportNotFound(*this, ReplaceDialog, Sound::Asterisk);
@@ -124,6 +130,7 @@ void TfrmMain::ReplaceDialogFind() {
 // Only a hit is replaced: any other selection, or the bare caret, is where the search starts, so
 // the first press selects a hit and the next one replaces it.
 void TfrmMain::ReplaceDialogReplace() {
+  if (!AwaitAllPages()) return;
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   if (SelectionIsHit(*MainMemo, dialog.FindText(), dialog.MatchCase()))
     MainMemo->ReplaceSelection(dialog.ReplaceText());
@@ -132,6 +139,7 @@ void TfrmMain::ReplaceDialogReplace() {
 
 // From the selection start of the page shown down to the end of the last page, without wrapping.
 void TfrmMain::ReplaceDialogReplaceAll() {
+  if (!AwaitAllPages()) return;
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   const std::string findText = dialog.FindText();
   const std::string replaceText = dialog.ReplaceText();
@@ -139,15 +147,19 @@ void TfrmMain::ReplaceDialogReplaceAll() {
   StorePage();
   int64_t count = 0;
   int lastChanged = -1;
-  for (int i = CurrentIndex; i < notebook_->Count(); ++i) {
-    const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
-    std::string text = notebook_->Page(i).Text;
-    const int replaced = ReplaceAll(text, start, findText, replaceText, dialog.MatchCase());
-    if (replaced == 0) continue;
-    // Each page at once, so that pages already changed are never taken for unchanged.
-    notebook_->SetText(i, std::move(text));
-    count += replaced;
-    lastChanged = i;
+  {
+    // Undone as one.
+    const Notebook::Step step(*notebook_);
+    for (int i = CurrentIndex; i < notebook_->Count(); ++i) {
+      const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
+      std::string text = notebook_->Page(i).Text;
+      const int replaced = ReplaceAll(text, start, findText, replaceText, dialog.MatchCase());
+      if (replaced == 0) continue;
+      // Each page at once, so that pages already changed are never taken for unchanged.
+      notebook_->SetText(i, std::move(text));
+      count += replaced;
+      lastChanged = i;
+    }
   }
   if (count == 0) {
     ReportNotFound(*this, ReplaceDialog, Sound::Asterisk);
