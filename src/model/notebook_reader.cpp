@@ -1,5 +1,6 @@
 #include "model/notebook_reader.h"
 
+#include <algorithm>
 #include <array>
 #include <memory>
 #include <string>
@@ -55,6 +56,10 @@ std::string_view NextField(const std::string& line, size_t& at) {
   return {start, static_cast<size_t>(end - start)};
 }
 
+int64_t CountBreaks(std::string_view bytes) {
+  return static_cast<int64_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+}
+
 }  // namespace
 
 NotebookReader::NotebookReader(const std::string& fileName, MessageSink* sink)
@@ -65,16 +70,19 @@ NotebookReader::NotebookReader(const std::string& fileName, MessageSink* sink)
   }
   std::string field;
   file_.ReadLine(line_);
+  CountLine();
   SplitHead(line_, "@", field);
   result_ = field == "QEL" ? 0 : 2;
   SplitHead(line_, "@", field);
   if (field != "010") result_ = 3;
   if (result_ != 0) return;
+  const int64_t firstLine = breaks_ + 1;
   ReadAhead();
   if (!ended_ && !IsPageHeader(line_)) {
     // Nothing before them to take the lines: they become a page of their own.
     strayPageFirst_ = true;
     strayPagePending_ = true;
+    strayTextLine_ = firstLine;
     ReadStrayLines(strayText_, 1);
   }
 }
@@ -86,7 +94,10 @@ void NotebookReader::ReadAhead() {
   }
   file_.ReadLine(line_);
   if (line_.empty() && file_.EndOfFile()) ended_ = true;
+  CountLine();
 }
+
+void NotebookReader::CountLine() { breaks_ += CountBreaks(line_) + (file_.EndOfFile() ? 0 : 1); }
 
 void NotebookReader::ReadStrayLines(std::string& text, int pageNumber) {
   for (;;) {
@@ -124,6 +135,7 @@ bool NotebookReader::Next(CardData& page) {
     strayPagePending_ = false;
     ++pagesRead_;
     page.ID = 0;
+    textLine_ = strayTextLine_;
     page.Title.clear();
     page.Text.swap(strayText_);
     return true;
@@ -144,10 +156,12 @@ bool NotebookReader::Next(CardData& page) {
   page.Text.clear();
   page.Text.reserve(static_cast<size_t>(size));
   // A file cut short from outside ends inside its last page: that page lost its end.
+  textLine_ = breaks_ + 1;
   if (file_.ReadBlock(page.Text, size) < length && shortPage_ == 0) {
     shortPage_ = pagesRead_;
     missingBytes_ = length - static_cast<int64_t>(page.Text.size());
   }
+  if (countLines_) breaks_ += CountBreaks(page.Text);
 
   ReadAhead();
   if (!ended_ && !IsPageHeader(line_)) ReadStrayLines(page.Text, pagesRead_);

@@ -34,6 +34,13 @@ class NotebookReader {
   bool StrayPageFirst() const { return strayPageFirst_; }
   int32_t FreshId() const;
 
+  /// Whether the pages' texts are counted for TextLine() from now on (a pass over every byte,
+  /// so only for a caller that asks). Set it before the first Next.
+  void SetLineCounting(bool on) { countLines_ = on; }
+  /// The line of the file, from 1, on which the text of the page last given by Next starts, as
+  /// an editor numbers the lines of the file: one more than the LF bytes before it.
+  int64_t TextLine() const { return textLine_; }
+
   /// Where warnings go from now on; nullptr keeps the reader silent.
   void SetMessageSink(MessageSink* sink) { sink_ = sink; }
 
@@ -56,6 +63,8 @@ class NotebookReader {
   // line_ the header that ends it, or sets ended_.
   void ReadStrayLines(std::string& text, int pageNumber);
   void ReadAhead();
+  // Counts the LF bytes of a line just read, and its CR LF unless the file ended it.
+  void CountLine();
 
   CTextFile file_;
   std::string fileName_;
@@ -72,6 +81,10 @@ class NotebookReader {
   int shortPage_ = 0;  // the page that the file ends inside, 1-based; 0 for none
   int64_t missingBytes_ = 0;
   std::vector<int32_t> ids_;
+  bool countLines_ = false;
+  int64_t breaks_ = 0;  // the LF bytes before the reading position (texts only when counted)
+  int64_t strayTextLine_ = 0;
+  int64_t textLine_ = 0;
 };
 
 }  // namespace qel

@@ -37,14 +37,16 @@ struct GrepOptions {
   bool filesWithMatches = false;
   bool quiet = false;
   bool onlyMatching = false;
+  bool lineNumbers = false;  // the file's own line, as editors number it, instead of ID and line
   bool json = false;
   bool color = false;
   bool raw = false;
 };
 
-/// grep: every line that holds a pattern as notebook:ID:line:text, by the rules of the program's
-/// find: hits start at character starts, -i folds a-z of one-byte characters only, and the
-/// characters that CP932 holds twice (NEC and IBM codes) match under either code.
+/// grep: every line that holds a pattern as notebook:ID:line:text (with lineNumbers
+/// notebook:line:text, the line of the notebook file where the first hit stands), by the rules of
+/// the program's find: hits start at character starts, -i folds a-z of one-byte characters only,
+/// and the characters that CP932 holds twice (NEC and IBM codes) match under either code.
 int Grep(const GrepOptions& options, const ToolIo& io);
 
 /// check: the page links that lead nowhere, one line each, by the rules of following a link.

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <optional>
@@ -139,7 +141,11 @@ class Grepper {
     lines_ = 0;
   }
 
-  void Page(const CardData& page) {
+  /// Searches a page whose text starts on line textLine of the notebook file.
+  void Page(const CardData& page, int64_t textLine) {
+    textLine_ = textLine;
+    breaksCounted_ = 0;
+    breaksBefore_ = 0;
     SearchedPage searched{&page.Text, &page.Text, &page.Text};
     if (canonicalText_) {
       canonical_ = page.Text;
@@ -177,6 +183,19 @@ class Grepper {
   bool Found() const { return found_; }
 
  private:
+  // The line of the notebook file on which the byte at offset of the page's text stands. Asked
+  // for offsets that only grow, so the page is counted through once.
+  int64_t FileLine(const std::string& text, std::size_t offset) {
+    if (offset < breaksCounted_) {
+      breaksCounted_ = 0;
+      breaksBefore_ = 0;
+    }
+    const char* begin = text.data();
+    breaksBefore_ += std::count(begin + breaksCounted_, begin + offset, '\n');
+    breaksCounted_ = offset;
+    return textLine_ + breaksBefore_;
+  }
+
   // The first hit of any pattern at or after from, before stop; with -w one that stands apart
   // from letters, digits and "_" on both sides.
   std::optional<TextHit> NextHit(const SearchedPage& page, std::size_t lineStart, std::size_t from,
@@ -253,7 +272,7 @@ class Grepper {
       }
       // A hit that runs over the line's end (a pattern with a line break in it) belongs to it.
       const std::size_t shownEnd = std::max(lineEnd, hits.back().offset + hits.back().length);
-      Line(page.ID, lineNumber, std::string_view(text).substr(lineStart, shownEnd - lineStart),
+      Line(page, lineNumber, std::string_view(text).substr(lineStart, shownEnd - lineStart),
            lineStart, hits);
       const std::size_t next = LineEnd(text, shownEnd);
       if (next + 2 > text.size()) break;
@@ -281,7 +300,7 @@ class Grepper {
       if (lineStart == text.size() && lineStart > 0) break;
       const auto hit = NextHit(searched, lineStart, lineStart, lineEnd);
       if (!hit || hit->offset + hit->length > lineEnd) {
-        Line(page.ID, lineNumber, std::string_view(text).substr(lineStart, lineEnd - lineStart),
+        Line(page, lineNumber, std::string_view(text).substr(lineStart, lineEnd - lineStart),
              lineStart, {});
       }
       lineStart = lineEnd + 2;
@@ -305,7 +324,7 @@ class Grepper {
   }
 
   // A line with a hit (or, with -v, without one): hits are offsets in the page's text.
-  void Line(int32_t id, std::size_t number, std::string_view line, std::size_t lineStart,
+  void Line(const CardData& page, std::size_t number, std::string_view line, std::size_t lineStart,
             const std::vector<TextHit>& hits) {
     found_ = true;
     ++lines_;
@@ -316,14 +335,21 @@ class Grepper {
     }
     if (options_.count) return;
     if (options_.json) {
-      JsonLine(id, number, line, lineStart, hits);
+      JsonLine(page, number, line, lineStart, hits);
       return;
     }
-    const std::string prefix = Label() + Separator() + Number(std::to_string(id)) + Separator() +
-                               Number(std::to_string(number)) + Separator();
+    // -n: the file and its line, as editors read them, where the first hit stands.
+    const auto prefix = [&](std::size_t at) {
+      if (options_.lineNumbers) {
+        return Label() + Separator() + Number(std::to_string(FileLine(page.Text, at))) +
+               Separator();
+      }
+      return Label() + Separator() + Number(std::to_string(page.ID)) + Separator() +
+             Number(std::to_string(number)) + Separator();
+    };
     if (options_.onlyMatching) {
       for (const TextHit& hit : hits) {
-        out_ += prefix;
+        out_ += prefix(hit.offset);
         if (options_.color) out_ += kMatchStart;
         AppendPiece(line.substr(hit.offset - lineStart, hit.length), out_);
         if (options_.color) out_ += kMatchEnd;
@@ -331,7 +357,7 @@ class Grepper {
       }
       return;
     }
-    out_ += prefix;
+    out_ += prefix(hits.empty() ? lineStart : hits.front().offset);
     if (!options_.color) {
       AppendPiece(line, out_);
     } else {
@@ -354,14 +380,14 @@ class Grepper {
     return count;
   }
 
-  void JsonLine(int32_t id, std::size_t number, std::string_view line, std::size_t lineStart,
-                const std::vector<TextHit>& hits) {
+  void JsonLine(const CardData& page, std::size_t number, std::string_view line,
+                std::size_t lineStart, const std::vector<TextHit>& hits) {
     out_ += firstJson_ ? "[\n" : ",\n";
     firstJson_ = false;
     out_ += "  {\"notebook\": ";
     AppendJsonString(label_, out_);
-    out_ += ", \"id\": " + std::to_string(id) + ", \"line\": " + std::to_string(number) +
-            ", \"text\": ";
+    out_ += ", \"id\": " + std::to_string(page.ID) + ", \"line\": " + std::to_string(number) +
+            ", \"file_line\": " + std::to_string(FileLine(page.Text, lineStart)) + ", \"text\": ";
     std::string text;
     std::string matches;
     std::size_t done = 0;
@@ -375,7 +401,8 @@ class Grepper {
       AppendTextAsUtf8(line.substr(hit.offset - lineStart, hit.length), text);
       characters += CodePoints(std::string_view(text).substr(at));
       matches += std::string(matches.empty() ? "" : ", ") + "{\"start\": " + std::to_string(start) +
-                 ", \"end\": " + std::to_string(characters) + "}";
+                 ", \"end\": " + std::to_string(characters) +
+                 ", \"file_line\": " + std::to_string(FileLine(page.Text, hit.offset)) + "}";
       done = hit.offset - lineStart + hit.length;
     }
     AppendTextAsUtf8(line.substr(done), text);
@@ -405,6 +432,9 @@ class Grepper {
   std::string out_;
   std::string label_;
   std::size_t lines_ = 0;
+  int64_t textLine_ = 1;
+  std::size_t breaksCounted_ = 0;  // the bytes of the page's text that FileLine has counted
+  int64_t breaksBefore_ = 0;       // and the LF bytes among them
   bool found_ = false;
   bool firstJson_ = true;
 };
@@ -419,7 +449,10 @@ int Grep(const GrepOptions& options, const ToolIo& io) {
     for (const std::string& notebook : options.notebooks) {
       grepper.BeginNotebook(NotebookLabel(notebook, io));
       try {
-        failed |= !ForEachPage(notebook, io, [&](const CardData& page) { grepper.Page(page); });
+        const auto page = [&](const CardData& p, int64_t textLine) { grepper.Page(p, textLine); };
+        failed |= options.lineNumbers || options.json
+                      ? !ForEachPageWithLines(notebook, io, page)
+                      : !ForEachPage(notebook, io, [&](const CardData& p) { page(p, 0); });
       } catch (const StopNotebook&) {
       }
       grepper.EndNotebook();

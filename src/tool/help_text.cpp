@@ -56,9 +56,9 @@ no page has that ID.
   -l, --files-with-matches  当たりのあるノートの名前
   -o, --only-matching   当たった部分だけ
   -q, --quiet           何も表示せず、当たりがあれば終了コード 0
-  -n, --line-number     行番号を表示 (いつも表示します)
+  -n, --line-number     「ファイル:行:本文」で、行はノートのファイルの行 (エディタで開ける)
   --color[=WHEN]        当たりに色を付けます: always、auto (端末のとき)、never
-  --json                当たった行を JSON の配列で (位置は文字単位)
+  --json                当たった行を JSON の配列で (位置は文字単位、ファイルの行も)
   --raw                 本文をノートのままの CP932 のバイトで
   -F, --fixed-strings   付けても同じです
 )",
@@ -76,9 +76,9 @@ NEC and IBM characters) matches under either.
   -l, --files-with-matches  the names of the notebooks with a hit
   -o, --only-matching   only the parts that match
   -q, --quiet           print nothing; exit status 0 on a hit
-  -n, --line-number     show line numbers (always shown)
+  -n, --line-number     FILE:LINE:TEXT, LINE being the notebook file's own line (for editors)
   --color[=WHEN]        colour the hits: always, auto (on a terminal), never
-  --json                the lines as a JSON array (positions in characters)
+  --json                the lines as a JSON array (positions in characters, file lines)
   --raw                 the text as the notebook's own CP932 bytes
   -F, --fixed-strings   accepted; changes nothing
 )"}},

@@ -223,27 +223,50 @@ bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io,
   return Load(osPath, pages, io, &sink);
 }
 
-bool ForEachPage(const std::string& osPath, const ToolIo& io,
-                 const std::function<void(const CardData&)>& onPage) {
+namespace {
+
+bool ReadPages(const std::string& osPath, const ToolIo& io, bool countLines,
+               const std::function<void(const CardData&, int64_t textLine)>& onPage) {
   return Guarded(osPath, io, [&](const NotebookSource& source, MessageSink& sink) {
     NotebookReader reader(source.ReaderName(), nullptr);
     if (reader.Result() != 0) return reader.Result();
+    reader.SetLineCounting(countLines);
     if (reader.StrayPageFirst()) {
       // The ID of a page made of lines before the first header is known only at the end: such
-      // a notebook is loaded whole instead, which tells its warnings then.
+      // a notebook is loaded whole instead, which tells its warnings then. The lines come from
+      // the reader, which reads it through first.
+      std::vector<int64_t> lines;
+      if (countLines) {
+        for (CardData page; reader.Next(page);) lines.push_back(reader.TextLine());
+      }
       CardList pages;
       pages.SetMessageSink(&sink);
       const int result = pages.LoadFromFile(source.ReaderName());
       pages.SetMessageSink(nullptr);
-      for (int i = 0; result == 0 && i < pages.Count(); ++i) onPage(pages.Items(i));
+      for (int i = 0; result == 0 && i < pages.Count(); ++i) {
+        const auto at = static_cast<std::size_t>(i);
+        onPage(pages.Items(i), at < lines.size() ? lines[at] : 0);
+      }
       return result;
     }
     reader.SetMessageSink(&sink);
     CardData page;
-    while (reader.Next(page)) onPage(page);
+    while (reader.Next(page)) onPage(page, reader.TextLine());
     reader.WarnOfDamage();
     return 0;
   });
+}
+
+}  // namespace
+
+bool ForEachPage(const std::string& osPath, const ToolIo& io,
+                 const std::function<void(const CardData&)>& onPage) {
+  return ReadPages(osPath, io, false, [&](const CardData& page, int64_t) { onPage(page); });
+}
+
+bool ForEachPageWithLines(const std::string& osPath, const ToolIo& io,
+                          const std::function<void(const CardData&, int64_t textLine)>& onPage) {
+  return ReadPages(osPath, io, true, onPage);
 }
 
 LoadOutcome LoadNotebookQuietly(const std::string& cp932Name, CardList& pages) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -28,6 +29,10 @@ bool LoadNotebook(const std::string& osPath, CardList& pages, const ToolIo& io,
 /// after the pages before it).
 bool ForEachPage(const std::string& osPath, const ToolIo& io,
                  const std::function<void(const CardData&)>& onPage);
+/// The same, giving with each page the line of the file (from 1, one more than the LF bytes
+/// before it, as an editor numbers the lines) on which its text starts.
+bool ForEachPageWithLines(const std::string& osPath, const ToolIo& io,
+                          const std::function<void(const CardData&, int64_t textLine)>& onPage);
 
 enum class LoadOutcome { Loaded, Missing, Unreadable };
 

@@ -181,6 +181,7 @@ int Dispatch(const std::vector<std::string>& args, const ToolIo& io) {
     options.invert = parsed.Has("-v");
     options.quiet = parsed.Has("-q");
     options.onlyMatching = parsed.Has("-o");
+    options.lineNumbers = parsed.Has("-n");
     options.json = parsed.Has("--json");
     options.fold = parsed.Has("--fold");
     if (const std::string* color = parsed.Value("--color")) {

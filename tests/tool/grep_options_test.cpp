@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <sstream>
+
 #include "tool_process.h"
 #include "tool_test_support.h"
 
@@ -32,7 +35,6 @@ TEST_F(GrepOptionsTest, OptionsSelectAndShapeTheLines) {
   };
   const std::vector<Case> cases = {
       {{"apple"}, Line("1:1:apple pie") + Line("1:2:Pineapple") + Line("1:4:Apple and apple")},
-      {{"-n", "pie"}, Line("1:1:apple pie")},
       {{"-c", "apple"}, notebook_ + ":3\n"},
       {{"-l", "apple"}, notebook_ + "\n"},
       {{"-w", "apple"}, Line("1:1:apple pie") + Line("1:4:Apple and apple")},
@@ -62,16 +64,17 @@ TEST_F(GrepOptionsTest, OptionsSelectAndShapeTheLines) {
       {{"--color=auto", "pie"}, Line("1:1:apple pie")},  // not a terminal
       {{"--json", "-w", "apple"},
        "[\n  {\"notebook\": \"" + notebook_ +
-           "\", \"id\": 1, \"line\": 1, \"text\": \"apple pie\", \"matches\": [{\"start\": 0, "
-           "\"end\": 5}]},\n  {\"notebook\": \"" +
+           "\", \"id\": 1, \"line\": 1, \"file_line\": 3, \"text\": \"apple pie\", \"matches\": "
+           "[{\"start\": 0, \"end\": 5, \"file_line\": 3}]},\n  {\"notebook\": \"" +
            notebook_ +
-           "\", \"id\": 1, \"line\": 4, \"text\": \"Apple and apple\", \"matches\": "
-           "[{\"start\": 10, \"end\": 15}]}\n]\n"},
+           "\", \"id\": 1, \"line\": 4, \"file_line\": 6, \"text\": \"Apple and apple\", "
+           "\"matches\": [{\"start\": 10, \"end\": 15, \"file_line\": 6}]}\n]\n"},
       {{"--json", "--fold", "ｻﾝ"},
        "[\n  {\"notebook\": \"" + notebook_ +
-           "\", \"id\": -2, \"line\": 1, \"text\": \"ｻﾝﾌﾟﾙ と サンプル と さんぷる\", "
-           "\"matches\": [{\"start\": 0, \"end\": 2}, {\"start\": 8, \"end\": 10}, "
-           "{\"start\": 15, \"end\": 17}]}\n]\n"},
+           "\", \"id\": -2, \"line\": 1, \"file_line\": 8, \"text\": \"ｻﾝﾌﾟﾙ と サンプル と "
+           "さんぷる\", "
+           "\"matches\": [{\"start\": 0, \"end\": 2, \"file_line\": 8}, {\"start\": 8, \"end\": "
+           "10, \"file_line\": 8}, {\"start\": 15, \"end\": 17, \"file_line\": 8}]}\n]\n"},
       {{"--json", "nothing"}, "[]\n"},
   };
   for (const Case& c : cases) {
@@ -143,6 +146,109 @@ TEST_F(GrepOptionsTest, AWriteErrorStopsTheSearch) {
   EXPECT_EQ(run.code, 2);
   EXPECT_THAT(run.err, ::testing::HasSubstr("cannot write to standard output"));
   EXPECT_EQ(run.err, "qeltool: cannot write to standard output\n");  // once: it stopped
+}
+
+// -n gives the line of the notebook file itself, for editors that read FILE:LINE: and open the
+// file there: the lines are counted by LF bytes, as editors count them, whatever the page texts
+// and headers hold.
+class GrepFileLinesTest : public ::testing::Test {
+ protected:
+  // A page as the file holds it: its header line and its text.
+  static std::string Page(int id, const std::string& title, const std::string& text) {
+    return "$Title@" + std::to_string(id) + "@" + title + "@" + std::to_string(text.size()) +
+           "\r\n" + text;
+  }
+
+  void SetUp() override {
+    const std::string first = "first hit\r\nsecond\nhit after LF\r\n";  // a lone LF
+    const std::string third = "a\rhit cr\r\nx hit\r\n";                 // a lone CR
+    WriteFile(notebook_, "QEL@010\r\n" + Page(1, "t", first) + Page(2, "empty", "") +
+                             Page(3, "lone\nLF", third) +     // a header on two lines
+                             Page(4, "last", "no end hit"));  // no final CR LF
+    WriteFile(stray_, "QEL@010\r\nstray hit\r\n" + Page(1, "t", "hit\r\n"));
+  }
+
+  // The lines of a file as an editor counts them.
+  static std::vector<std::string> FileLines(const std::string& path) {
+    std::vector<std::string> lines;
+    std::istringstream bytes(ReadFile(path));
+    for (std::string line; std::getline(bytes, line);) lines.push_back(line);
+    return lines;
+  }
+
+  TempDir dir_;
+  std::string notebook_ = dir_.File("n.qel");
+  std::string stray_ = dir_.File("stray.qel");
+};
+
+TEST_F(GrepFileLinesTest, LineNumbersAreTheLinesOfTheFile) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+  };
+  const std::string n = notebook_;
+  const std::vector<Case> cases = {
+      {{"-n", "hit", n},
+       n + ":3:first hit\n" + n + ":5:second␊hit after LF\n" + n + ":9:a␍hit cr\n" + n +
+           ":10:x hit\n" + n + ":12:no end hit\n"},
+      {{"-on", "hit", n},
+       n + ":3:hit\n" + n + ":5:hit\n" + n + ":9:hit\n" + n + ":10:hit\n" + n + ":12:hit\n"},
+      {{"-n", "hit", stray_}, stray_ + ":2:stray hit\n" + stray_ + ":4:hit\n"},
+      // An empty page stands where its text would start.
+      {{"-vn", "first", n},
+       n + ":4:second␊hit after LF\n" + n + ":7:\n" + n + ":9:a␍hit cr\n" + n + ":10:x hit\n" + n +
+           ":12:no end hit\n"},
+      {{"-n", "-e", "second", "-e", "after", n}, n + ":4:second␊hit after LF\n"},
+      {{"-cn", "hit", n}, n + ":5\n"},
+      {{"-ln", "hit", n, stray_}, n + "\n" + stray_ + "\n"},
+      {{"-qn", "hit", n}, ""},
+      {{"--json", "hit", stray_},
+       "[\n  {\"notebook\": \"" + stray_ +
+           "\", \"id\": 2, \"line\": 1, \"file_line\": 2, \"text\": \"stray hit\", \"matches\": "
+           "[{\"start\": 6, \"end\": 9, \"file_line\": 2}]},\n  {\"notebook\": \"" +
+           stray_ +
+           "\", \"id\": 1, \"line\": 1, \"file_line\": 4, \"text\": \"hit\", \"matches\": "
+           "[{\"start\": 0, \"end\": 3, \"file_line\": 4}]}\n]\n"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"grep"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const ToolRun run = RunQeltool(args);
+    EXPECT_EQ(run.out, c.out) << ::testing::PrintToString(c.args);
+    EXPECT_EQ(run.code, 0) << ::testing::PrintToString(c.args) << run.err;
+  }
+  // A second line of the page, after its lone LF, is the file line after the hit's.
+  const std::string json = RunQeltool({"grep", "--json", "after", notebook_}).out;
+  EXPECT_THAT(json, ::testing::HasSubstr("\"line\": 2, \"file_line\": 4, "));
+  EXPECT_THAT(json, ::testing::HasSubstr("\"file_line\": 5}"));
+
+  // Each line named holds its hit in the file.
+  const std::vector<std::string> lines = FileLines(notebook_);
+  std::istringstream out(RunQeltool({"grep", "-on", "hit", notebook_}).out);
+  for (std::string line; std::getline(out, line);) {
+    const std::size_t number = std::stoul(line.substr(notebook_.size() + 1));
+    ASSERT_LE(number, lines.size()) << line;
+    EXPECT_THAT(lines[number - 1], ::testing::HasSubstr("hit")) << line;
+  }
+}
+
+// The output read as vim reads a grep program's output (its grepformat) opens the notebook on
+// the line of each hit.
+TEST_F(GrepFileLinesTest, VimQuickfixLandsOnTheHits) {
+  if (std::system("vim --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "vim is not installed";
+  const std::string output = dir_.File("hits.txt");
+  const std::string landed = dir_.File("landed.txt");
+  WriteFile(output, RunQeltool({"grep", "-n", "hit", notebook_}).out);
+  const std::string script =
+      "let &efm = &grepformat | cgetfile " + output +
+      " | let r = [] | for i in range(1, len(getqflist())) | exe 'cc' i | "
+      "call add(r, line('.') . ' ' . (stridx(getline('.'), 'hit') >= 0)) | endfor | "
+      "call writefile(r, '" +
+      landed + "') | qa!";
+  const std::string command =
+      "timeout 30 vim -es -N -u NONE -i NONE -c \"" + script + "\" </dev/null >/dev/null 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  EXPECT_EQ(ReadFile(landed), "3 1\n5 1\n9 1\n10 1\n12 1\n");
 }
 
 }  // namespace
