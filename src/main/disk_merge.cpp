@@ -60,6 +60,14 @@ bool LoadOtherVersion(const std::string& fileName, CardList& other,
   return damage.empty();
 }
 
+bool StillThere(const std::string& fileName) {
+  try {
+    return ::access(OsPath(fileName).c_str(), F_OK) == 0;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
@@ -109,6 +117,8 @@ void TfrmMain::OfferToDeleteMergedCopies() {
   std::vector<std::string> copies;
   copies.swap(mergedCopies_);
   for (const std::string& copy : copies) {
+    // The other machine's QEL merged the same copy and may have deleted it already.
+    if (!StillThere(copy)) continue;
     prompts().PlaySound(Sound::Question);
     if (prompts().ShowMessage(this,
                               QEL_SJIS("同期で残されたファイルは取り込んで保存しました") + "\r\n" +

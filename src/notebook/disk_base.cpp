@@ -67,9 +67,13 @@ void DiskBase::Saved() {
 
 std::unique_ptr<DiskBase::Version> DiskBase::ParentOf(const FileIdentity& copy) const {
   auto version = std::make_unique<Version>();
+  if (saves_.empty()) return version;
+  // Another machine's save that lost against this one was made on the version both had before.
+  const Save* parent = &saves_.back();
   for (const Save& save : saves_) {
-    if (copy.known && save.hash == copy.hash) version->base_ = MergeBase::OfHashes(save.parent);
+    if (copy.known && save.hash == copy.hash) parent = &save;
   }
+  version->base_ = MergeBase::OfHashes(parent->parent);
   return version;
 }
 

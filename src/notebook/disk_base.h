@@ -36,8 +36,10 @@ class DiskBase : public NotebookListener {
   };
   std::unique_ptr<Version> Read() const;
 
-  /// The version that the notebook's own save of these bytes was made on, for a sync tool's
-  /// conflict copy of that save; Unknown for bytes it did not save.
+  /// The version to merge a sync tool's conflict copy against: for a copy of the notebook's own
+  /// save, the version that save was made on; for any other copy, the one the last save was made
+  /// on, as the copy is then another machine's save from the same start that lost against it.
+  /// Unknown when the notebook was not saved since it was opened.
   std::unique_ptr<Version> ParentOf(const FileIdentity& copy) const;
 
   /// Takes disk, the pages of the notebook's file as it is now, as the version from here on.
