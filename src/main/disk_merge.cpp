@@ -71,6 +71,7 @@ bool StillThere(const std::string& fileName) {
 }  // namespace
 
 bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
+  if (!AwaitAllPages()) return false;
   StorePage();
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
@@ -137,6 +138,7 @@ void TfrmMain::OfferToDeleteMergedCopies() {
 }
 
 bool TfrmMain::MergeDiskVersion() {
+  if (!AwaitAllPages()) return false;
   // The edits of the page shown take part; the text area then holds the page as merged.
   StorePage();
   MainMemo->SetModified(false);
