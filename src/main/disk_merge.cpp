@@ -72,6 +72,7 @@ bool StillThere(const std::string& fileName) {
 }  // namespace
 
 bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
+  if (!AwaitAllPages()) return false;
   StorePage();
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
@@ -138,6 +139,7 @@ void TfrmMain::OfferToDeleteMergedCopies() {
 }
 
 bool TfrmMain::MergeDiskVersion() {
+  if (!AwaitAllPages()) return false;
   // The edits of the page shown take part; the text area then holds the page as merged.
   StorePage();
   MainMemo->SetModified(false);

@@ -28,9 +28,12 @@ void DiskBase::Forget() {
 
 void DiskBase::Remember(const CardList& disk) {
   Forget();
-  if (notebook_.FileName().empty() || !disk.Identity.known) return;
+  std::vector<PageHash> expected = std::move(expected_);
+  expected_.clear();
+  // While the notebook is still loading the version is not known yet.
+  if (notebook_.Loading() || notebook_.FileName().empty() || !disk.Identity.known) return;
   identity_ = disk.Identity;
-  hashes_ = HashPages(PagesOf(disk));
+  hashes_ = expected.empty() ? HashPages(PagesOf(disk)) : std::move(expected);
   try {
     fd_ = open(OsPath(notebook_.FileName()).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } catch (const std::exception&) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "merge/notebook_merge.h"
@@ -44,6 +45,9 @@ class DiskBase : public NotebookListener {
 
   /// Takes disk, the pages of the notebook's file as it is now, as the version from here on.
   void Remember(const CardList& disk);
+  /// The hashes of the pages as they were read, for the open that finishes next: its first
+  /// pages may have been edited while the rest was read.
+  void ExpectHashes(std::vector<PageHash> hashes) { expected_ = std::move(hashes); }
 
   void Loaded(LoadReason reason) override;
   void Saved() override;
@@ -55,6 +59,7 @@ class DiskBase : public NotebookListener {
   int fd_ = -1;
   FileIdentity identity_;
   std::vector<PageHash> hashes_;
+  std::vector<PageHash> expected_;
   // The last saves of this notebook: the hash of the bytes written and the hashes of the pages
   // of the version it was made on.
   struct Save {
