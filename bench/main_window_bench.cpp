@@ -1,11 +1,13 @@
 // The main window's speed on xcb in a private display, painted as a user sees it: a page switch
-// between 1 MB pages (back to one shown lately, and to one that was not), leaving an unedited
+// between 1 MB pages (back to one shown lately, to one that was not, and to one built ahead
+// while the one before it was shown), leaving an unedited
 // page, the byte-offset selection queries on a 1 MB page. The window ready to use is timed by the
 // start-up benchmark, as a fresh process: here every window after the first would reuse the
 // fonts and the style that the first one loaded.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QThread>
 #include <QWindow>
 #include <memory>
 #include <string>
@@ -69,6 +71,31 @@ BENCHMARK(BM_ShowPage1MB)->Unit(benchmark::kMillisecond);
 
 void BM_ShowPage1MBNotShownLately(benchmark::State& state) { ShowPages(state, 12); }
 BENCHMARK(BM_ShowPage1MBNotShownLately)->Unit(benchmark::kMillisecond);
+
+// Forward through pages never shown, each built ahead while the one before it was shown.
+void BM_ShowPage1MBBuiltAhead(benchmark::State& state) {
+  constexpr int kPages = 40;
+  auto window = WindowWithBigPages(kPages);
+  ByteMemo* memo = test::Control<ByteMemo>(*window, "MainMemo");
+  int index = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    index = (index + 1) % kPages;
+    const int32_t id = window->NotebookShown().Page(index).ID;
+    for (int i = 0; i < 2000 && !memo->Prepared(id); ++i) {
+      QThread::msleep(5);
+      QCoreApplication::processEvents();
+    }
+    // The idle-time layout of its first screen.
+    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+    if (!memo->Prepared(id)) state.SkipWithError("not built ahead");
+    state.ResumeTiming();
+    window->ShowPage(index, true);
+    QCoreApplication::processEvents();
+  }
+  state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_ShowPage1MBBuiltAhead)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 void BM_StorePageUnedited1MB(benchmark::State& state) {
   auto window = WindowWithBigPages();

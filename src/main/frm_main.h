@@ -101,6 +101,8 @@ class TfrmMain : public QMainWindow {
   bool ShowPage(int32_t Index, bool RecordHistory);
   void StorePage();
   void DisplayPage();
+  // Has the text area build ahead the pages likely to be opened from the page shown.
+  void PreparePagesAhead();
   void AppHint(const QString& hint);
   // The keyboard's way between the title field and the text area, without going through the
   // buttons.

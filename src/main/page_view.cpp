@@ -49,6 +49,7 @@ void TfrmMain::DisplayPage() {
   std::optional<HourGlass> wait;
   if (page.Text.size() > kSlowPageBytes) wait.emplace();
   MainMemo->SetText(page.Text, page.ID);
+  PreparePagesAhead();
   MainMemoLinks->ForgetLinkEnds();
   TitleEdit->SetText(page.Title);
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));

@@ -10,6 +10,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QThread>
 #include <algorithm>
 #include <climits>
 #include <utility>
@@ -37,6 +38,13 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   KeepSelectionShown(*this);
   // The editor's own document belongs to it and would go with the first swap.
   ShowDocument(NewDocument(std::string()));
+}
+
+ByteMemo::~ByteMemo() {
+  // A document still being built is given up; one built meanwhile goes with its message.
+  ++*request_;
+  pool_.clear();
+  pool_.waitForDone();
 }
 
 QTextDocument* ByteMemo::NewDocument(const std::string& text) {
@@ -495,6 +503,101 @@ void ByteMemo::ForgetKeptTexts() {
   for (const KeptDocument& kept : kept_) delete kept.document;
   kept_.clear();
   key_.reset();
+  PrepareTexts({});
+}
+
+void ByteMemo::PrepareTexts(const std::vector<KeyedText>& texts) {
+  // The worker passes over the texts of earlier requests: each still comes back, unbuilt.
+  ++*request_;
+  std::vector<AheadText> wanted;
+  std::size_t memory = 0;
+  for (const KeyedText& text : texts) {
+    const std::string& bytes = *text.bytes;
+    const auto same = [&](const auto& other) { return other.key == text.key; };
+    const bool ready = (key_ == text.key && pristine_ && shown_ == bytes) ||
+                       std::any_of(kept_.begin(), kept_.end(), [&](const KeptDocument& kept) {
+                         return kept.key == text.key && kept.bytes == bytes;
+                       });
+    if (ready || HasLongLine(bytes)) continue;
+    memory += 3 * bytes.size();
+    if (memory > kAheadBudget) break;
+    // The bytes of a text asked for before are shared, not copied again.
+    const auto before = std::find_if(wanted_.begin(), wanted_.end(), same);
+    wanted.push_back({text.key, before != wanted_.end() && *before->bytes == bytes
+                                    ? before->bytes
+                                    : std::make_shared<const std::string>(bytes)});
+  }
+  wanted_ = std::move(wanted);
+  std::erase_if(ahead_, [&](const AheadDocument& ahead) {
+    const bool wanted = std::any_of(wanted_.begin(), wanted_.end(), [&](const AheadText& text) {
+      return text.key == ahead.key && *text.bytes == *ahead.bytes;
+    });
+    if (!wanted) delete ahead.document;
+    return !wanted;
+  });
+  BuildAhead();
+}
+
+bool ByteMemo::Prepared(int key) const {
+  return std::any_of(ahead_.begin(), ahead_.end(),
+                     [&](const AheadDocument& ahead) { return ahead.key == key; });
+}
+
+namespace {
+
+// A document on its way from the worker: deleted with the message when that never arrives.
+struct BuiltDocument {
+  QTextDocument* document = nullptr;
+  ~BuiltDocument() { delete document; }
+};
+
+}  // namespace
+
+void ByteMemo::BuildAhead() {
+  for (const AheadText& text : wanted_) {
+    const auto same = [&](const auto& other) { return other.key == text.key; };
+    if (std::any_of(ahead_.begin(), ahead_.end(), same) ||
+        std::find(building_.begin(), building_.end(), text.key) != building_.end()) {
+      continue;
+    }
+    building_.push_back(text.key);
+    pool_.start([this, key = text.key, bytes = text.bytes, request = request_,
+                 asked = request_->load(), gui = thread()] {
+      auto built = std::make_shared<BuiltDocument>();
+      if (*request == asked) {
+        built->document = new QTextDocument;
+        built->document->setUndoRedoEnabled(false);
+        built->document->setDocumentLayout(new QPlainTextDocumentLayout(built->document));
+        FillDocument(built->document, *bytes);
+        built->document->moveToThread(gui);
+      }
+      QMetaObject::invokeMethod(
+          this,
+          [this, key, bytes, built] { Adopt(key, bytes, std::exchange(built->document, nullptr)); },
+          Qt::QueuedConnection);
+    });
+  }
+}
+
+void ByteMemo::Adopt(int key, const std::shared_ptr<const std::string>& bytes,
+                     QTextDocument* document) {
+  if (const auto at = std::find(building_.begin(), building_.end(), key); at != building_.end()) {
+    building_.erase(at);
+  }
+  const bool wanted = std::any_of(wanted_.begin(), wanted_.end(), [&](const AheadText& text) {
+    return text.key == key && text.bytes == bytes;
+  });
+  if (document != nullptr && wanted && !Prepared(key)) {
+    // The font is the text area's, as it gives the document it shows: setting it then would
+    // lay the whole document out anew.
+    document->setParent(this);
+    document->setDefaultFont(font());
+    ahead_.push_back({key, bytes, document});
+  } else {
+    delete document;
+  }
+  // A text asked for again while the worker gave up on it.
+  BuildAhead();
 }
 
 void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
@@ -510,6 +613,16 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
       next = found->document;
       bytes = std::move(found->bytes);
       kept_.erase(found);
+    }
+  }
+  if (key && next == nullptr) {
+    const auto built = std::find_if(ahead_.begin(), ahead_.end(), [&](const AheadDocument& ahead) {
+      return ahead.key == *key && *ahead.bytes == text;
+    });
+    if (built != ahead_.end()) {
+      next = built->document;
+      bytes = *built->bytes;
+      ahead_.erase(built);
     }
   }
   if (next == nullptr) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QThreadPool>
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +48,20 @@ class ByteMemo : public QPlainTextEdit {
   void SetText(const std::string& text, int key);
   // Drops every kept document and keeps none of the text shown (another notebook).
   void ForgetKeptTexts();
+  // Texts the caller expects to set next by key, the likeliest first. Their documents are built
+  // ahead, off the event loop, as far as kAheadBudget allows; SetText of such a key and its
+  // bytes then swaps the document in as it does a kept one. Texts asked for before and not now
+  // are dropped; texts in pieces are not built ahead.
+  struct KeyedText {
+    int key;
+    const std::string* bytes;  // read during the call only
+  };
+  void PrepareTexts(const std::vector<KeyedText>& texts);
+  // Whether the document of the key is built ahead and ready to be swapped in.
+  bool Prepared(int key) const;
+  // Memory for documents built ahead: a document takes about three times its bytes.
+  static constexpr std::size_t kAheadBudget = 64 << 20;
+  ~ByteMemo() override;
 
   int SelStart() const;
   int SelLength() const;
@@ -137,8 +154,14 @@ class ByteMemo : public QPlainTextEdit {
   void InsertMime(const QMimeData* source);
   // A document for page text, its line byte counts set, not yet shown.
   QTextDocument* NewDocument(const std::string& text);
-  void FillDocument(QTextDocument* document, const std::string& text);
-  void FillInPieces(QTextDocument* document, const std::string& text);
+  // Also on a worker thread, for a document that no widget shows.
+  static void FillDocument(QTextDocument* document, const std::string& text);
+  static void FillInPieces(QTextDocument* document, const std::string& text);
+  // Starts building the texts asked for that are neither built nor being built.
+  void BuildAhead();
+  // A document built ahead has come back from the worker (none when its text was no longer
+  // wanted when the worker came to it).
+  void Adopt(int key, const std::shared_ptr<const std::string>& bytes, QTextDocument* document);
   // The text of every block, with U+2029 where a line ends (not where a piece does).
   QString JoinedText() const;
   void ShowDocument(QTextDocument* document);
@@ -184,6 +207,22 @@ class ByteMemo : public QPlainTextEdit {
   std::optional<int> key_;
   bool pristine_ = false;
   std::vector<KeptDocument> kept_;
+  // Asked for ahead, within the budget; built and ready; keys being built. The worker gives up on
+  // texts of an earlier request.
+  struct AheadText {
+    int key;
+    std::shared_ptr<const std::string> bytes;
+  };
+  std::vector<AheadText> wanted_;
+  struct AheadDocument {
+    int key;
+    std::shared_ptr<const std::string> bytes;
+    QTextDocument* document;
+  };
+  std::vector<AheadDocument> ahead_;
+  std::vector<int> building_;
+  std::shared_ptr<std::atomic<int>> request_ = std::make_shared<std::atomic<int>>(0);
+  QThreadPool pool_;
   QMetaObject::Connection contentsChange_;
 };
 

@@ -345,6 +345,8 @@ TEST_F(ByteMemoEdits, UndoKeysAreLeftToTheWindow) {
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
   window.activateWindow();
+  // Window shortcuts reach only the active window.
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
   inner->setFocus();
   inner->SetText("ab");
   QTest::keyClicks(inner, "xy");
