@@ -5,6 +5,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/sjis_literal.h"
+
 namespace qel {
 namespace {
 
@@ -15,13 +17,14 @@ GitLibrary Load() {
   void* library = ::dlopen(QEL_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = ::dlerror();
-    throw std::runtime_error(std::string("cannot load " QEL_LIBGIT2_SONAME ": ") +
-                             (reason ? reason : ""));
+    throw std::runtime_error(QEL_SJIS("libgit2 を読み込めません (") + (reason ? reason : "") + ")");
   }
   // The library stays loaded for the rest of the run.
   auto find = [library]<typename Function>(Function*& function, const char* name) {
     function = reinterpret_cast<Function*>(::dlsym(library, name));
-    if (!function) throw std::runtime_error(std::string(QEL_LIBGIT2_SONAME " lacks ") + name);
+    if (!function) {
+      throw std::runtime_error(QEL_SJIS("libgit2 に ") + name + QEL_SJIS(" がありません"));
+    }
   };
   GitLibrary git{};
   decltype(&git_libgit2_init) init = nullptr;
@@ -32,7 +35,7 @@ GitLibrary Load() {
   find(git.merge_file, "git_merge_file");
   find(git.merge_file_result_free, "git_merge_file_result_free");
   // The library keeps its allocator and settings from the first init for the rest of the run.
-  if (init() < 0) throw std::runtime_error(QEL_LIBGIT2_SONAME " did not start");
+  if (init() < 0) throw std::runtime_error(QEL_SJIS("libgit2 を初期化できません"));
   return git;
 }
 

@@ -13,8 +13,8 @@ struct GitLibrary {
   decltype(&git_merge_file_result_free) merge_file_result_free;
 };
 
-/// libgit2, loaded and made ready on first use, once per run. Throws std::runtime_error when the
-/// library or one of its functions cannot be found.
+/// libgit2, loaded and made ready on first use, once per run. Throws std::runtime_error with a
+/// message in CP932 when the library or one of its functions cannot be found.
 const GitLibrary& Git();
 
 }  // namespace qel
