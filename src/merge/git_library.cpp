@@ -13,8 +13,12 @@ namespace {
 // Loaded when the first merge or diff needs it rather than by the system at every start: with
 // the libraries it needs in turn (TLS, SSH, Kerberos), linking it cost milliseconds of each
 // start-up of the window.
-GitLibrary Load() {
-  void* library = ::dlopen(QEL_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
+constexpr const char* kSoname = QEL_LIBGIT2_SONAME;
+
+}  // namespace
+
+GitLibrary LoadGitLibrary(const char* soname) {
+  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = ::dlerror();
     throw std::runtime_error(QEL_SJIS("libgit2 を読み込めません (") + (reason ? reason : "") + ")");
@@ -39,11 +43,9 @@ GitLibrary Load() {
   return git;
 }
 
-}  // namespace
-
 const GitLibrary& Git() {
   // A failed load throws, and the next call tries again.
-  static const GitLibrary git = Load();
+  static const GitLibrary git = LoadGitLibrary(kSoname);
   return git;
 }
 
