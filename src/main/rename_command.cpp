@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -90,10 +89,8 @@ void TfrmMain::RenameNotebook(const std::string& newName) {
     if (!prompts().ConfirmChanges(this, QEL_SJIS("ノートの名前を変更"), rows)) return;
   }
   const RenameOutcome outcome = CarryOutRename(plan, [&](std::string& why) {
-    // Kept to be put back when the save fails: the links would name a file that is not there.
-    std::map<int, std::string> before;
-    for (const LinkEdit& edit : plan.own)
-      before.emplace(edit.page, notebook_->Page(edit.page).Text);
+    // Taken back when the save fails: the links would name a file that is not there.
+    Notebook::Step rewrite(*notebook_);
     const bool wasModified = notebook_->Modified();
     const int caret = MainMemo->SelStart();
     RewriteLinks(*notebook_, plan.own);
@@ -102,7 +99,7 @@ void TfrmMain::RenameNotebook(const std::string& newName) {
       MainMemo->SetSelection(caret, 0);
       return true;
     }
-    for (const auto& [page, text] : before) notebook_->SetText(page, text);
+    rewrite.Revert();
     notebook_->SetModified(wasModified);
     DisplayPage();
     MainMemo->SetSelection(caret, 0);

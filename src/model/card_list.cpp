@@ -63,6 +63,27 @@ bool CardList::RemoveCard(int index) {
   return true;
 }
 
+void CardList::PutCard(int index, CardData page) {
+  CheckIndex(index, Count() + 1);
+  auto put = std::make_unique<CardData>(std::move(page));
+  if (pages_.size() == pages_.capacity()) pages_.reserve(std::max<size_t>(16, 2 * pages_.size()));
+  put->Unsaved = true;
+  IDs.AddID(put->ID);
+  pages_.insert(pages_.begin() + index, std::move(put));
+  orderChanged_ = true;
+  ++revision_;
+}
+
+CardData CardList::TakeCard(int index) {
+  CheckIndex(index, Count());
+  CardData page = std::move(*pages_[index]);
+  IDs.RemoveID(page.ID);
+  pages_.erase(pages_.begin() + index);
+  orderChanged_ = true;
+  ++revision_;
+  return page;
+}
+
 void CardList::Clear() {
   pages_.clear();
   IDs.Clear();

@@ -66,6 +66,12 @@ class CardList {
   /// Removes the page and its ID. An index outside the list beeps and warns with the index;
   /// false, list unchanged. Removing the last page puts a fresh empty page in.
   bool RemoveCard(int index);
+  /// Puts page in at index (0..Count()) with the ID it brings, as Unsaved; undo brings a removed
+  /// page back this way. Throws std::out_of_range for another index.
+  void PutCard(int index, CardData page);
+  /// Takes the page at index out of the list with its ID and gives it back; unlike RemoveCard it
+  /// leaves the list empty after the last page. Throws std::out_of_range outside the list.
+  CardData TakeCard(int index);
   /// Removes all pages and IDs, empties FileName and forgets Identity.
   void Clear();
   /// Replaces the pages by these, in order, each with the ID it brings (duplicates included, as

@@ -64,9 +64,11 @@ void TfrmLinkList::AddRow(const QStringList& texts) {
 }
 
 void TfrmLinkList::OfferUpdate(std::vector<bool> updatable,
-                               std::function<QStringList(int row)> update) {
+                               std::function<QStringList(int row)> update,
+                               std::function<void(const std::function<void()>&)> together) {
   updatable_ = std::move(updatable);
   update_ = std::move(update);
+  together_ = std::move(together);
   BtnUpdate = CreateButton(this, QStringLiteral("更新(&U)"), 128);
   BtnUpdate->setObjectName(QStringLiteral("BtnUpdate"));
   BtnUpdate->setStatusTip(QStringLiteral("リンクの前のタイトルをリンク先の今のタイトルにする"));
@@ -103,9 +105,11 @@ void TfrmLinkList::BtnUpdateClick() {
 }
 
 void TfrmLinkList::BtnUpdateAllClick() {
-  for (std::size_t row = 0; row < updatable_.size(); ++row) {
-    if (updatable_[row]) UpdateRow(static_cast<int>(row));
-  }
+  together_([this] {
+    for (std::size_t row = 0; row < updatable_.size(); ++row) {
+      if (updatable_[row]) UpdateRow(static_cast<int>(row));
+    }
+  });
   EnableUpdate();
 }
 

@@ -39,8 +39,10 @@ class TfrmLinkList : public QDialog {
   void BtnJumpClick();
 
   // Offers 更新 on the rows marked in updatable (in the order added): update mends one row and
-  // returns its new texts; a row mended is not offered again.
-  void OfferUpdate(std::vector<bool> updatable, std::function<QStringList(int row)> update);
+  // returns its new texts; a row mended is not offered again. together runs the mending of all
+  // rows that it is given, as one change.
+  void OfferUpdate(std::vector<bool> updatable, std::function<QStringList(int row)> update,
+                   std::function<void(const std::function<void()>&)> together);
   void BtnUpdateClick();
   void BtnUpdateAllClick();
 
@@ -49,6 +51,7 @@ class TfrmLinkList : public QDialog {
   void UpdateRow(int row);
   std::vector<bool> updatable_;
   std::function<QStringList(int)> update_;
+  std::function<void(const std::function<void()>&)> together_;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -1,4 +1,5 @@
 #include <QStringList>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -142,28 +143,34 @@ void TfrmMain::mnuLinkCheckClick() {
   TfrmLinkList list(*this, QStringLiteral("リンクの確認"),
                     {QStringLiteral("ページ"), QStringLiteral("行"), QStringLiteral("理由")});
   for (const QStringList& row : rows) list.AddRow(row);
-  list.OfferUpdate(std::move(updatable), [&](int row) {
-    const LinkPlace place = places.at(static_cast<std::size_t>(row));
-    const std::string& before = notebook_->Page(place.page).Text;
-    std::string after = WithTitle(before, place.offset, titles[static_cast<std::size_t>(row)]);
-    const auto shift = static_cast<std::ptrdiff_t>(after.size() - before.size());
-    notebook_->SetText(place.page, std::move(after));
-    // The links after the title moved with it, this one included.
-    for (LinkPlace& other : places) {
-      if (other.page == place.page && other.offset >= place.offset) other.offset += shift;
-    }
-    if (place.page == CurrentIndex) {
-      int caret = MainMemo->SelStart();
-      if (caret >= static_cast<int>(place.offset)) caret += static_cast<int>(shift);
-      DisplayPage();
-      MainMemo->SetSelection(caret, 0);
-    }
-    const LinkPlace& moved = places.at(static_cast<std::size_t>(row));
-    const CardData& page = notebook_->Page(moved.page);
-    return QStringList{ToQString(page.Title),
-                       ToQString(std::string(LinkLine(page.Text, moved.offset, moved.length))),
-                       QStringLiteral("更新しました")};
-  });
+  list.OfferUpdate(
+      std::move(updatable),
+      [&](int row) {
+        const LinkPlace place = places.at(static_cast<std::size_t>(row));
+        const std::string& before = notebook_->Page(place.page).Text;
+        std::string after = WithTitle(before, place.offset, titles[static_cast<std::size_t>(row)]);
+        const auto shift = static_cast<std::ptrdiff_t>(after.size() - before.size());
+        notebook_->SetText(place.page, std::move(after));
+        // The links after the title moved with it, this one included.
+        for (LinkPlace& other : places) {
+          if (other.page == place.page && other.offset >= place.offset) other.offset += shift;
+        }
+        if (place.page == CurrentIndex) {
+          int caret = MainMemo->SelStart();
+          if (caret >= static_cast<int>(place.offset)) caret += static_cast<int>(shift);
+          DisplayPage();
+          MainMemo->SetSelection(caret, 0);
+        }
+        const LinkPlace& moved = places.at(static_cast<std::size_t>(row));
+        const CardData& page = notebook_->Page(moved.page);
+        return QStringList{ToQString(page.Title),
+                           ToQString(std::string(LinkLine(page.Text, moved.offset, moved.length))),
+                           QStringLiteral("更新しました")};
+      },
+      [&](const std::function<void()>& all) {
+        const Notebook::Step step(*notebook_);
+        all();
+      });
   list.exec();
   if (list.ChosenRow >= 0 && JumpToLink(*this, places.at(static_cast<std::size_t>(list.ChosenRow))))
     MainMemo->setFocus();

@@ -105,6 +105,7 @@ void ByPage(const std::vector<LinkEdit>& edits, Rewrite&& rewrite) {
 }  // namespace
 
 void RewriteLinks(Notebook& notebook, const std::vector<LinkEdit>& edits) {
+  const Notebook::Step step(notebook);
   ByPage(edits, [&](int page, const std::vector<const LinkEdit*>& of) {
     notebook.SetText(page, RewriteText(notebook.Page(page).Text, of));
   });

@@ -1,6 +1,7 @@
 #include "notebook/notebook.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "model/recovery_journal.h"
@@ -29,13 +30,45 @@ void Notebook::TellLoaded(LoadReason reason, const std::string& oldName, bool wa
   if (wasModified) Tell([](NotebookListener& l) { l.ModifiedChanged(false); });
 }
 
+namespace {
+
+std::vector<const CardData*> PagesIn(const CardList& pages) {
+  std::vector<const CardData*> in;
+  in.reserve(static_cast<std::size_t>(pages.Count()));
+  for (int i = 0; i < pages.Count(); ++i) in.push_back(&pages.Items(i));
+  return in;
+}
+
+}  // namespace
+
+void Notebook::Record(std::vector<PageEdit> edits) {
+  if (openSteps_ > 0) {
+    std::move(edits.begin(), edits.end(), std::back_inserter(stepEdits_));
+  } else {
+    history_.Record(std::move(edits));
+  }
+}
+
 void Notebook::SetTitle(int index, std::string title) {
-  pages_.Items(index).Title = std::move(title);
+  CardData& page = pages_.Items(index);
+  Splice splice = SpliceBetween(page.Title, title);
+  page.Title = std::move(title);
+  if (!splice.Empty()) Record({PageEdit::Title(index, page.ID, std::move(splice))});
   pages_.MarkChanged(index);
   TellPagesChanged({PageChange::Kind::Edited, index});
 }
 
 void Notebook::SetText(int index, std::string text) {
+  const CardData& page = pages_.Items(index);
+  Splice splice = SpliceBetween(page.Text, text);
+  const int32_t id = page.ID;
+  StoreText(index, std::move(text));
+  if (!splice.Empty()) Record({PageEdit::Text(index, id, std::move(splice))});
+}
+
+void Notebook::StoreTypedText(int index, std::string text) { StoreText(index, std::move(text)); }
+
+void Notebook::StoreText(int index, std::string text) {
   pages_.Items(index).Text = std::move(text);
   pages_.MarkChanged(index);
   TellPagesChanged({PageChange::Kind::Edited, index});
@@ -43,19 +76,130 @@ void Notebook::SetText(int index, std::string text) {
 
 int Notebook::InsertPage(int index) {
   pages_.InsertCard(index);
+  Record({PageEdit::Insert(index, pages_.Items(index))});
   TellPagesChanged({PageChange::Kind::Inserted, index});
   return index;
 }
 
 bool Notebook::RemovePage(int index) {
+  if (index < 0 || index >= Count()) return pages_.RemoveCard(index);
+  const bool last = Count() == 1;
+  CardData removed = pages_.Items(index);
   if (!pages_.RemoveCard(index)) return false;
+  std::vector<PageEdit> edits = {PageEdit::Remove(index, std::move(removed))};
+  if (last) edits.push_back(PageEdit::Insert(0, pages_.Items(0)));
+  Record(std::move(edits));
   TellPagesChanged({PageChange::Kind::Removed, index});
   return true;
 }
 
 void Notebook::ExchangePages(int a, int b) {
   pages_.Exchange(a, b);
+  Record({PageEdit::Exchange(a, b)});
   TellPagesChanged({PageChange::Kind::Exchanged, a, b});
+}
+
+Notebook::Step::Step(Notebook& notebook) : notebook_(notebook) { ++notebook_.openSteps_; }
+
+Notebook::Step::~Step() {
+  if (--notebook_.openSteps_ > 0) return;
+  notebook_.history_.Record(std::exchange(notebook_.stepEdits_, {}));
+}
+
+void Notebook::Step::Revert() {
+  const std::vector<PageEdit> inverse = InverseEdits(notebook_.stepEdits_);
+  notebook_.stepEdits_.clear();
+  if (inverse.empty() || !ApplyEdits(notebook_.pages_, inverse)) return;
+  notebook_.TellEdits(inverse);
+}
+
+void Notebook::RecordTyping(int index, std::vector<Splice> splices, EditKind kind) {
+  history_.RecordTyping(index, pages_.Items(index).ID, std::move(splices), kind);
+}
+
+std::optional<Notebook::EditPlace> Notebook::Undo() {
+  if (!CanUndo()) return std::nullopt;
+  const std::vector<PageEdit> edits = InverseEdits(history_.UndoStep());
+  if (!ApplyEdits(pages_, edits)) {
+    history_.Clear();
+    return std::nullopt;
+  }
+  history_.Undone();
+  TellEdits(edits);
+  return PlaceOf(edits);
+}
+
+std::optional<Notebook::EditPlace> Notebook::Redo() {
+  if (!CanRedo()) return std::nullopt;
+  const std::vector<PageEdit> edits = history_.RedoStep();
+  if (!ApplyEdits(pages_, edits)) {
+    history_.Clear();
+    return std::nullopt;
+  }
+  history_.Redone();
+  TellEdits(edits);
+  return PlaceOf(edits);
+}
+
+void Notebook::TellEdits(const std::vector<PageEdit>& edits) {
+  const bool splicesOnly = std::all_of(edits.begin(), edits.end(), [](const PageEdit& edit) {
+    return edit.kind == PageEdit::Kind::Text || edit.kind == PageEdit::Kind::Title;
+  });
+  if (splicesOnly) {
+    std::vector<int> told;
+    for (const PageEdit& edit : edits) {
+      if (std::find(told.begin(), told.end(), edit.index) != told.end()) continue;
+      told.push_back(edit.index);
+      TellPagesChanged({PageChange::Kind::Edited, edit.index});
+    }
+    return;
+  }
+  if (edits.size() > 1) {
+    TellPagesChanged({PageChange::Kind::All});
+    return;
+  }
+  const PageEdit& edit = edits.front();
+  switch (edit.kind) {
+    case PageEdit::Kind::Insert:
+      TellPagesChanged({PageChange::Kind::Inserted, edit.index});
+      break;
+    case PageEdit::Kind::Remove:
+      TellPagesChanged({PageChange::Kind::Removed, edit.index});
+      break;
+    default:
+      TellPagesChanged({PageChange::Kind::Exchanged, edit.index, edit.other});
+      break;
+  }
+}
+
+Notebook::EditPlace Notebook::PlaceOf(const std::vector<PageEdit>& edits) const {
+  const PageEdit& last = edits.back();
+  EditPlace place;
+  place.index = last.index;
+  switch (last.kind) {
+    case PageEdit::Kind::Text:
+    case PageEdit::Kind::Title:
+      place.part =
+          last.kind == PageEdit::Kind::Text ? EditPlace::Part::Text : EditPlace::Part::Title;
+      place.offset = last.splice.offset;
+      place.length = last.splice.inserted.size();
+      break;
+    case PageEdit::Kind::Remove:
+      place.index = std::min(last.index, Count() - 1);
+      break;
+    case PageEdit::Kind::Exchange:
+      place.index = last.other;
+      break;
+    case PageEdit::Kind::Insert:
+      break;
+  }
+  const bool textOfOnePage = std::all_of(edits.begin(), edits.end(), [&](const PageEdit& edit) {
+    return edit.kind == PageEdit::Kind::Text && edit.index == last.index;
+  });
+  if (textOfOnePage) {
+    for (const PageEdit& edit : edits) place.textSplices.push_back(edit.splice);
+  }
+  return place;
 }
 
 void Notebook::SetModified(bool modified) {
@@ -72,6 +216,7 @@ void Notebook::New() {
   pages_.InsertCard(0);
   untitled_ = true;
   modified_ = false;
+  history_.Clear();
   TellLoaded(LoadReason::New, oldName, wasUntitled, wasModified);
 }
 
@@ -82,6 +227,7 @@ void Notebook::Close() {
   pages_.Clear();
   untitled_ = false;
   modified_ = false;
+  history_.Clear();
   TellLoaded(LoadReason::Closed, oldName, wasUntitled, wasModified);
 }
 
@@ -93,6 +239,7 @@ int Notebook::Open(const std::string& fileName) {
   if (result != 0) return result;
   untitled_ = false;
   modified_ = false;
+  history_.Clear();
   TellLoaded(LoadReason::Opened, oldName, wasUntitled, wasModified);
   return 0;
 }
@@ -102,6 +249,7 @@ int Notebook::Reload(std::vector<std::string>& damage) {
   const int result = pages_.LoadSoundFile(FileName(), damage);
   if (result != 0) return result;
   modified_ = false;
+  history_.Clear();
   TellLoaded(LoadReason::Reloaded, FileName(), untitled_, wasModified);
   return 0;
 }
@@ -121,7 +269,12 @@ int Notebook::SaveAs(const std::string& fileName) {
 }
 
 void Notebook::TakeMerge(std::vector<CardData> pages, const FileIdentity& disk) {
+  std::vector<const CardData*> after;
+  after.reserve(pages.size());
+  for (const CardData& page : pages) after.push_back(&page);
+  std::vector<PageEdit> edits = EditsBetween(PagesIn(pages_), after);
   pages_.ReplacePages(std::move(pages));
+  Record(std::move(edits));
   pages_.Identity = disk;
   TellPagesChanged({PageChange::Kind::All});
 }
@@ -131,7 +284,14 @@ Notebook::Restored Notebook::ApplyJournal(const JournalData& data) {
   // Over edits already made (another journal restored), pages taken by their ID would undo them.
   restored.sameVersion =
       !modified_ && data.fileName == FileName() && SameVersion(data.identity, DiskVersion());
+  std::vector<CardData> before;
+  before.reserve(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) before.push_back(Page(i));
   restored.index = qel::ApplyJournal(pages_, data, !restored.sameVersion);
+  std::vector<const CardData*> from;
+  from.reserve(before.size());
+  for (const CardData& page : before) from.push_back(&page);
+  Record(EditsBetween(from, PagesIn(pages_)));
   TellPagesChanged({PageChange::Kind::All});
   return restored;
 }

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "model/card_list.h"
 #include "model/file_identity.h"
+#include "notebook/edit_history.h"
+#include "text/splice.h"
 
 namespace qel {
 
@@ -56,10 +60,17 @@ class NotebookListener {
 //
 // Positions are 0 .. Count() - 1; an operation given another position throws std::out_of_range
 // (ListIndexError), as CardList does, and changes nothing.
+//
+// It keeps one undo history of every change of its pages, from its load until the next load; a
+// save keeps it. Typing in the window is recorded when it happens (RecordTyping) and its text
+// reaches the pages later (StoreTypedText), so the window writes the page shown back before an
+// undo or a redo.
 class Notebook {
  public:
-  // Empty until New() or a load: no page, no name, not untitled.
-  Notebook() = default;
+  // Empty until New() or a load: no page, no name, not untitled. The undo history holds at most
+  // historyBound bytes.
+  explicit Notebook(std::size_t historyBound = EditHistory::kDefaultBound)
+      : history_(historyBound) {}
   Notebook(const Notebook&) = delete;
   Notebook& operator=(const Notebook&) = delete;
 
@@ -82,9 +93,12 @@ class Notebook {
   // Grows with every change of a page or of the order, and with every load.
   uint64_t Revision() const { return pages_.Revision(); }
 
-  // --- Page edits: each marks the notebook modified and tells PagesChanged --------------------
+  // --- Page edits: each marks the notebook modified, tells PagesChanged and is an undo step ----
   void SetTitle(int index, std::string title);
   void SetText(int index, std::string text);
+  // Writes back text typed in the window, which RecordTyping has already recorded: as SetText,
+  // but no undo step.
+  void StoreTypedText(int index, std::string text);
   // Inserts a new empty page with a fresh ID at index (0 .. Count()); returns index.
   int InsertPage(int index);
   // Removes the page; removing the last one leaves a fresh empty page. A position outside the
@@ -94,6 +108,48 @@ class Notebook {
   // Sets or clears the modified state without changing a page (a page's edits that are still in
   // the window count, or a change is to be forgotten).
   void SetModified(bool modified);
+
+  // --- Undo and redo ---------------------------------------------------------------------------
+  // Changes made while a Step lives are one undo step (steps may nest; the outermost counts).
+  class Step {
+   public:
+    explicit Step(Notebook& notebook);
+    ~Step();
+    Step(const Step&) = delete;
+    Step& operator=(const Step&) = delete;
+    // Takes back the changes made since the step began; they leave no undo step.
+    void Revert();
+
+   private:
+    Notebook& notebook_;
+  };
+
+  // Where an undo or a redo changed the pages.
+  struct EditPlace {
+    enum class Part { Text, Title, Page };
+    int index = 0;  // the page to show
+    Part part = Part::Page;
+    // Text, Title: the bytes that the last change put in, at offset.
+    std::size_t offset = 0;
+    std::size_t length = 0;
+    // When the step changed the text of that page and nothing else: its splices, in the order
+    // applied, to apply to the text shown.
+    std::vector<Splice> textSplices;
+  };
+  bool CanUndo() const { return openSteps_ == 0 && history_.CanUndo(); }
+  bool CanRedo() const { return openSteps_ == 0 && history_.CanRedo(); }
+  // Takes back the latest step (makes the step undone last again): marks the notebook modified
+  // and tells PagesChanged. Nothing when there is nothing to undo (redo). When the pages are not
+  // those the step was taken on, nothing changes, the history is emptied and nothing is returned.
+  std::optional<EditPlace> Undo();
+  std::optional<EditPlace> Redo();
+  // A user's edit of the text of the page at index, as typed in the window: an undo step, joined
+  // to the last one while typing (deleting) goes on where it ended. The text itself comes later
+  // through StoreTypedText; nothing is told.
+  void RecordTyping(int index, std::vector<Splice> splices, EditKind kind);
+  // The next typing starts a step of its own.
+  void EndTypingRun() { history_.EndRun(); }
+  const EditHistory& History() const { return history_; }
 
   // --- The file --------------------------------------------------------------------------------
   // Replaces the pages by one empty page: untitled, not modified, no file.
@@ -142,6 +198,11 @@ class Notebook {
   void SetMessageSink(MessageSink* sink) { pages_.SetMessageSink(sink); }
 
  private:
+  void Record(std::vector<PageEdit> edits);
+  void StoreText(int index, std::string text);
+  // Tells the listeners what the edits, just made, changed.
+  void TellEdits(const std::vector<PageEdit>& edits);
+  EditPlace PlaceOf(const std::vector<PageEdit>& edits) const;
   void TellPagesChanged(const PageChange& change);
   void TellLoaded(LoadReason reason, const std::string& oldName, bool wasUntitled,
                   bool wasModified);
@@ -152,6 +213,9 @@ class Notebook {
   bool untitled_ = false;
   bool modified_ = false;
   std::vector<NotebookListener*> listeners_;
+  EditHistory history_;
+  int openSteps_ = 0;
+  std::vector<PageEdit> stepEdits_;  // the changes of the open step
 };
 
 }  // namespace qel

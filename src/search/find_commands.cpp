@@ -139,15 +139,19 @@ void TfrmMain::ReplaceDialogReplaceAll() {
   StorePage();
   int64_t count = 0;
   int lastChanged = -1;
-  for (int i = CurrentIndex; i < notebook_->Count(); ++i) {
-    const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
-    std::string text = notebook_->Page(i).Text;
-    const int replaced = ReplaceAll(text, start, findText, replaceText, dialog.MatchCase());
-    if (replaced == 0) continue;
-    // Each page at once, so that pages already changed are never taken for unchanged.
-    notebook_->SetText(i, std::move(text));
-    count += replaced;
-    lastChanged = i;
+  {
+    // Undone as one.
+    const Notebook::Step step(*notebook_);
+    for (int i = CurrentIndex; i < notebook_->Count(); ++i) {
+      const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
+      std::string text = notebook_->Page(i).Text;
+      const int replaced = ReplaceAll(text, start, findText, replaceText, dialog.MatchCase());
+      if (replaced == 0) continue;
+      // Each page at once, so that pages already changed are never taken for unchanged.
+      notebook_->SetText(i, std::move(text));
+      count += replaced;
+      lastChanged = i;
+    }
   }
   if (count == 0) {
     ReportNotFound(*this, ReplaceDialog, Sound::Asterisk);
