@@ -1,0 +1,45 @@
+// For the start-up benchmark: the program's main window started on a notebook for which a
+// process that ended without saving left a recovery journal, the offer to restore it answered
+// yes as a user answers it, quitting once the restored page is painted. Exit code 1 when the
+// offer did not come or the page is not the journal's.
+#include <QTimer>
+#include <cstdio>
+#include <string>
+
+#include "bench_support.h"
+#include "main/frm_main.h"
+#include "model/card_list.h"
+#include "platform/application.h"
+#include "platform/byte_memo.h"
+#include "platform/first_paint_quit.h"
+#include "text/os_path.h"
+
+int main(int argc, char** argv) {
+  qel::Application app(argc, argv);
+  if (argc != 3) {
+    std::fputs("usage: journal_restore NOTEBOOK RESTORED-BYTES\n", stderr);
+    return 2;
+  }
+  const std::size_t restoredBytes = std::stoul(argv[2]);
+  qel::bench::AnsweringPrompts yes(qel::IdYes);
+  qel::SetPrompts(&yes);
+  qel::TfrmMain window(qel::NameFromOsPath(argv[1]));
+  auto* memo = window.findChild<qel::ByteMemo*>(QStringLiteral("MainMemo"));
+  window.show();
+  // Queued after the window's own offer of the journals left behind, which comes first.
+  QTimer::singleShot(0, &window, [&] {
+    // The notebook's page, not the text area's: taking the text out of it costs memory too.
+    const std::size_t shown = window.Pages().Items(0).Text.size();
+    if (yes.Messages() != 1 || shown != restoredBytes) {
+      std::fprintf(stderr, "journal_restore: %d messages, %zu bytes restored\n", yes.Messages(),
+                   shown);
+      QCoreApplication::exit(1);
+      return;
+    }
+    qel::QuitAfterFirstPaint(memo->viewport());
+    memo->viewport()->update();
+  });
+  const int code = QApplication::exec();
+  qel::SetPrompts(nullptr);
+  return code;
+}
