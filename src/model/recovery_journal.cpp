@@ -103,11 +103,14 @@ JournalData SnapshotOf(const CardList& list, int currentIndex, int32_t caret,
   return data;
 }
 
-std::string EncodeJournal(const JournalData& data) {
-  size_t size = kSignature.size() + data.fileName.size() + 256 + 12 * data.order.size();
-  for (const JournalPage& page : data.pages) size += page.Title.size() + page.Text.size() + 48;
+void EncodeJournal(const JournalData& data, const std::function<void(std::string_view)>& write) {
+  Hash64 hash;
+  const auto put = [&](std::string_view piece) {
+    hash.Update(piece);
+    write(piece);
+  };
   std::string out;
-  out.reserve(size);
+  out.reserve(kSignature.size() + data.fileName.size() + 256 + 12 * data.order.size());
   out += kSignature;
   AppendNumber(out, data.pid);
   AppendNumber(out, data.savedAt);
@@ -129,10 +132,26 @@ std::string EncodeJournal(const JournalData& data) {
   for (const JournalPage& page : data.pages) {
     AppendNumber(out, page.ID);
     AppendBytes(out, page.Title);
-    AppendBytes(out, page.Text);
+    // The text goes as it stands, between its length and its line end.
+    AppendUnsigned(out, page.Text.size());
+    put(out);
+    out.clear();
+    put(page.Text);
+    out += '\n';
   }
-  AppendUnsigned(out, HashOf(out));
+  put(out);
+  out.clear();
+  AppendUnsigned(out, hash.Digest());
   out += '\n';
+  write(out);
+}
+
+std::string EncodeJournal(const JournalData& data) {
+  size_t size = kSignature.size() + data.fileName.size() + 256 + 12 * data.order.size();
+  for (const JournalPage& page : data.pages) size += page.Title.size() + page.Text.size() + 48;
+  std::string out;
+  out.reserve(size);
+  EncodeJournal(data, [&](std::string_view piece) { out += piece; });
   return out;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,9 @@ JournalData SnapshotOf(const CardList& list, int currentIndex, int32_t caret,
 /// The journal file's bytes: a text header, length-counted pages, and a hash of it all last, so
 /// that a file cut short or damaged is recognised.
 std::string EncodeJournal(const JournalData& data);
+/// The same bytes handed to write piece by piece, the pages' texts straight from data, so that
+/// a journal of a huge page never stands in memory beside the page.
+void EncodeJournal(const JournalData& data, const std::function<void(std::string_view)>& write);
 
 /// Reads a journal; false (data unspecified) unless the bytes are a whole, undamaged journal.
 bool DecodeJournal(std::string_view bytes, JournalData& data);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <utility>
@@ -213,13 +214,25 @@ void RecoveryKeeper::Restore(const std::string& path, JournalData data) {
       data.fileName.empty() ? !notebook.Untitled() : data.fileName != notebook.FileName();
   if (otherNotebook && !switchNotebook_(data.fileName)) return;
   const bool overRestored = notebook.Modified();
+  // Nothing of this process's own in the notebook, on disk or on its way there.
+  const bool nothingOwn = written_.empty() && !HasUnsavedEdits();
   const int32_t caret = data.caret;
   const std::string fileName = data.fileName;
   // The texts go into the notebook, not a copy of them: a journal may hold a huge page.
   const Notebook::Restored restored = notebook.ApplyJournal(std::move(data));
   page_.Show(restored.index);
   if (restored.sameVersion) page_.PlaceCaret(caret);
-  ::unlink(path.c_str());
+  // Restored as it was over a notebook without edits of its own, the notebook now stands as the
+  // journal says: the journal becomes this process's, and a huge page is not journaled again.
+  const std::string own = JournalPath(folder_, notebook.FileName(), ::getpid());
+  if (restored.sameVersion && nothingOwn && std::rename(path.c_str(), own.c_str()) == 0) {
+    written_ = own;
+    notebookRevision_ = notebook.Revision();
+    pageRevision_ = page_.Revision();
+    kept_ = true;
+  } else {
+    ::unlink(path.c_str());
+  }
   Keep();
   if (!restored.sameVersion) {
     prompts().ShowMessage(owner_,
