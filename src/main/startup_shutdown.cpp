@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
@@ -12,6 +13,7 @@
 #include "main/window_page.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/background_load.h"
 #include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
@@ -65,6 +67,10 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   notebookSignals_ = new NotebookSignals(*notebook_, this);
   connect(notebookSignals_, &NotebookSignals::ModifiedChanged, this, &TfrmMain::ShowModifiedMark);
   diskBase_ = std::make_unique<DiskBase>(*notebook_);
+  background_ = new BackgroundLoad(*notebookSignals_, *diskBase_, this);
+  connect(background_, &BackgroundLoad::Progress, this, &TfrmMain::ShowLoadProgress);
+  connect(background_, &BackgroundLoad::Finished, this,
+          [this] { Guarded([this] { LoadFinished(); }); });
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
   modelMessages_ = std::make_unique<ModelMessages>();
@@ -204,6 +210,13 @@ void TfrmMain::WriteSettings() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A command is waiting for the rest of the notebook: it gives up, then the window closes.
+  if (background_ != nullptr && background_->Waiting()) {
+    event->ignore();
+    background_->StopWaiting();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   bool mayClose = false;
   if (!Guarded([&] { mayClose = FormCloseQuery(); }) || !mayClose) {
     event->ignore();
@@ -224,9 +237,11 @@ void TfrmMain::FormDestroy() {
   if (ReturnHistory) ReturnHistory->Clear();
   if (BookmarkList) BookmarkList->Clear();
   // Those that follow the notebook go before it.
+  delete background_;
   delete keeper_;
   delete watcher_;
   delete notebookSignals_;
+  background_ = nullptr;
   keeper_ = nullptr;
   watcher_ = nullptr;
   notebookSignals_ = nullptr;

@@ -12,6 +12,7 @@ namespace qel {
 
 // The page being left is still at CurrentIndex when ShowPage writes its edits back.
 void TfrmMain::mnuPageAddClick() {
+  if (!AwaitAllPages()) return;
   notebook_->InsertPage(CurrentIndex + 1);
   ShowPage(CurrentIndex + 1, true);
 }
@@ -27,6 +28,7 @@ NeighbourLinks& NeighbourLinksOfFolders() {
 }  // namespace
 
 void TfrmMain::mnuPageDelClick() {
+  if (!AwaitAllPages()) return;
   // Nothing of the page may stay pending in the controls once another page is shown.
   StorePage();
   // A deleted page's ID goes to the next new page: the links to it would lead there.
