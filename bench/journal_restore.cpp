@@ -2,6 +2,7 @@
 // process that ended without saving left a recovery journal, the offer to restore it answered
 // yes as a user answers it, quitting once the restored page is painted. Exit code 1 when the
 // offer did not come or the page is not the journal's.
+#include <QElapsedTimer>
 #include <QTimer>
 #include <cstdio>
 #include <string>
@@ -26,19 +27,25 @@ int main(int argc, char** argv) {
   qel::TfrmMain window(qel::NameFromOsPath(argv[1]));
   auto* memo = window.findChild<qel::ByteMemo*>(QStringLiteral("MainMemo"));
   window.show();
-  // Queued after the window's own offer of the journals left behind, which comes first.
-  QTimer::singleShot(0, &window, [&] {
+  // The offer comes once the notebook is loaded: looked for until the page is the journal's.
+  QTimer poll;
+  QElapsedTimer waited;
+  waited.start();
+  QObject::connect(&poll, &QTimer::timeout, &window, [&] {
     // The notebook's page, not the text area's: taking the text out of it costs memory too.
-    const std::size_t shown = window.Pages().Items(0).Text.size();
-    if (yes.Messages() != 1 || shown != restoredBytes) {
+    const qel::CardList& pages = window.Pages();
+    const std::size_t shown = pages.Count() > 0 ? pages.Items(0).Text.size() : 0;
+    if (yes.Messages() == 1 && shown == restoredBytes) {
+      poll.stop();
+      qel::QuitAfterFirstPaint(memo->viewport());
+      memo->viewport()->update();
+    } else if (yes.Messages() > 1 || waited.elapsed() > 120000) {
       std::fprintf(stderr, "journal_restore: %d messages, %zu bytes restored\n", yes.Messages(),
                    shown);
       QCoreApplication::exit(1);
-      return;
     }
-    qel::QuitAfterFirstPaint(memo->viewport());
-    memo->viewport()->update();
   });
+  poll.start(5);
   const int code = QApplication::exec();
   qel::SetPrompts(nullptr);
   return code;
