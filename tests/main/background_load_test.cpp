@@ -157,6 +157,21 @@ TEST_F(BackgroundLoadTest, ACloseDuringAWaitEndsTheWaitThenCloses) {
   EXPECT_FALSE(Loader().Active());
 }
 
+// A notebook dropped on the window while a command waits replaces the one it waited for: the
+// command is given up rather than run on the other notebook.
+TEST_F(BackgroundLoadTest, ACommandWaitingForANotebookReplacedMeanwhileGivesUp) {
+  const std::string small = WriteNotebook("small.qel", Pages(2, 10));
+  Open(WriteNotebook("big.qel", Pages(kPages, 100)));
+  QTimer::singleShot(20, form.get(), [&] {
+    Loader().SetPartsFrom(1 << 20);
+    ASSERT_TRUE(form->OpenFile(small));
+    form->ShowPage(0, false);
+  });
+  form->BtnForwardClick();
+  EXPECT_EQ(form->NotebookShown().FileName(), small);
+  EXPECT_EQ(ShownID(), 1);
+}
+
 // Another program cuts the file short while it is read: the warning of a damaged file, the part
 // read is the notebook.
 TEST_F(BackgroundLoadTest, AFileCutShortDuringTheLoadIsTakenAsDamaged) {
