@@ -33,7 +33,9 @@ void TfrmMain::SetEditorFont(const QFont& font) {
   FormResize();
 }
 
-void TfrmMain::mnuUndoClick() { MainMemo->undo(); }
+// The text area keeps no history of its own; undo is the notebook's, and until it keeps one
+// there is nothing to undo.
+void TfrmMain::mnuUndoClick() {}
 
 void TfrmMain::mnuCopyClick() { MainMemo->copy(); }
 
@@ -44,7 +46,7 @@ void TfrmMain::mnuPasteClick() { MainMemo->paste(); }
 
 void TfrmMain::mnuSelectAllClick() { MainMemo->selectAll(); }
 
-void TfrmMain::mnuEditClick() { mnuUndo->setEnabled(MainMemo->CanUndo()); }
+void TfrmMain::mnuEditClick() { mnuUndo->setEnabled(false); }
 
 // A checkable action has already flipped its own check mark when triggered fires, so the text
 // area's state decides; check mark and wrapping always agree afterwards.

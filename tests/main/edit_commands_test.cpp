@@ -32,20 +32,20 @@ bool UndoShownEnabled(TfrmMain& window) {
   return Control<QAction>(window, "mnuUndo")->isEnabled();
 }
 
-TEST_F(EditCommands, UndoItemFollowsTheTextAreaAroundAPageChange) {
+// Undo is not the text area's: neither its keys nor the items undo an edit by themselves.
+TEST_F(EditCommands, TheTextAreaUndoesNothingByItself) {
   TfrmMain& w = TwoPageWindow();
-  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), "x");
-  EXPECT_TRUE(UndoShownEnabled(w));
-  Control<QPushButton>(w, "BtnForward")->click();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ByteMemo* memo = Control<ByteMemo>(w, "MainMemo");
+  memo->setFocus();
+  QTest::keyClicks(memo, "x");
+  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo->Text(), "xp0");
   EXPECT_FALSE(UndoShownEnabled(w));
-  // The pop-up item is never disabled; with nothing to undo it does nothing.
+  // The pop-up item is never disabled.
   EXPECT_TRUE(Control<QAction>(w, "Undo1")->isEnabled());
   Control<QAction>(w, "Undo1")->trigger();
-  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p1");
-  QTest::keyClicks(Control<ByteMemo>(w, "MainMemo"), "y");
-  EXPECT_TRUE(UndoShownEnabled(w));
-  Control<QAction>(w, "mnuUndo")->trigger();
-  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p1");
+  EXPECT_EQ(memo->Text(), "xp0");
 }
 
 TEST_F(EditCommands, ActOnTheTextAreaWhileTheTitleHasTheFocus) {
