@@ -45,7 +45,7 @@ TEST_F(PageView, ShowPageDisplaysThePageAndTheStatusBar) {
   EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->Modified());
   EXPECT_FALSE(Control<ByteLineEdit>(w, "TitleEdit")->Modified());
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->SelStart(), 0);
-  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->CanUndo());
+  EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->document()->isUndoAvailable());
   EXPECT_EQ(State(w).ReturnHistory().Count(), 0);
   EXPECT_FALSE(w.NotebookShown().Modified());
 }
