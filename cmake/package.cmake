@@ -13,8 +13,8 @@ set(CPACK_STRIP_FILES ON)
 
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION text)
-# The Qt 6 widgets, ICU, libgit2 and C++ libraries come from dpkg-shlibdeps (ICU and libgit2 are
-# named here too, for a build without them); what the program loads or starts at run time (the
+# The Qt 6 widgets, ICU and C++ libraries come from dpkg-shlibdeps (ICU is named here too, for a
+# build without it); what the program loads or starts at run time (libgit2 for the merges, the
 # platform plugins, a Japanese font, xdg-open) is named here.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS

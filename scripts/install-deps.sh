@@ -14,6 +14,8 @@ if [[ "${1:-}" == "--test" ]]; then
   # The GUI tests on X11: a private display, its cookie, a window manager, xprop to see it ready;
   # a real input method driven by xdotool, in the Japanese locale, and a clipboard to paste from.
   packages+=(xvfb xauth openbox x11-utils ibus ibus-mozc xdotool locales xclip)
+  # Two instances of a real sync engine on loopback, for two machines saving one notebook at once.
+  packages+=(syncthing)
 fi
 
 missing=()

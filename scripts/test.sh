@@ -3,7 +3,8 @@
 # AddressSanitizer + UndefinedBehaviorSanitizer. Each time the GUI tests run on the offscreen
 # platform and again on X11 (xcb) in a private Xvfb with the openbox window manager, where window
 # frames, focus and key bindings are those of a real desktop. A Release build with tests and
-# benchmarks is built too; then the fuzzing corpus is replayed briefly.
+# benchmarks is built too; then the fuzzing corpus is replayed briefly. Last, the real program is
+# driven through a real input method and through a real sync engine.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh --test
@@ -98,3 +99,4 @@ if [[ -f fuzz/CMakeLists.txt ]] && grep -q add_executable fuzz/CMakeLists.txt; t
   fuzz/run-corpus.sh build-fuzz
 fi
 scripts/ime-check.sh build
+scripts/sync-check.sh build

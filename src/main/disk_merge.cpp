@@ -60,9 +60,18 @@ bool LoadOtherVersion(const std::string& fileName, CardList& other,
   return damage.empty();
 }
 
+bool StillThere(const std::string& fileName) {
+  try {
+    return ::access(OsPath(fileName).c_str(), F_OK) == 0;
+  } catch (const std::exception&) {
+    return true;
+  }
+}
+
 }  // namespace
 
 bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
+  if (!AwaitAllPages()) return false;
   StorePage();
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
@@ -109,6 +118,8 @@ void TfrmMain::OfferToDeleteMergedCopies() {
   std::vector<std::string> copies;
   copies.swap(mergedCopies_);
   for (const std::string& copy : copies) {
+    // The other machine's QEL merged the same copy and may have deleted it already.
+    if (!StillThere(copy)) continue;
     prompts().PlaySound(Sound::Question);
     if (prompts().ShowMessage(this,
                               QEL_SJIS("同期で残されたファイルは取り込んで保存しました") + "\r\n" +
@@ -127,6 +138,7 @@ void TfrmMain::OfferToDeleteMergedCopies() {
 }
 
 bool TfrmMain::MergeDiskVersion() {
+  if (!AwaitAllPages()) return false;
   // The edits of the page shown take part; the text area then holds the page as merged.
   StorePage();
   MainMemo->SetModified(false);

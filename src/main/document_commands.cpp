@@ -1,13 +1,17 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
+#include <QLabel>
 #include <QMimeData>
+#include <QStatusBar>
 #include <QUrl>
+#include <exception>
 
 #include "main/frm_main.h"
 #include "main/save_check.h"
 #include "main/save_dialog.h"
 #include "model/history_list.h"
+#include "notebook/background_load.h"
 #include "notebook/link_rewrite.h"
 #include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
@@ -84,7 +88,7 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   int result = 0;
   {
     HourGlass hourglass;
-    result = notebook_->Open(FileName);
+    result = background_->Open(FileName);
   }
   if (result != 0) {
     WarnWithName(*this, QEL_SJIS("ファイルを開けません"), FileName);
@@ -99,7 +103,30 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
   return true;
 }
 
+bool TfrmMain::AwaitAllPages() {
+  if (!notebook_->Loading()) return true;
+  HourGlass hourglass;
+  ShowLoadProgress(background_->Percent());
+  return background_->Await();
+}
+
+void TfrmMain::ShowLoadProgress(int percent) {
+  StatusBar->showMessage(QStringLiteral("読み込み中… %1%").arg(percent));
+}
+
+void TfrmMain::LoadFinished() {
+  StatusBar->clearMessage();
+  StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
+  const std::exception_ptr error = background_->TakeError();
+  if (error == nullptr) return;
+  // What was read stays as an untitled notebook; the file is left as it is.
+  ShowCaption(*this, QEL_SJIS(" 無題 "));
+  ShowModifiedMark();
+  std::rethrow_exception(error);
+}
+
 bool TfrmMain::SaveFile(const std::string& FileName) {
+  if (!AwaitAllPages()) return false;
   switch (CheckBeforeSave(this, *notebook_, FileName)) {
     case SaveDecision::Cancel:
       return false;

@@ -1,8 +1,6 @@
 #include "main/frm_main.h"
 
 #include <QApplication>
-#include <QFile>
-#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
@@ -18,13 +16,13 @@
 #include "model/history_list.h"
 #include "notebook/disk_base.h"
 #include "notebook/notebook.h"
-#include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
 #include "platform/memo_links.h"
 #include "platform/outer_bounds.h"
+#include "platform/program_icon.h"
 
 namespace qel {
 namespace {
@@ -58,11 +56,7 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::CreateControls() {
   bounds_ = new OuterBounds(*this);
   setWindowTitle(QStringLiteral("QEL"));
-  // The desktop's theme knows the icon once QEL is installed; the build tree has its own copy.
-  const std::string icon =
-      ShippedPath("icons/hicolor/256x256/apps/qel.png", "icons/hicolor/256x256/apps/qel.png");
-  setWindowIcon(QIcon::fromTheme(QStringLiteral("qel"),
-                                 QIcon(QFile::decodeName(QByteArray::fromStdString(icon)))));
+  setWindowIcon(ProgramIcon());
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
   ClientArea = new QWidget(this);

@@ -22,6 +22,7 @@ class QWheelEvent;
 
 namespace qel {
 
+class BackgroundLoad;
 class ByteLineEdit;
 class ByteMemo;
 class CardList;
@@ -107,7 +108,12 @@ class TfrmMain : public QMainWindow {
   void mnuTitleFocusClick();
 
   // --- Document commands (main/document_commands.cpp) --------------------------------------------
+  // A large notebook shows its first page at once and reads the rest in the background.
   bool OpenFile(const std::string& FileName);
+  // Waits, with the hourglass and the event loop running, until every page of the notebook is
+  // read; false when the wait was cut short (the window closes). Commands that need every page
+  // call it first.
+  bool AwaitAllPages();
   bool SaveFile(const std::string& FileName);
   int AskSave();  // IdCancel (2), IdYes (6) or IdNo (7)
   // Merges the version of the notebook's file on disk, which another program wrote, into the
@@ -308,7 +314,8 @@ class TfrmMain : public QMainWindow {
   std::unique_ptr<DiskBase> diskBase_;     // the version on disk the edits are made on
   std::vector<std::string> mergedCopies_;  // conflict copies merged in, not yet saved
   NotebookSignals* notebookSignals_ = nullptr;
-  WindowPage* windowPage_ = nullptr;  // the page shown, to those that follow the notebook
+  BackgroundLoad* background_ = nullptr;  // reads the pages after the first of a large notebook
+  WindowPage* windowPage_ = nullptr;      // the page shown, to those that follow the notebook
   // Follow the notebook's file on disk and keep its unsaved edits in a journal.
   NotebookWatcher* watcher_ = nullptr;
   RecoveryKeeper* keeper_ = nullptr;
@@ -366,6 +373,9 @@ class TfrmMain : public QMainWindow {
   void ShowRecentFiles();
   void ReadRecentFiles(const IniFile& ini);
   void WriteRecentFiles(IniFile& ini) const;
+  // The status bar tells how far the background load is; at its end the page count is shown.
+  void ShowLoadProgress(int percent);
+  void LoadFinished();
   // The caption's unsaved mark follows HasUnsavedEdits().
   void ShowModifiedMark();
   // The user's edit of the text area goes into the notebook's history, after an edit of the title

@@ -22,6 +22,7 @@ namespace qel {
 bool TfrmMain::ShowPage(int32_t Index, bool RecordHistory) {
   const int32_t leftID = RecordHistory ? notebook_->Page(CurrentIndex).ID : 0;
   StorePage();
+  if (Index >= notebook_->Count() && notebook_->Loading() && !AwaitAllPages()) return false;
   if (Index < 0 || Index >= notebook_->Count()) return false;
   if (RecordHistory) ReturnHistory->Push(MainMemo->SelStart(), leftID, notebook_->FileName());
   CurrentIndex = Index;
@@ -70,6 +71,7 @@ CardData TfrmMain::PageShown() const {
 
 // The window knows the page it shows by position: the position moves with its page.
 void TfrmMain::MovePage(int32_t from, int32_t to) {
+  if (!AwaitAllPages()) return;
   notebook_->ExchangePages(from, to);
   if (CurrentIndex == from) {
     CurrentIndex = to;

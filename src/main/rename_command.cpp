@@ -43,6 +43,7 @@ std::string Names(const std::string& heading, const std::vector<std::string>& na
 }  // namespace
 
 void TfrmMain::mnuRenameClick() {
+  if (!AwaitAllPages()) return;
   StorePage();
   // A notebook without a file has nothing linking to it yet: naming it is all there is to do.
   if (notebook_->Untitled()) {

@@ -3,6 +3,7 @@
 #include <QMenu>
 #include <QResizeEvent>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
@@ -12,6 +13,7 @@
 #include "main/window_page.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/background_load.h"
 #include "notebook/disk_base.h"
 #include "notebook/notebook.h"
 #include "notebook/notebook_signals.h"
@@ -67,6 +69,10 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   connect(notebookSignals_, &NotebookSignals::HistoryChanged, this, &TfrmMain::ShowUndoState);
   connect(notebookSignals_, &NotebookSignals::Loaded, this, &TfrmMain::ShowUndoState);
   diskBase_ = std::make_unique<DiskBase>(*notebook_);
+  background_ = new BackgroundLoad(*notebookSignals_, *diskBase_, this);
+  connect(background_, &BackgroundLoad::Progress, this, &TfrmMain::ShowLoadProgress);
+  connect(background_, &BackgroundLoad::Finished, this,
+          [this] { Guarded([this] { LoadFinished(); }); });
   ReturnHistory = std::make_unique<HistoryList>();
   BookmarkList = std::make_unique<HistoryList>();
   modelMessages_ = std::make_unique<ModelMessages>();
@@ -206,6 +212,13 @@ void TfrmMain::WriteSettings() {
 }
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
+  // A command is waiting for the rest of the notebook: it gives up, then the window closes.
+  if (background_ != nullptr && background_->Waiting()) {
+    event->ignore();
+    background_->StopWaiting();
+    QTimer::singleShot(0, this, &QWidget::close);
+    return;
+  }
   bool mayClose = false;
   if (!Guarded([&] { mayClose = FormCloseQuery(); }) || !mayClose) {
     event->ignore();
@@ -226,9 +239,11 @@ void TfrmMain::FormDestroy() {
   if (ReturnHistory) ReturnHistory->Clear();
   if (BookmarkList) BookmarkList->Clear();
   // Those that follow the notebook go before it.
+  delete background_;
   delete keeper_;
   delete watcher_;
   delete notebookSignals_;
+  background_ = nullptr;
   keeper_ = nullptr;
   watcher_ = nullptr;
   notebookSignals_ = nullptr;

@@ -1,13 +1,47 @@
 #include "merge/git_library.h"
 
-#include <git2.h>
+#include <dlfcn.h>
+
+#include <stdexcept>
+#include <string>
 
 namespace qel {
+namespace {
 
-void InitGitLibrary() {
+// Loaded when the first merge or diff needs it rather than by the system at every start: with
+// the libraries it needs in turn (TLS, SSH, Kerberos), linking it cost milliseconds of each
+// start-up of the window.
+GitLibrary Load() {
+  void* library = ::dlopen(QEL_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
+  if (!library) {
+    const char* reason = ::dlerror();
+    throw std::runtime_error(std::string("cannot load " QEL_LIBGIT2_SONAME ": ") +
+                             (reason ? reason : ""));
+  }
+  // The library stays loaded for the rest of the run.
+  auto find = [library]<typename Function>(Function*& function, const char* name) {
+    function = reinterpret_cast<Function*>(::dlsym(library, name));
+    if (!function) throw std::runtime_error(std::string(QEL_LIBGIT2_SONAME " lacks ") + name);
+  };
+  GitLibrary git{};
+  decltype(&git_libgit2_init) init = nullptr;
+  find(init, "git_libgit2_init");
+  find(git.diff_options_init, "git_diff_options_init");
+  find(git.diff_buffers, "git_diff_buffers");
+  find(git.merge_file_input_init, "git_merge_file_input_init");
+  find(git.merge_file, "git_merge_file");
+  find(git.merge_file_result_free, "git_merge_file_result_free");
   // The library keeps its allocator and settings from the first init for the rest of the run.
-  static const bool initialised = git_libgit2_init() > 0;
-  (void)initialised;
+  if (init() < 0) throw std::runtime_error(QEL_LIBGIT2_SONAME " did not start");
+  return git;
+}
+
+}  // namespace
+
+const GitLibrary& Git() {
+  // A failed load throws, and the next call tries again.
+  static const GitLibrary git = Load();
+  return git;
 }
 
 }  // namespace qel

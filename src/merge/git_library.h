@@ -1,8 +1,20 @@
 #pragma once
 
+#include <git2.h>
+
 namespace qel {
 
-/// Makes libgit2 ready for use; once per run, on first use.
-void InitGitLibrary();
+/// The functions of libgit2 that the line diff and merge call.
+struct GitLibrary {
+  decltype(&git_diff_options_init) diff_options_init;
+  decltype(&git_diff_buffers) diff_buffers;
+  decltype(&git_merge_file_input_init) merge_file_input_init;
+  decltype(&git_merge_file) merge_file;
+  decltype(&git_merge_file_result_free) merge_file_result_free;
+};
+
+/// libgit2, loaded and made ready on first use, once per run. Throws std::runtime_error when the
+/// library or one of its functions cannot be found.
+const GitLibrary& Git();
 
 }  // namespace qel

@@ -46,7 +46,7 @@ int OnLine(const git_diff_delta*, const git_diff_hunk*, const git_diff_line* lin
 }  // namespace
 
 std::vector<DiffHunk> DiffLines(std::string_view before, std::string_view after) {
-  InitGitLibrary();
+  const GitLibrary& git = Git();
   // Tokens of the page lines, as for the merge: the library splits at LF alone.
   LineTokens tokens;
   const std::string old = tokens.Tokenize(before);
@@ -54,9 +54,9 @@ std::vector<DiffHunk> DiffLines(std::string_view before, std::string_view after)
   Collected collected{tokens, {}};
   // The library's init function rather than its initialiser macro, which leaves fields out.
   git_diff_options options;
-  git_diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
+  git.diff_options_init(&options, GIT_DIFF_OPTIONS_VERSION);
   options.context_lines = 3;
-  if (git_diff_buffers(old.data(), old.size(), nullptr, now.data(), now.size(), nullptr, &options,
+  if (git.diff_buffers(old.data(), old.size(), nullptr, now.data(), now.size(), nullptr, &options,
                        nullptr, nullptr, OnHunk, OnLine, &collected) < 0) {
     throw std::bad_alloc();
   }

@@ -113,6 +113,30 @@ void CardList::ReplacePages(std::vector<CardData> pages) {
   ++revision_;
 }
 
+void CardList::BeginPartLoad(std::vector<std::unique_ptr<CardData>> pages, std::string fileName) {
+  std::vector<int32_t> ids;
+  for (const auto& page : pages) ids.push_back(page->ID);
+  pages_.swap(pages);
+  IDs.Assign(std::move(ids));
+  FileName = std::move(fileName);
+  Identity = {};
+  orderChanged_ = false;
+  ++revision_;
+}
+
+void CardList::FinishPartLoad(std::vector<std::unique_ptr<CardData>> rest, IDList ids,
+                              const FileIdentity& identity,
+                              const std::vector<std::string>& damage) {
+  pages_.reserve(pages_.size() + rest.size());
+  for (auto& page : rest) pages_.push_back(std::move(page));
+  IDs = std::move(ids);
+  IDs.SetMessageSink(sink_);
+  Identity = identity;
+  ++revision_;
+  if (sink_ == nullptr) return;
+  for (const std::string& warning : damage) sink_->Warning(warning);
+}
+
 int CardList::IndexOfTitle(const std::string& title) const {
   for (int i = 0; i < Count(); ++i) {
     if (pages_[i]->Title == title) return i;

@@ -103,6 +103,14 @@ class CardList {
   /// ends inside) is not taken; 4, the list as it was, and damage receives the warnings, which
   /// never reach the message sink.
   int LoadSoundFile(const std::string& fileName, std::vector<std::string>& damage);
+  /// A load in two parts, for a file read page by page: the pages read first take the list's
+  /// place under fileName, with their IDs and an unknown Identity; then the rest follow them,
+  /// with the IDs of every page of the file and the file's identity, and the list is as
+  /// LoadFromFile would have left it (with the edits made to the first pages meanwhile), and
+  /// the warnings of the file's damage go to the message sink.
+  void BeginPartLoad(std::vector<std::unique_ptr<CardData>> pages, std::string fileName);
+  void FinishPartLoad(std::vector<std::unique_ptr<CardData>> rest, IDList ids,
+                      const FileIdentity& identity, const std::vector<std::string>& damage);
 
   /// Writes the notebook: 0 written, 1 the file cannot be created or may not be written, a
   /// title would not read back (it holds "@" or CR LF, or ends with a lead byte), or the file

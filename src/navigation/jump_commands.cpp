@@ -18,6 +18,8 @@ bool TfrmMain::JumpToPage(const std::string& FileName, int32_t PageID, bool Reco
   if (otherNotebook && AskSave() == IdCancel) return false;
   const History left = CurrentPlace();
   if (otherNotebook && !OpenFile(FileName)) return false;
+  // The first page with the ID may be among those already read.
+  if (notebook_->IndexOfID(PageID) < 0 && !AwaitAllPages()) return false;
   if (!ShowPage(notebook_->IndexOfID(PageID), false)) {
     // The controls still show a page of the notebook just replaced.
     if (otherNotebook) ShowPage(0, false);

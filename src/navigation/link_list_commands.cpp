@@ -77,6 +77,7 @@ bool ShowLinkList(TfrmMain& window, const QString& caption, const QStringList& c
 }  // namespace
 
 void TfrmMain::mnuLinksHereClick() {
+  if (!AwaitAllPages()) return;
   StorePage();
   std::vector<QStringList> rows;
   std::vector<LinkPlace> places;
@@ -118,6 +119,7 @@ void TfrmMain::mnuLinksHereClick() {
 }
 
 void TfrmMain::mnuLinkCheckClick() {
+  if (!AwaitAllPages()) return;
   StorePage();
   std::vector<QStringList> rows;
   std::vector<LinkPlace> places;

@@ -12,6 +12,7 @@ namespace qel {
 
 // The edits of the page left come before the page added, in the undo history too.
 void TfrmMain::mnuPageAddClick() {
+  if (!AwaitAllPages()) return;
   StorePage();
   notebook_->InsertPage(CurrentIndex + 1);
   ShowPage(CurrentIndex + 1, true);
@@ -28,6 +29,7 @@ NeighbourLinks& NeighbourLinksOfFolders() {
 }  // namespace
 
 void TfrmMain::mnuPageDelClick() {
+  if (!AwaitAllPages()) return;
   // Nothing of the page may stay pending in the controls once another page is shown.
   StorePage();
   // A deleted page's ID goes to the next new page: the links to it would lead there.

@@ -28,9 +28,12 @@ void DiskBase::Forget() {
 
 void DiskBase::Remember(const CardList& disk) {
   Forget();
-  if (notebook_.FileName().empty() || !disk.Identity.known) return;
+  std::vector<PageHash> expected = std::move(expected_);
+  expected_.clear();
+  // While the notebook is still loading the version is not known yet.
+  if (notebook_.Loading() || notebook_.FileName().empty() || !disk.Identity.known) return;
   identity_ = disk.Identity;
-  hashes_ = HashPages(PagesOf(disk));
+  hashes_ = expected.empty() ? HashPages(PagesOf(disk)) : std::move(expected);
   try {
     fd_ = open(OsPath(notebook_.FileName()).c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   } catch (const std::exception&) {
@@ -67,9 +70,13 @@ void DiskBase::Saved() {
 
 std::unique_ptr<DiskBase::Version> DiskBase::ParentOf(const FileIdentity& copy) const {
   auto version = std::make_unique<Version>();
+  if (saves_.empty()) return version;
+  // Another machine's save that lost against this one was made on the version both had before.
+  const Save* parent = &saves_.back();
   for (const Save& save : saves_) {
-    if (copy.known && save.hash == copy.hash) version->base_ = MergeBase::OfHashes(save.parent);
+    if (copy.known && save.hash == copy.hash) parent = &save;
   }
+  version->base_ = MergeBase::OfHashes(parent->parent);
   return version;
 }
 

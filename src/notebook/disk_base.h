@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "merge/notebook_merge.h"
@@ -36,12 +37,17 @@ class DiskBase : public NotebookListener {
   };
   std::unique_ptr<Version> Read() const;
 
-  /// The version that the notebook's own save of these bytes was made on, for a sync tool's
-  /// conflict copy of that save; Unknown for bytes it did not save.
+  /// The version to merge a sync tool's conflict copy against: for a copy of the notebook's own
+  /// save, the version that save was made on; for any other copy, the one the last save was made
+  /// on, as the copy is then another machine's save from the same start that lost against it.
+  /// Unknown when the notebook was not saved since it was opened.
   std::unique_ptr<Version> ParentOf(const FileIdentity& copy) const;
 
   /// Takes disk, the pages of the notebook's file as it is now, as the version from here on.
   void Remember(const CardList& disk);
+  /// The hashes of the pages as they were read, for the open that finishes next: its first
+  /// pages may have been edited while the rest was read.
+  void ExpectHashes(std::vector<PageHash> hashes) { expected_ = std::move(hashes); }
 
   void Loaded(LoadReason reason) override;
   void Saved() override;
@@ -53,6 +59,7 @@ class DiskBase : public NotebookListener {
   int fd_ = -1;
   FileIdentity identity_;
   std::vector<PageHash> hashes_;
+  std::vector<PageHash> expected_;
   // The last saves of this notebook: the hash of the bytes written and the hashes of the pages
   // of the version it was made on.
   struct Save {

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <iterator>
+#include <stdexcept>
 #include <utility>
 
 #include "model/recovery_journal.h"
+#include "notebook/notebook_loader.h"
 #include "text/file_name_case.h"
+#include "text/sjis_literal.h"
 
 namespace qel {
 
@@ -225,6 +228,7 @@ void Notebook::New() {
   const bool wasModified = modified_;
   pages_.Clear();
   pages_.InsertCard(0);
+  loading_ = false;
   untitled_ = true;
   modified_ = false;
   history_.Clear();
@@ -236,6 +240,7 @@ void Notebook::Close() {
   const bool wasUntitled = untitled_;
   const bool wasModified = modified_;
   pages_.Clear();
+  loading_ = false;
   untitled_ = false;
   modified_ = false;
   history_.Clear();
@@ -248,6 +253,7 @@ int Notebook::Open(const std::string& fileName) {
   const bool wasModified = modified_;
   const int result = pages_.LoadFromFile(ExistingNameIgnoringCase(fileName));
   if (result != 0) return result;
+  loading_ = false;
   untitled_ = false;
   modified_ = false;
   history_.Clear();
@@ -266,6 +272,7 @@ int Notebook::Reload(std::vector<std::string>& damage) {
 }
 
 int Notebook::SaveAs(const std::string& fileName) {
+  if (loading_) throw std::logic_error(QEL_SJIS("ノートを読み込み中のため保存できません"));
   const std::string oldName = FileName();
   const bool wasUntitled = untitled_;
   const bool wasModified = modified_;
@@ -277,6 +284,37 @@ int Notebook::SaveAs(const std::string& fileName) {
   if (oldName != FileName() || wasUntitled) Tell([](NotebookListener& l) { l.Renamed(); });
   if (wasModified) Tell([](NotebookListener& l) { l.ModifiedChanged(false); });
   return 0;
+}
+
+void Notebook::OpenFirstPart(NotebookLoader& loader) {
+  const std::string oldName = FileName();
+  const bool wasUntitled = untitled_;
+  const bool wasModified = modified_;
+  pages_.BeginPartLoad(loader.TakePages(), loader.FileName());
+  loading_ = true;
+  untitled_ = false;
+  modified_ = false;
+  history_.Clear();
+  if (loader.Complete()) {
+    FinishOpen(loader);
+  } else {
+    TellLoaded(LoadReason::Opened, oldName, wasUntitled, wasModified);
+  }
+}
+
+void Notebook::FinishOpen(NotebookLoader& loader) {
+  if (!loading_ || !loader.Complete()) throw std::logic_error("FinishOpen before the end");
+  loading_ = false;
+  pages_.FinishPartLoad(loader.TakePages(), loader.Ids(), loader.Identity(), loader.Damage());
+  Tell([](NotebookListener& l) { l.Loaded(LoadReason::Opened); });
+}
+
+void Notebook::AbandonOpen() {
+  if (!loading_) return;
+  loading_ = false;
+  untitled_ = true;
+  pages_.FileName.clear();
+  Tell([](NotebookListener& l) { l.Renamed(); });
 }
 
 void Notebook::TakeMerge(std::vector<CardData> pages, const FileIdentity& disk) {

@@ -14,6 +14,7 @@
 namespace qel {
 
 class MessageSink;
+class NotebookLoader;
 struct JournalData;
 
 // What a change of the pages did. Positions are those after the change.
@@ -171,10 +172,25 @@ class Notebook {
   int Reload(std::vector<std::string>& damage);
   // Writes the pages to fileName: CardList::SaveToFile's code (0 written; 1 refused, with the
   // reason in SaveFailure()) and errors. On 0 the notebook has that name, is no longer untitled
-  // nor modified, and DiskVersion() is the file written. SaveAs(FileName()) is a save.
+  // nor modified, and DiskVersion() is the file written. SaveAs(FileName()) is a save. While
+  // Loading() nothing is written: it throws std::logic_error.
   int SaveAs(const std::string& fileName);
   // Why the last SaveAs returned 1, in Japanese (CP932); empty after a save that succeeded.
   const std::string& SaveFailure() const { return pages_.SaveFailure; }
+
+  // --- Opening in two steps (a NotebookLoader reads the pages after the first meanwhile) ------
+  // Like Open, with the pages loader has read so far: Loading() until FinishOpen, unless loader
+  // read them all. Meanwhile the pages read first may be edited but not saved; listeners hear
+  // Loaded(Opened) now with an unknown DiskVersion(), and again from FinishOpen.
+  void OpenFirstPart(NotebookLoader& loader);
+  // Takes in the rest of the pages once loader has read them all: the notebook is then as Open
+  // would have left it, with the edits made to the first pages meanwhile.
+  void FinishOpen(NotebookLoader& loader);
+  // The open did not finish (the file could not be read to its end): the pages read first stay,
+  // as an untitled notebook, so that nothing is written over the file on the strength of a part.
+  void AbandonOpen();
+  // Pages of the file opened are still being read: only the first ones are here.
+  bool Loading() const { return loading_; }
 
   // Takes in the merge of its edits with the version of its file now on disk (disk): the pages
   // become pages, DiskVersion() becomes disk, and it stays modified. Listeners hear one change of
@@ -215,6 +231,7 @@ class Notebook {
   CardList pages_;
   bool untitled_ = false;
   bool modified_ = false;
+  bool loading_ = false;
   std::vector<NotebookListener*> listeners_;
   EditHistory history_;
   int openSteps_ = 0;

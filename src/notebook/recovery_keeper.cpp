@@ -108,6 +108,8 @@ void RecoveryKeeper::Keep() {
     timer_.stop();
     return;
   }
+  // Only the first pages are there, over a version not known yet: kept once the rest is in.
+  if (notebook_.Loading()) return;
   const std::string path = JournalPath(folder_, notebook_.FileName(), ::getpid());
   if (kept_ && path == written_ && notebook_.Revision() == notebookRevision_ &&
       page_.Revision() == pageRevision_) {
@@ -163,6 +165,8 @@ void RecoveryKeeper::ReportWriteError() {
 void RecoveryKeeper::OfferLeftovers(bool all) {
   // An offer waiting in a box lets the one queued by an open come up: one at a time.
   if (offering_) return;
+  // A journal goes over the whole notebook: offered again when its load is complete.
+  if (notebook_.Loading()) return;
   // A box may be up in the middle of an open (a warning about the file): a notebook restored
   // under it would be replaced when the open goes on. Offered once the box is gone.
   if (QApplication::activeModalWidget() != nullptr) {

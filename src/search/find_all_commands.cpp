@@ -9,6 +9,7 @@
 namespace qel {
 
 void TfrmMain::mnuFindAllClick() {
+  if (!AwaitAllPages()) return;
   if (FindAllWindow == nullptr) {
     FindAllWindow = new TFindAllWindow(*this);
     FindAllWindow->setObjectName(QStringLiteral("FindAllWindow"));

@@ -168,6 +168,7 @@ void TFindAllWindow::ScheduleSearch() {
 }
 
 void TFindAllWindow::Refresh() {
+  if (!main_.AwaitAllPages()) return;
   pause_.stop();
   slice_.stop();
   search_.reset();

@@ -98,6 +98,7 @@ bool TfrmMain::FindStep(const std::string& findText, bool matchCase, bool down) 
 }
 
 void TfrmMain::BtnFindClick() {
+  if (!AwaitAllPages()) return;
   TFindDialog& dialog = EnsureFindDialog();
   if (MainMemo->SelLength() > 0) dialog.SetFindText(MainMemo->SelText());
   ShowDialog(dialog);
@@ -107,15 +108,20 @@ void TfrmMain::mnuFindClick() { BtnFindClick(); }
 
 void TfrmMain::mnuFindNextClick() { FindDialogFind(); }
 
-void TfrmMain::mnuReplaceClick() { ShowDialog(EnsureReplaceDialog()); }
+void TfrmMain::mnuReplaceClick() {
+  if (!AwaitAllPages()) return;
+  ShowDialog(EnsureReplaceDialog());
+}
 
 void TfrmMain::FindDialogFind() {
+  if (!AwaitAllPages()) return;
   const TFindDialog& dialog = EnsureFindDialog();
   if (!FindStep(dialog.FindText(), dialog.MatchCase(), dialog.SearchDown()))
     ReportNotFound(*this, FindDialog, Sound::Default);
 }
 
 void TfrmMain::ReplaceDialogFind() {
+  if (!AwaitAllPages()) return;
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   if (!FindStep(dialog.FindText(), dialog.MatchCase(), true))
     ReportNotFound(*this, ReplaceDialog, Sound::Asterisk);
@@ -124,6 +130,7 @@ void TfrmMain::ReplaceDialogFind() {
 // Only a hit is replaced: any other selection, or the bare caret, is where the search starts, so
 // the first press selects a hit and the next one replaces it.
 void TfrmMain::ReplaceDialogReplace() {
+  if (!AwaitAllPages()) return;
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   if (SelectionIsHit(*MainMemo, dialog.FindText(), dialog.MatchCase()))
     MainMemo->ReplaceSelection(dialog.ReplaceText());
@@ -132,6 +139,7 @@ void TfrmMain::ReplaceDialogReplace() {
 
 // From the selection start of the page shown down to the end of the last page, without wrapping.
 void TfrmMain::ReplaceDialogReplaceAll() {
+  if (!AwaitAllPages()) return;
   const TReplaceDialog& dialog = EnsureReplaceDialog();
   const std::string findText = dialog.FindText();
   const std::string replaceText = dialog.ReplaceText();

@@ -74,6 +74,7 @@ struct TfrmMain::ListUse {
 };
 
 void TfrmMain::OpenTitleList(const ListUse& use) {
+  if (!AwaitAllPages()) return;
   TfrmList list(*this);
   list.SetBounds(QRect(ListWindowLeft, ListWindowTop, ListWindowWidth, ListWindowHeight));
   list.ListMode = use.listMode;

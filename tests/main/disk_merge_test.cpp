@@ -133,5 +133,80 @@ TEST_F(DiskMergeTest, OwnSaveThatASyncToolPutAsideComesBack) {
   EXPECT_FALSE(std::filesystem::exists(copy));
 }
 
+// Both machines saved at once and the sync tool kept this save: the other machine's save comes
+// as a conflict copy, made on the same version as this one, and merges in without a conflict.
+// The other machine deleted the copy before this one saved: nothing is offered.
+TEST_F(DiskMergeTest, AnotherMachinesSaveThatLostAgainstThisOneComesIn) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  form->mnuSaveClick();
+  int rows = -1;
+  QTimer closer;
+  QObject::connect(&closer, &QTimer::timeout, [&] {
+    if (auto* list = qobject_cast<TfrmLinkList*>(QApplication::activeModalWidget())) {
+      rows = list->LinkRows->topLevelItemCount();
+      list->reject();
+    }
+  });
+  closer.start(20);
+  const std::string copy = dir.File("a.sync-conflict-20261220-134501-BCDEFG7.qel");
+  WriteFile(copy, NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return form->NotebookShown().Modified(); }, kNoticeWaitMs));
+  EXPECT_EQ(rows, -1) << "the merge was listed as a conflict";
+  EXPECT_EQ(form->Pages().Count(), 3);
+  EXPECT_EQ(form->Pages().Items(0).Text, "mine one\r\n");
+  EXPECT_EQ(form->Pages().Items(1).Text, "two!\r\n");
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "mine one\r\n");
+  ASSERT_EQ(std::remove(copy.c_str()), 0);
+  form->mnuSaveClick();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(ReadFile(name),
+            NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
+}
+
+// Two windows, each with a notebook of its own, on one file: each edits a page; the first
+// saves, the second takes that save into its unsaved edits without a word and saves both.
+TEST_F(DiskMergeTest, TwoWindowsOnOneFileEachKeepTheOthersEdit) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  TfrmMain& first = *form;
+  TfrmMain second;
+  second.show();
+  WaitUntilPlaced(second);
+  ASSERT_TRUE(second.OpenFile(name));
+  ASSERT_TRUE(second.ShowPage(1, false));
+  ASSERT_NE(&first.NotebookShown(), &second.NotebookShown());
+  auto* secondMemo = Control<ByteMemo>(second, "MainMemo");
+  secondMemo->SetSelection(3, 0);
+  secondMemo->ReplaceSelection(" theirs");
+  Type("mine ");
+  first.mnuSaveClick();
+  const QString notice = QStringLiteral("ほかで変更されたファイルから 1 ページを取り込みました");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return Control<QStatusBar>(second, "StatusBar")->currentMessage() == notice; },
+      kNoticeWaitMs))
+      << Control<QStatusBar>(second, "StatusBar")->currentMessage().toStdString();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(second.Pages().Items(State(second).CurrentIndex()).ID, 2);
+  EXPECT_EQ(secondMemo->Text(), "two theirs\r\n");
+  EXPECT_EQ(secondMemo->SelStart(), 10);
+  EXPECT_EQ(second.Pages().Items(0).Text, "mine one\r\n");
+  EXPECT_TRUE(second.NotebookShown().Modified());
+  second.mnuSaveClick();
+  EXPECT_TRUE(prompts.messages.empty());
+  const std::string both =
+      NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two theirs\r\n"}, {3, "C", "3\r\n"}});
+  EXPECT_EQ(ReadFile(name), both);
+  // The first window has nothing unsaved: it reads the file again, on its page.
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return first.Pages().Count() == 3 && first.Pages().Items(1).Text == "two theirs\r\n"; },
+      kNoticeWaitMs));
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_EQ(Control<ByteMemo>(first, "MainMemo")->Text(), "mine one\r\n");
+  EXPECT_FALSE(first.NotebookShown().Modified());
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
 }  // namespace
 }  // namespace qel::test

@@ -8,6 +8,7 @@
 #include "main/frm_main.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "notebook/background_load.h"
 
 namespace qel::test {
 
@@ -27,6 +28,7 @@ class MainWindowState {
   int32_t& ListWindowTop() const { return window_.ListWindowTop; }
   int32_t& ListWindowWidth() const { return window_.ListWindowWidth; }
   int32_t& ListWindowHeight() const { return window_.ListWindowHeight; }
+  BackgroundLoad& Loader() const { return *window_.background_; }
 
  private:
   TfrmMain& window_;

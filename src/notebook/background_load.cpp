@@ -1,0 +1,127 @@
+#include "notebook/background_load.h"
+
+#include <sys/stat.h>
+
+#include <QEventLoop>
+#include <algorithm>
+#include <utility>
+
+#include "model/recovery_files.h"
+#include "notebook/disk_base.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_loader.h"
+#include "notebook/notebook_signals.h"
+#include "text/file_name_case.h"
+#include "text/os_path.h"
+
+namespace qel {
+
+namespace {
+
+constexpr int kProgressMs = 100;
+
+int64_t FileSize(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(OsPath(fileName).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<int64_t>(st.st_size);
+}
+
+}  // namespace
+
+BackgroundLoad::BackgroundLoad(NotebookSignals& notebook, DiskBase& disk, QObject* parent)
+    : QObject(parent), notebook_(notebook.Subject()), disk_(disk) {
+  progress_.setInterval(kProgressMs);
+  connect(&progress_, &QTimer::timeout, this, [this] { emit Progress(Percent()); });
+  // Anything else that replaces the pages ends the load.
+  connect(&notebook, &NotebookSignals::Loaded, this, [this] {
+    if (Active() && !notebook_.Loading()) Cancel();
+  });
+}
+
+BackgroundLoad::~BackgroundLoad() { Cancel(); }
+
+void BackgroundLoad::Cancel() {
+  if (!Active()) return;
+  cancel_ = true;
+  worker_.join();
+  loader_.reset();
+  workerError_ = nullptr;
+  progress_.stop();
+  emit WaitOver();
+}
+
+int BackgroundLoad::Open(const std::string& fileName) {
+  Cancel();
+  const std::string name = ExistingNameIgnoringCase(fileName);
+  if (FileSize(name) < partsFrom_ || !LeftoverJournals(RecoveryFolder(), name, true).empty()) {
+    return notebook_.Open(name);
+  }
+  auto loader = std::make_unique<NotebookLoader>(name);
+  if (loader->Result() != 0) return loader->Result();
+  if (loader->Complete()) disk_.ExpectHashes(loader->TakeHashes());
+  notebook_.OpenFirstPart(*loader);
+  if (!notebook_.Loading()) return 0;
+
+  loader_ = std::move(loader);
+  cancel_ = false;
+  bytesRead_ = 0;
+  size_ = loader_->FileSize();
+  const uint64_t generation = ++generation_;
+  worker_ = std::thread([this, generation, loader = loader_.get()] {
+    try {
+      loader->ReadRest(cancel_, [this](int64_t bytes) {
+        bytesRead_.store(bytes, std::memory_order_relaxed);
+        if (afterPage_) afterPage_(cancel_);
+      });
+    } catch (...) {
+      workerError_ = std::current_exception();
+    }
+    QMetaObject::invokeMethod(
+        this, [this, generation] { Complete(generation); }, Qt::QueuedConnection);
+  });
+  progress_.start();
+  return 0;
+}
+
+void BackgroundLoad::Complete(uint64_t generation) {
+  if (generation != generation_ || !Active()) return;
+  worker_.join();
+  progress_.stop();
+  std::unique_ptr<NotebookLoader> loader = std::move(loader_);
+  error_ = std::exchange(workerError_, nullptr);
+  if (error_ == nullptr && loader->Complete()) {
+    disk_.ExpectHashes(loader->TakeHashes());
+    notebook_.FinishOpen(*loader);
+  } else {
+    notebook_.AbandonOpen();
+  }
+  emit Finished();
+  emit WaitOver();
+}
+
+bool BackgroundLoad::Await() {
+  if (Active()) {
+    QEventLoop loop;
+    connect(this, &BackgroundLoad::WaitOver, &loop, &QEventLoop::quit);
+    ++waits_;
+    stopped_ = false;
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    --waits_;
+    if (stopped_) return false;
+  }
+  return !notebook_.Loading() && notebook_.Count() > 0;
+}
+
+void BackgroundLoad::StopWaiting() {
+  if (waits_ == 0) return;
+  stopped_ = true;
+  emit WaitOver();
+}
+
+int BackgroundLoad::Percent() const {
+  if (!Active()) return 100;
+  if (size_ <= 0) return 0;
+  return static_cast<int>(std::clamp<int64_t>(bytesRead_.load() * 100 / size_, 0, 100));
+}
+
+}  // namespace qel

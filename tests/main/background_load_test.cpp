@@ -1,0 +1,195 @@
+#include "notebook/background_load.h"
+
+#include <unistd.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "support/notebook_window.h"
+#include "text/sjis_literal.h"
+
+namespace qel::test {
+namespace {
+
+constexpr int kPages = 40;
+
+std::vector<PageSpec> Pages(int count, size_t textBytes) {
+  std::vector<PageSpec> pages;
+  for (int i = 0; i < count; ++i) {
+    std::string text = "text " + std::to_string(i) + "\r\n";
+    text.resize(std::max(text.size(), textBytes), 'x');
+    text += "\r\n";
+    pages.push_back({i + 1, "P" + std::to_string(i), text});
+  }
+  return pages;
+}
+
+bool ShowsProgress(const QString& message) {
+  return message.startsWith(QStringLiteral("読み込み中… "));
+}
+
+class BackgroundLoadTest : public NotebookWindowTest {
+ protected:
+  void SetUp() override {
+    NotebookWindowTest::SetUp();
+    Loader().SetPartsFrom(0);
+    // The worker stops after its first page until the test lets it go on, or it is cancelled.
+    Loader().SetAfterPage([this](const std::atomic<bool>& cancel) {
+      while (!released_ && !cancel) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  BackgroundLoad& Loader() { return State(*form).Loader(); }
+  QString StatusMessage() { return Control<QStatusBar>(*form, "StatusBar")->currentMessage(); }
+  void WaitForTheRest() {
+    released_ = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !form->NotebookShown().Loading(); }));
+  }
+  // Lets the worker go on once the event loop runs inside a command, after noting what the user
+  // sees meanwhile.
+  void ReleaseFromInsideTheWait() {
+    QTimer::singleShot(20, form.get(), [this] {
+      messageDuringWait_ = StatusMessage();
+      hourglassDuringWait_ = QApplication::overrideCursor() != nullptr;
+      released_ = true;
+    });
+  }
+
+  std::atomic<bool> released_{false};
+  QString messageDuringWait_;
+  bool hourglassDuringWait_ = false;
+};
+
+TEST_F(BackgroundLoadTest, TheFirstPageIsShownAndTypedIntoWhileTheRestIsRead) {
+  const std::vector<PageSpec> pages = Pages(kPages, 100);
+  Open(WriteNotebook("big.qel", pages));
+  const Notebook& notebook = form->NotebookShown();
+  ASSERT_TRUE(notebook.Loading());
+  EXPECT_EQ(notebook.Count(), 1);
+  ByteMemo* memo = Control<ByteMemo>(*form, "MainMemo");
+  EXPECT_EQ(memo->Text(), pages[0].text);
+  EXPECT_EQ(Control<ByteLineEdit>(*form, "TitleEdit")->Text(), pages[0].title);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsProgress(StatusMessage()); }));
+
+  memo->setFocus();
+  QTest::keyClicks(memo, QStringLiteral("abc"));
+  ASSERT_TRUE(notebook.Loading());
+  WaitForTheRest();
+
+  ASSERT_EQ(notebook.Count(), kPages);
+  for (int i = 1; i < kPages; ++i) EXPECT_EQ(notebook.Page(i).Text, pages[i].text);
+  EXPECT_EQ(memo->Text(), "abc" + pages[0].text);
+  EXPECT_EQ(memo->SelStart(), 3);
+  EXPECT_TRUE(memo->hasFocus());
+  EXPECT_TRUE(form->HasUnsavedEdits());
+  EXPECT_TRUE(StatusMessage().isEmpty());
+  EXPECT_TRUE(notebook.DiskVersion().known);
+}
+
+// Commands that need every page wait, with the hourglass and the progress, then run.
+TEST_F(BackgroundLoadTest, ACommandWaitsForTheRestThenRuns) {
+  const std::vector<PageSpec> pages = Pages(kPages, 100);
+  const std::string name = WriteNotebook("big.qel", pages);
+  Open(name);
+  ReleaseFromInsideTheWait();
+  form->BtnForwardClick();
+  EXPECT_TRUE(ShowsProgress(messageDuringWait_)) << messageDuringWait_.toStdString();
+  EXPECT_TRUE(hourglassDuringWait_);
+  EXPECT_EQ(State(*form).CurrentIndex(), 1);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), pages[1].text);
+
+  // A save waits as well, and writes every page.
+  released_ = false;
+  Open(name);
+  Type("new ");
+  ReleaseFromInsideTheWait();
+  form->mnuSaveClick();
+  std::vector<PageSpec> saved = pages;
+  saved[0].text = "new " + saved[0].text;
+  EXPECT_EQ(ReadFile(name), NotebookBytes(saved));
+  EXPECT_FALSE(form->NotebookShown().Modified());
+}
+
+TEST_F(BackgroundLoadTest, AnotherOpenOrTheCloseStopsTheLoad) {
+  const std::string big = WriteNotebook("big.qel", Pages(kPages, 100));
+  const std::string small = WriteNotebook("small.qel", Pages(2, 10));
+  Open(big);
+  Loader().SetPartsFrom(1 << 20);
+  Open(small);
+  EXPECT_FALSE(Loader().Active());
+  EXPECT_FALSE(form->NotebookShown().Loading());
+  EXPECT_EQ(form->NotebookShown().FileName(), small);
+  EXPECT_EQ(form->NotebookShown().Count(), 2);
+
+  Loader().SetPartsFrom(0);
+  Open(big);
+  ASSERT_TRUE(Loader().Active());
+  form->close();
+  EXPECT_FALSE(form->isVisible());
+  EXPECT_FALSE(Loader().Active());
+}
+
+// The window closed while a command waits: the command gives up and the window closes.
+TEST_F(BackgroundLoadTest, ACloseDuringAWaitEndsTheWaitThenCloses) {
+  Open(WriteNotebook("big.qel", Pages(kPages, 100)));
+  QTimer::singleShot(20, form.get(), [this] { form->close(); });
+  form->BtnForwardClick();
+  EXPECT_EQ(State(*form).CurrentIndex(), 0);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
+  EXPECT_FALSE(Loader().Active());
+}
+
+// Another program cuts the file short while it is read: the warning of a damaged file, the part
+// read is the notebook.
+TEST_F(BackgroundLoadTest, AFileCutShortDuringTheLoadIsTakenAsDamaged) {
+  const std::string name = WriteNotebook("big.qel", Pages(8, 100 << 10));
+  Open(name);
+  ASSERT_EQ(::truncate(OsPath(name).c_str(), 400 << 10), 0);
+  prompts.AnswerMessage(IdOk);
+  WaitForTheRest();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].text.starts_with(QEL_SJIS("ファイルが不正")));
+  EXPECT_LT(form->NotebookShown().Count(), 8);
+  EXPECT_EQ(form->NotebookShown().DiskVersion().size, 400 << 10);
+}
+
+// A page header that does not read stops the load: the error, and the first page stays as an
+// untitled notebook, so that no save goes over the file.
+TEST_F(BackgroundLoadTest, ALoadThatStopsWithAnErrorLeavesTheFirstPageUntitled) {
+  const std::string name = dir.path() + "/bad.qel";
+  const std::string bytes = NotebookBytes(Pages(3, 10)) + "$Title@x@B@0\r\n";
+  WriteFile(OsPath(name), bytes);
+  Open(name);
+  prompts.AnswerMessage(IdOk);
+  WaitForTheRest();
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Error);
+  EXPECT_TRUE(form->NotebookShown().Untitled());
+  EXPECT_EQ(form->NotebookShown().Count(), 1);
+  EXPECT_NE(Caption().find(QEL_SJIS("無題")), std::string::npos);
+  EXPECT_EQ(ReadFile(OsPath(name)), bytes);
+}
+
+// The notebook named on the command line, a few megabytes large, shows its first page before
+// the rest is read.
+TEST(BackgroundStartTest, ALargeNotebookOnTheCommandLineShowsItsFirstPageFirst) {
+  ScriptedPrompts prompts;
+  TempDir dir;
+  const std::vector<PageSpec> pages = Pages(120, 50 << 10);
+  const std::string name = dir.path() + "/start.qel";
+  WriteFile(OsPath(name), NotebookBytes(pages));
+  TfrmMain form(name);
+  ASSERT_TRUE(form.NotebookShown().Loading());
+  EXPECT_EQ(Control<ByteMemo>(form, "MainMemo")->Text(), pages[0].text);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form.NotebookShown().Loading(); }));
+  EXPECT_EQ(form.NotebookShown().Count(), 120);
+  EXPECT_FALSE(form.HasUnsavedEdits());
+}
+
+}  // namespace
+}  // namespace qel::test
