@@ -22,6 +22,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/os_path.h"
+#include "text/path_rules.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -107,7 +108,7 @@ bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
     if (notebook_->Page(index).ID == shownID) MainMemo->SetSelection(caret, 0);
   }
   StatusBar->showMessage(QStringLiteral("同期で残されたファイル %1 から %2 ページを取り込みました")
-                             .arg(ToQString(copyName))
+                             .arg(ToQString(NameWithoutDirectory(copyName)))
                              .arg(merge.taken),
                          kNoticeMs);
   if (!merge.notes.empty()) ShowMergeNotes(merge.notes);

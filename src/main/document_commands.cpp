@@ -116,6 +116,7 @@ void TfrmMain::ShowLoadProgress(int percent) {
 
 void TfrmMain::LoadFinished() {
   StatusBar->clearMessage();
+  MainMemoLinks->ForgetLinkEnds();
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
   const std::exception_ptr error = background_->TakeError();
   if (error == nullptr) return;

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cstring>
+#include <memory>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -24,8 +25,6 @@ namespace qel {
 
 namespace {
 
-// Beyond this the hash runs on another core while the system takes the bytes.
-constexpr uint64_t kHashAside = 4 << 20;
 constexpr size_t kMaxParts = IOV_MAX;
 constexpr int kMaxLinks = 40;
 constexpr int kMaxTempAttempts = 100;
@@ -150,6 +149,8 @@ bool FileReplacement::Begin() {
     error_ = errno;
     return false;
   }
+  gathered_ = std::make_unique_for_overwrite<char[]>(kGatherSize);
+  parts_.reserve(kMaxParts);
   return true;
 }
 
@@ -222,53 +223,47 @@ void FileReplacement::RemoveStaleTemporaries(const std::string& dir) const {
   ::closedir(folder);
 }
 
-void FileReplacement::Write(std::span<const std::string_view> pieces) {
-  uint64_t total = 0;
-  for (std::string_view piece : pieces) total += piece.size();
-  size_ += static_cast<int64_t>(total);
-  auto hash = [this, pieces] {
-    for (std::string_view piece : pieces) hash_.Update(piece);
-  };
-  // Joined before Write returns, also when a write fails: the pieces are the caller's.
-  std::jthread hasher;
-  if (total >= kHashAside) {
-    try {
-      hasher = std::jthread(hash);
-    } catch (const std::system_error&) {
-      // No thread to be had: hashed here.
-    }
+void FileReplacement::AppendSlowly(std::string_view bytes) {
+  size_ += static_cast<int64_t>(bytes.size());
+  if (bytes.size() < kGatherBelow) {
+    Flush();
+    std::memcpy(gathered_.get(), bytes.data(), bytes.size());
+    used_ = bytes.size();
+    return;
   }
-  if (!hasher.joinable()) hash();
-  WriteAll(pieces);
+  // The run before it, the piece, and the run that Flush may end.
+  if (parts_.size() + 3 > kMaxParts) Flush();
+  EndRun();
+  parts_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
 }
 
-void FileReplacement::WriteAll(std::span<const std::string_view> pieces) {
-  std::vector<iovec> parts;
-  parts.reserve(std::min(pieces.size(), kMaxParts));
-  size_t next = 0;     // the first piece not wholly written
-  size_t written = 0;  // how much of it is
-  for (;;) {
-    parts.clear();
-    for (size_t i = next; i < pieces.size() && parts.size() < kMaxParts; ++i) {
-      const size_t skip = i == next ? written : 0;
-      if (pieces[i].size() > skip) {
-        parts.push_back({const_cast<char*>(pieces[i].data()) + skip, pieces[i].size() - skip});
-      }
-    }
-    if (parts.empty()) return;
+void FileReplacement::EndRun() {
+  if (used_ > runStart_) parts_.push_back({gathered_.get() + runStart_, used_ - runStart_});
+  runStart_ = used_;
+}
+
+void FileReplacement::Flush() {
+  EndRun();
+  WriteParts(parts_);
+  parts_.clear();
+  used_ = 0;
+  runStart_ = 0;
+}
+
+void FileReplacement::WriteParts(std::span<iovec> parts) {
+  while (!parts.empty()) {
     const ssize_t n = ops_.Writev(fd_, parts.data(), static_cast<int>(parts.size()));
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(errno);
     if (n == 0) Fail(ENOSPC);
     for (size_t left = static_cast<size_t>(n); left > 0;) {
-      const size_t rest = pieces[next].size() - written;
-      if (left < rest) {
-        written += left;
+      if (left < parts.front().iov_len) {
+        parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + left;
+        parts.front().iov_len -= left;
         break;
       }
-      left -= rest;
-      ++next;
-      written = 0;
+      left -= parts.front().iov_len;
+      parts = parts.subspan(1);
     }
   }
 }
@@ -286,11 +281,12 @@ void FileReplacement::RemoveOldCopy() {
   }
 }
 
-void FileReplacement::Commit() {
+void FileReplacement::Commit(uint64_t hash) {
+  Flush();
   if (ops_.Fsync(fd_) != 0) Fail(errno);
   struct stat st;
   if (ops_.Fstat(fd_, st) != 0) Fail(errno);
-  written_ = IdentityOf(st, size_, hash_.Digest());
+  written_ = IdentityOf(st, size_, hash);
   if (!tempNamed_) NameTemporary();
   const int fd = fd_;
   fd_ = -1;

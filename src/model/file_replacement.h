@@ -1,12 +1,17 @@
 #pragma once
 
+#include <sys/uio.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "model/file_identity.h"
 #include "model/file_ops.h"
-#include "text/hash64.h"
 
 namespace qel {
 
@@ -32,12 +37,23 @@ class FileReplacement {
   bool Begin();
   /// The errno value of a failed Begin; EMLINK for a file with several hard links.
   int Error() const { return error_; }
-  /// Writes the pieces one after the other, many in each system call. Throws InOutError when a
-  /// write fails.
-  void Write(std::span<const std::string_view> pieces);
-  /// Puts the new version in place. Throws InOutError when that fails; the old file is then as
-  /// it was.
-  void Commit();
+  /// Adds bytes to the new version. Short runs are gathered and written many at a time; longer
+  /// ones are written from where they are, later: they must stay as they are until Flush or
+  /// Commit. Throws InOutError when a write fails.
+  void Append(std::string_view bytes) {
+    if (bytes.size() < kGatherBelow && used_ + bytes.size() <= kGatherSize) {
+      std::memcpy(gathered_.get() + used_, bytes.data(), bytes.size());
+      used_ += bytes.size();
+      size_ += static_cast<int64_t>(bytes.size());
+    } else {
+      AppendSlowly(bytes);
+    }
+  }
+  /// Writes all that Append holds back. Throws InOutError when a write fails.
+  void Flush();
+  /// Puts the new version in place, with hash as the identity's hash of the bytes appended.
+  /// Throws InOutError when that fails; the old file is then as it was.
+  void Commit(uint64_t hash);
   /// The file as Commit left it.
   const FileIdentity& Written() const { return written_; }
   /// Whether the new version could not take the old one's group (only root may give a file to
@@ -52,7 +68,11 @@ class FileReplacement {
   bool OpenTemporary(const std::string& dir);
   void NameTemporary();
   void RemoveStaleTemporaries(const std::string& dir) const;
-  void WriteAll(std::span<const std::string_view> pieces);
+  void AppendSlowly(std::string_view bytes);
+  // Ends the run of gathered bytes that the next part will follow.
+  void EndRun();
+  // Writes all of parts, which it moves past what was written.
+  void WriteParts(std::span<iovec> parts);
   void RemoveOldCopy();
   void NoteChangeTime();
   [[noreturn]] void Fail(int error);
@@ -72,7 +92,13 @@ class FileReplacement {
   int dirFd_ = -1;
   bool tempNamed_ = false;
   int error_ = 0;
-  Hash64 hash_;
+  // Short runs side by side, and what the next system call writes: runs of them and long pieces.
+  static constexpr size_t kGatherBelow = 4 << 10;
+  static constexpr size_t kGatherSize = 256 << 10;
+  std::unique_ptr<char[]> gathered_;
+  size_t used_ = 0;
+  size_t runStart_ = 0;
+  std::vector<iovec> parts_;
   int64_t size_ = 0;
   FileIdentity written_;
 };

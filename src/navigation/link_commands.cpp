@@ -30,6 +30,8 @@ std::string LinkToFollow(const ByteMemo& memo) {
 
 void TfrmMain::WatchLinkEnds() {
   MainMemoLinks->SetBrokenTest([this](const std::string& text) {
+    // The page a link names may not be read yet: the ends are looked at again after the load.
+    if (notebook_->Loading()) return false;
     const auto link = FirstLink(text);
     return link && WhereLinkEnds(*link, notebook_->Pages(), notebook_->FileName(),
                                  notebook_->Untitled()) != LinkEnd::Leads;
@@ -38,7 +40,7 @@ void TfrmMain::WatchLinkEnds() {
 
 void TfrmMain::FollowLink(const std::string& text) {
   const auto link = FirstLink(text);
-  if (!link) return;
+  if (!link || !AwaitAllPages()) return;
   // A missing notebook gets its box when the jump tries to open it; a missing file still goes to
   // the desktop, which may know better (a mount not yet there).
   const std::string& name = notebook_->FileName();

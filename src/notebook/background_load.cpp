@@ -44,6 +44,7 @@ void BackgroundLoad::Cancel() {
   if (!Active()) return;
   cancel_ = true;
   worker_.join();
+  ++generation_;
   loader_.reset();
   workerError_ = nullptr;
   progress_.stop();
@@ -100,6 +101,8 @@ void BackgroundLoad::Complete(uint64_t generation) {
 }
 
 bool BackgroundLoad::Await() {
+  // Another notebook opened meanwhile is not the one that the caller waited for.
+  const uint64_t awaited = generation_;
   if (Active()) {
     QEventLoop loop;
     connect(this, &BackgroundLoad::WaitOver, &loop, &QEventLoop::quit);
@@ -107,7 +110,7 @@ bool BackgroundLoad::Await() {
     stopped_ = false;
     loop.exec(QEventLoop::ExcludeUserInputEvents);
     --waits_;
-    if (stopped_) return false;
+    if (stopped_ || generation_ != awaited) return false;
   }
   return !notebook_.Loading() && notebook_.Count() > 0;
 }

@@ -39,7 +39,7 @@ class BackgroundLoad : public QObject {
   // The rest of a notebook is being read.
   bool Active() const { return worker_.joinable(); }
   // Runs the event loop, without user input, until the load ends; true when every page is in.
-  // False when StopWaiting came first.
+  // False when StopWaiting came first, or the load was given up for another.
   bool Await();
   bool Waiting() const { return waits_ > 0; }
   // Has every Await return false at once (the window is being closed).

@@ -296,10 +296,10 @@ void Notebook::OpenFirstPart(NotebookLoader& loader) {
   modified_ = false;
   history_.Clear();
   if (loader.Complete()) {
-    FinishOpen(loader);
-  } else {
-    TellLoaded(LoadReason::Opened, oldName, wasUntitled, wasModified);
+    loading_ = false;
+    pages_.FinishPartLoad(loader.TakePages(), loader.Ids(), loader.Identity(), loader.Damage());
   }
+  TellLoaded(LoadReason::Opened, oldName, wasUntitled, wasModified);
 }
 
 void Notebook::FinishOpen(NotebookLoader& loader) {

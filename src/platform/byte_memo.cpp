@@ -12,6 +12,7 @@
 #include <QTextDocumentFragment>
 #include <algorithm>
 #include <climits>
+#include <utility>
 #include <vector>
 
 #include "platform/input_refusal.h"
@@ -40,6 +41,8 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 QTextDocument* ByteMemo::NewDocument(const std::string& text) {
   auto* document = new QTextDocument(this);
+  // The program keeps the history: the document's own would hold every edit a second time.
+  document->setUndoRedoEnabled(false);
   document->setDocumentLayout(new QPlainTextDocumentLayout(document));
   document->setDefaultFont(font());
   FillDocument(document, text);
@@ -96,7 +99,6 @@ void ByteMemo::FillInPieces(QTextDocument* document, const std::string& text) {
   // Built a batch at a time, so that the page's display text and the document's copy of it
   // never stand side by side in memory.
   constexpr qsizetype kBatchUnits = 1 << 20;
-  document->setUndoRedoEnabled(false);
   document->clear();
   QTextCursor cursor(document);
   QString batch;
@@ -131,7 +133,6 @@ void ByteMemo::FillInPieces(QTextDocument* document, const std::string& text) {
       break;
     }
   }
-  document->setUndoRedoEnabled(true);
   std::size_t index = 0;
   for (QTextBlock block = document->begin(); block.isValid() && index < states.size();
        block = block.next()) {
@@ -152,34 +153,14 @@ QString ByteMemo::JoinedText() const {
 
 void ByteMemo::ShowDocument(QTextDocument* document) {
   disconnect(contentsChange_);
-  disconnect(modificationChanged_);
+  anchor_ = {};
   // Kept while another font was set; the editor gives only the document shown its font.
   if (document->defaultFont() != font()) document->setDefaultFont(font());
   document->documentLayout()->setPaintDevice(viewport());
   setDocument(document);
   contentsChange_ =
       connect(document, &QTextDocument::contentsChange, this, &ByteMemo::ContentsChange);
-  // The document's flag turns true on every edit, undo and redo, and not on a change of layout
-  // or of the input method's preedit, which contentsChange also reports.
-  modificationChanged_ =
-      connect(document, &QTextDocument::modificationChanged, this, [this](bool changed) {
-        if (changed && !settingText_) {
-          modified_ = true;
-          pristine_ = false;
-        }
-      });
   emit DocumentSwapped(document);
-}
-
-void ByteMemo::ContentsChange(int position, int, int charsAdded) {
-  if (settingText_) return;
-  QTextBlock block = document()->findBlock(position);
-  const QTextBlock last = document()->findBlock(position + charsAdded);
-  while (block.isValid()) {
-    block.setUserState(-1);
-    if (block == last) break;
-    block = block.next();
-  }
 }
 
 int ByteMemo::BlockBytes(const QTextBlock& block) const {
@@ -191,26 +172,308 @@ int ByteMemo::BlockBytes(const QTextBlock& block) const {
   return bytes;
 }
 
-int ByteMemo::ByteOffset(int position) const {
-  const QTextBlock target = document()->findBlock(position);
-  int bytes = 0;
-  for (QTextBlock block = document()->begin(); block.isValid() && block != target;
-       block = block.next()) {
+int ByteMemo::BytesBefore(const QTextBlock& target) const {
+  const int number = target.blockNumber();
+  // From the anchor, or from the start when that is nearer.
+  if (number < anchor_.block - number) anchor_ = {};
+  QTextBlock block = document()->findBlockByNumber(anchor_.block);
+  if (!block.isValid()) {
+    anchor_ = {};
+    block = document()->begin();
+  }
+  int bytes = anchor_.bytes;
+  for (int at = anchor_.block; at < number; ++at, block = block.next()) {
     bytes += BlockBytes(block) + LineEndBytes(block);
   }
-  if (!target.isValid()) return bytes;
-  return bytes + LineBytes(target.text(), position - target.position());
+  for (int at = anchor_.block; at > number; --at) {
+    block = block.previous();
+    bytes -= BlockBytes(block) + LineEndBytes(block);
+  }
+  anchor_ = {number, bytes};
+  return bytes;
+}
+
+int ByteMemo::ByteOffset(int position) const {
+  const QTextBlock target = document()->findBlock(position);
+  if (!target.isValid()) {
+    const QTextBlock last = document()->lastBlock();
+    return BytesBefore(last) + BlockBytes(last);
+  }
+  return BytesBefore(target) + LineBytes(target.text(), position - target.position());
+}
+
+QString ByteMemo::DocumentText(int position, int units) const {
+  QString text;
+  text.reserve(units);
+  QTextBlock block = document()->findBlock(position);
+  qsizetype from = position - block.position();
+  while (units > 0 && block.isValid()) {
+    const QString line = block.text();
+    const qsizetype take = std::clamp<qsizetype>(line.size() - from, 0, units);
+    text += QStringView(line).mid(from, take);
+    units -= static_cast<int>(take);
+    if (units > 0) {
+      text += QChar(QChar::ParagraphSeparator);
+      --units;
+    }
+    from = 0;
+    block = block.next();
+  }
+  return text;
+}
+
+bool ByteMemo::ShowsBytesAsBefore(int position, int units) const {
+  QTextBlock block = document()->findBlock(position);
+  std::size_t at = static_cast<std::size_t>(BytesBefore(block));
+  qsizetype from = position - block.position();
+  // Line by line, so that a page highlighted anew costs no copy of it.
+  while (units > 0 && block.isValid()) {
+    if (at > shown_.size()) return false;
+    std::size_t end = shown_.find("\r\n", at);
+    const bool lineEnds = end != std::string::npos;
+    if (!lineEnds) end = shown_.size();
+    // The same bytes, but perhaps not in the same blocks: a line end replaced by a line end
+    // leaves the count of the line after it to the block before.
+    if (block.userState() >= 0 && block.userState() != static_cast<int>(end - at)) {
+      QTextBlock(block).setUserState(-1);
+    }
+    const QString before = PageToDisplay(shown_.substr(at, end - at));
+    const QString line = block.text();
+    if (units <= line.size() - from) {
+      return QStringView(before).mid(from, units) == QStringView(line).mid(from, units);
+    }
+    if (before != line || lineEnds != block.next().isValid()) return false;
+    units -= static_cast<int>(line.size() - from) + 1;
+    from = 0;
+    at = end + 2;
+    block = block.next();
+  }
+  return true;
+}
+
+namespace {
+
+// A unit that belongs to the one before it: a change never splits them, or their bytes.
+bool Clings(QChar unit) {
+  return unit.isLowSurrogate() || (unit.unicode() >= 0xFE00 && unit.unicode() <= 0xFE0F);
+}
+
+}  // namespace
+
+void ByteMemo::ContentsChange(int position, int charsRemoved, int charsAdded) {
+  // A piece ends where no line does; a text in pieces is read-only and changes only by a fill.
+  if (settingText_ || normalizing_ || Pieced()) return;
+  // A change reaching the document's end counts the separator after the last block, which no
+  // byte stands for, on both sides.
+  const int excess = position + charsAdded - (document()->characterCount() - 1);
+  if (excess > 0) {
+    charsAdded -= excess;
+    charsRemoved = std::max(charsRemoved - excess, 0);
+  }
+  if (charsAdded < 0) return;
+  // A change before the lines of the one before were shown afresh: the document's units may not
+  // follow the bytes there.
+  if (unfreshFrom_ >= 0) shownLost_ = true;
+  const QTextBlock block = document()->findBlock(position);
+  // The blocks from the change on may have changed.
+  if (anchor_.block > block.blockNumber()) anchor_ = {};
+  if (charsRemoved == charsAdded && !shownLost_ && ShowsBytesAsBefore(position, charsAdded)) {
+    return;
+  }
+  if (!shownLost_) {
+    // The text before the change is the same as before it: the bytes shown decoded from the
+    // line's start line up with the document up to position.
+    const QString line = block.text();
+    const qsizetype at = position - block.position();
+    const std::size_t lineStart = static_cast<std::size_t>(BytesBefore(block));
+    const int atBytes = LineBytes(line, at);
+    // A unit takes one or two bytes.
+    QString before = PageToDisplay(shown_.substr(
+        std::min(lineStart, shown_.size()),
+        static_cast<std::size_t>(atBytes) + 2 * static_cast<std::size_t>(charsRemoved) + 4));
+    before.replace(QChar(u'\n'), QChar(QChar::ParagraphSeparator));
+    // Taken from the start of the character that position falls in, to the end of the one the
+    // change ends in.
+    qsizetype back = 0;
+    while (at - back > 0 && ((at - back < before.size() && Clings(before[at - back])) ||
+                             (at - back < line.size() && Clings(line[at - back])))) {
+      ++back;
+    }
+    qsizetype removed = charsRemoved + back;
+    qsizetype added = charsAdded + back;
+    const qsizetype from = at - back;
+    if (from + removed < before.size() && Clings(before[from + removed])) {
+      ++removed;
+      ++added;
+    }
+    const QString after = DocumentText(position - static_cast<int>(back), static_cast<int>(added));
+    if (from + removed > before.size() || after.size() != added) {
+      shownLost_ = true;
+    } else {
+      const QStringView old = QStringView(before).mid(from, removed);
+      const QStringView now(after);
+      qsizetype same = 0;
+      while (same < old.size() && same < now.size() && old[same] == now[same]) ++same;
+      while (same > 0 && ((same < old.size() && Clings(old[same])) ||
+                          (same < now.size() && Clings(now[same])))) {
+        --same;
+      }
+      qsizetype tail = 0;
+      while (tail < old.size() - same && tail < now.size() - same &&
+             old[old.size() - 1 - tail] == now[now.size() - 1 - tail]) {
+        ++tail;
+      }
+      while (tail > 0 && Clings(old[old.size() - tail])) --tail;
+      const std::size_t offset =
+          lineStart + static_cast<std::size_t>(LineBytes(before, from + same));
+      const std::size_t removedBytes =
+          static_cast<std::size_t>(LineBytes(old.mid(same), old.size() - same - tail));
+      try {
+        Splice splice{offset, shown_.substr(offset, removedBytes),
+                      DisplayToPage(now.mid(same, now.size() - same - tail).toString())};
+        if (!splice.Empty()) {
+          shown_.replace(offset, removedBytes, splice.inserted);
+          pending_.push_back(std::move(splice));
+        }
+      } catch (const ConvertError&) {
+        shownLost_ = true;
+      }
+    }
+  }
+  const QTextBlock last = document()->findBlock(position + charsAdded);
+  Recount(block, last);
+  if (!shownLost_) {
+    const int from = block.position();
+    const int to = last.position() + static_cast<int>(last.text().size());
+    if (!ShowsBytesFresh(from, to)) {
+      unfreshFrom_ = from;
+      unfreshTo_ = to;
+    }
+  }
+  if (!applying_) {
+    modified_ = true;
+    pristine_ = false;
+  }
+  if (editDepth_ == 0) ReportEdits(EditKind::Other);
+}
+
+void ByteMemo::Recount(QTextBlock first, const QTextBlock& last) {
+  if (anchor_.block > first.blockNumber()) anchor_ = {};
+  while (first.isValid()) {
+    first.setUserState(-1);
+    if (first == last) break;
+    first = first.next();
+  }
+}
+
+bool ByteMemo::ShowsBytesFresh(int from, int to) const {
+  const int start = ByteOffset(from);
+  QString fresh = PageToDisplay(shown_.substr(static_cast<std::size_t>(start),
+                                              static_cast<std::size_t>(ByteOffset(to) - start)));
+  fresh.replace(QChar(u'\n'), QChar(QChar::ParagraphSeparator));
+  return fresh == DocumentText(from, to - from);
+}
+
+void ByteMemo::ShowBytesFresh(int from, int to) {
+  const QTextCursor caret = textCursor();
+  const int anchorBytes = ByteOffset(caret.anchor());
+  const int caretBytes = ByteOffset(caret.position());
+  const int start = ByteOffset(from);
+  const std::string bytes = shown_.substr(static_cast<std::size_t>(start),
+                                          static_cast<std::size_t>(ByteOffset(to) - start));
+  // Only ever shown otherwise, never changed: were the bytes kept for the text shown not its
+  // bytes, they are taken anew from the document.
+  try {
+    if (DisplayToPage(DocumentText(from, to - from)) != bytes) {
+      shownLost_ = true;
+      return;
+    }
+  } catch (const ConvertError&) {
+    shownLost_ = true;
+    return;
+  }
+  const QString fresh = PageToDisplay(bytes);
+  normalizing_ = true;
+  QTextCursor cursor(document());
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  cursor.insertText(fresh);
+  normalizing_ = false;
+  Recount(document()->findBlock(from),
+          document()->findBlock(from + static_cast<int>(fresh.size())));
+  QTextCursor restored = textCursor();
+  restored.setPosition(Position(anchorBytes));
+  restored.setPosition(Position(caretBytes), QTextCursor::KeepAnchor);
+  setTextCursor(restored);
+}
+
+void ByteMemo::ReportEdits(EditKind guess) {
+  if (unfreshFrom_ >= 0 && !shownLost_) {
+    // Bytes put beside others can make one character or a line end of them (a trail byte after
+    // a lead byte that stood alone, a LF after a lone CR): those lines are shown as a fill would
+    // show them, so that the document's units follow the bytes again.
+    const int from = std::exchange(unfreshFrom_, -1);
+    if (!ShowsBytesFresh(from, unfreshTo_)) ShowBytesFresh(from, unfreshTo_);
+  }
+  if (shownLost_) {
+    try {
+      std::string text = Text();
+      Splice splice = SpliceBetween(shown_, text);
+      if (!splice.Empty()) pending_.push_back(std::move(splice));
+      shown_ = std::move(text);
+      shownLost_ = false;
+    } catch (const ConvertError&) {
+      // Reported once the text has a CP932 form again.
+      return;
+    }
+    unfreshFrom_ = -1;
+    anchor_ = {};
+    Recount(document()->begin(), document()->lastBlock());
+    const int end = document()->characterCount() - 1;
+    if (!ShowsBytesFresh(0, end)) ShowBytesFresh(0, end);
+  }
+  if (pending_.empty()) return;
+  std::vector<Splice> splices = std::move(pending_);
+  pending_.clear();
+  if (applying_) return;
+  EditKind kind = EditKind::Other;
+  if (splices.size() == 1) {
+    const Splice& splice = splices.front();
+    if (guess == EditKind::Typing && splice.removed.empty() &&
+        splice.inserted.find("\r\n") == std::string::npos) {
+      kind = EditKind::Typing;
+    } else if (guess == EditKind::Deleting && splice.inserted.empty()) {
+      kind = EditKind::Deleting;
+    }
+  }
+  emit Edited(splices, kind);
+}
+
+template <typename Action>
+void ByteMemo::AsEdit(EditKind guess, Action&& action) {
+  ++editDepth_;
+  action();
+  if (--editDepth_ == 0) ReportEdits(guess);
 }
 
 int ByteMemo::Position(int byteOffset) const {
   int bytes = 0;
   QTextBlock block = document()->begin();
+  // From the anchor when the offset lies after it.
+  if (anchor_.block > 0 && byteOffset >= anchor_.bytes) {
+    const QTextBlock at = document()->findBlockByNumber(anchor_.block);
+    if (at.isValid()) {
+      block = at;
+      bytes = anchor_.bytes;
+    }
+  }
   for (;;) {
     const int length = BlockBytes(block);
     const QTextBlock next = block.next();
     const int lineEnd = LineEndBytes(block);
     // An offset inside the CR LF, or past the end, stays at the end of the line.
     if (byteOffset < bytes + length + lineEnd || !next.isValid()) {
+      anchor_ = {block.blockNumber(), bytes};
       if (byteOffset >= bytes + length) return block.position() + block.length() - 1;
       return block.position() +
              static_cast<int>(LineUnitsForBytes(block.text(), byteOffset - bytes));
@@ -232,7 +495,6 @@ void ByteMemo::ForgetKeptTexts() {
   for (const KeptDocument& kept : kept_) delete kept.document;
   kept_.clear();
   key_.reset();
-  keyBytes_.clear();
 }
 
 void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
@@ -263,12 +525,12 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
       FillDocument(shown, text);
       settingText_ = false;
     }
-    if (key) bytes = text;
+    bytes = text;
   }
   if (next != nullptr) {
     ShowDocument(next);
     if (keepShown) {
-      kept_.push_back({*key_, std::move(keyBytes_), shown});
+      kept_.push_back({*key_, std::move(shown_), shown});
       if (kept_.size() > kKeptDocuments) {
         delete kept_.front().document;
         kept_.erase(kept_.begin());
@@ -278,10 +540,12 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
     }
   }
   key_ = key;
-  keyBytes_ = std::move(bytes);
+  shown_ = std::move(bytes);
+  shownLost_ = false;
+  unfreshFrom_ = -1;
+  pending_.clear();
+  anchor_ = {};
   pristine_ = true;
-  // A kept document may still hold the undo steps of its filling.
-  document()->clearUndoRedoStacks();
   setReadOnly(Pieced());
   moveCursor(QTextCursor::Start);
   horizontalScrollBar()->setValue(0);
@@ -315,11 +579,50 @@ std::string ByteMemo::SelText() const {
 
 void ByteMemo::ReplaceSelection(const std::string& text) {
   if (Pieced()) return;
-  QTextCursor cursor = textCursor();
-  cursor.insertText(PageToDisplay(text));
-  setTextCursor(cursor);
+  AsEdit(EditKind::Other, [&] {
+    QTextCursor cursor = textCursor();
+    cursor.insertText(PageToDisplay(text));
+    setTextCursor(cursor);
+  });
   modified_ = true;
   pristine_ = false;
+}
+
+bool ByteMemo::ApplySplices(const std::vector<Splice>& splices) {
+  if (Pieced() || shownLost_) return false;
+  // Tried on the bytes first and taken back, so that nothing changes unless every one fits.
+  std::size_t fitted = 0;
+  while (fitted < splices.size() && ApplySplice(shown_, splices[fitted])) ++fitted;
+  for (std::size_t i = fitted; i > 0; --i) ApplySplice(shown_, Inverse(splices[i - 1]));
+  if (fitted < splices.size()) return false;
+  if (splices.empty()) return true;
+  applying_ = true;
+  AsEdit(EditKind::Other, [&] {
+    for (const Splice& splice : splices) {
+      // Whole lines are replaced: a line end that the splice makes or breaks (a CR put before a
+      // LF, a CR LF cut in two) then shows as a fresh fill would show it.
+      const std::size_t before =
+          splice.offset < 2 ? std::string::npos : shown_.rfind("\r\n", splice.offset - 2);
+      const std::size_t lineStart = before == std::string::npos ? 0 : before + 2;
+      std::size_t lineEnd = shown_.find("\r\n", splice.offset + splice.removed.size());
+      if (lineEnd == std::string::npos) lineEnd = shown_.size();
+      std::string lines = shown_.substr(lineStart, lineEnd - lineStart);
+      lines.replace(splice.offset - lineStart, splice.removed.size(), splice.inserted);
+      QTextCursor cursor(document());
+      cursor.setPosition(Position(static_cast<int>(lineStart)));
+      cursor.setPosition(Position(static_cast<int>(lineEnd)), QTextCursor::KeepAnchor);
+      cursor.insertText(PageToDisplay(lines));
+    }
+  });
+  applying_ = false;
+  modified_ = true;
+  pristine_ = false;
+  const Splice& last = splices.back();
+  QTextCursor caret = textCursor();
+  caret.setPosition(Position(static_cast<int>(last.offset + last.inserted.size())));
+  setTextCursor(caret);
+  ensureCursorVisible();
+  return true;
 }
 
 void ByteMemo::ScrollCaretIntoView() { ensureCursorVisible(); }
@@ -332,8 +635,6 @@ void ByteMemo::SetModified(bool modified) {
   document()->setModified(modified);
 }
 
-bool ByteMemo::CanUndo() const { return document()->isUndoAvailable(); }
-
 bool ByteMemo::WordWrap() const { return lineWrapMode() == QPlainTextEdit::WidgetWidth; }
 
 void ByteMemo::SetWordWrap(bool wrap) {
@@ -342,8 +643,6 @@ void ByteMemo::SetWordWrap(bool wrap) {
   // its width as text comes and goes.
   setHorizontalScrollBarPolicy(wrap ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  // Switching ends the undo history: an edit made before it cannot be undone after it.
-  document()->clearUndoRedoStacks();
 }
 
 bool ByteMemo::AutoPopup() const { return autoPopup_; }
@@ -369,12 +668,56 @@ void ByteMemo::mouseDoubleClickEvent(QMouseEvent* event) {
   emit MouseDown(event->button());
 }
 
+// A drag starts here and runs to its end: moved to another place of the text area, the text is
+// taken away and put in as one edit.
+void ByteMemo::mouseMoveEvent(QMouseEvent* event) {
+  AsEdit(EditKind::Other, [&] { QPlainTextEdit::mouseMoveEvent(event); });
+}
+
+void ByteMemo::cut() {
+  AsEdit(EditKind::Other, [&] { QPlainTextEdit::cut(); });
+}
+
 void ByteMemo::contextMenuEvent(QContextMenuEvent* event) {
   event->accept();
   if (autoPopup_ && popupMenu_) popupMenu_->popup(event->globalPos());
 }
 
+namespace {
+
+// The window's undo and redo take these keys; the text area keeps no history of its own.
+bool IsUndoKey(const QKeyEvent& event) {
+  return event.matches(QKeySequence::Undo) || event.matches(QKeySequence::Redo) ||
+         event.keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
+}  // namespace
+
+bool ByteMemo::event(QEvent* event) {
+  if (event->type() == QEvent::ShortcutOverride && IsUndoKey(*static_cast<QKeyEvent*>(event))) {
+    event->ignore();
+    return false;
+  }
+  return QPlainTextEdit::event(event);
+}
+
 void ByteMemo::keyPressEvent(QKeyEvent* event) {
+  if (IsUndoKey(*event)) {
+    event->ignore();
+    return;
+  }
+  const bool selected = textCursor().hasSelection();
+  EditKind guess = EditKind::Other;
+  if (!selected && (event->key() == Qt::Key_Backspace || event->key() == Qt::Key_Delete) &&
+      (event->modifiers() & ~(Qt::KeypadModifier | Qt::ShiftModifier)) == Qt::NoModifier) {
+    guess = EditKind::Deleting;
+  } else if (!selected && InsertsText(*event)) {
+    guess = EditKind::Typing;
+  }
+  AsEdit(guess, [&] { KeyPress(event); });
+}
+
+void ByteMemo::KeyPress(QKeyEvent* event) {
   if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
       event->modifiers().testFlag(Qt::ShiftModifier)) {
     // Shift+Return would put a line separator inside the line, which CP932 cannot hold: it
@@ -396,6 +739,14 @@ void ByteMemo::keyPressEvent(QKeyEvent* event) {
 }
 
 void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
+  // A commit at the caret is typing; one that replaces text the input method names is not.
+  const EditKind guess = textCursor().hasSelection() || event->replacementLength() != 0
+                             ? EditKind::Other
+                             : EditKind::Typing;
+  AsEdit(guess, [&] { InputMethod(event); });
+}
+
+void ByteMemo::InputMethod(QInputMethodEvent* event) {
   if (!composition_.Accepts(*event) || RefusesCommit(this, event)) {
     event->accept();
     QInputMethodEvent cleared;
@@ -406,6 +757,25 @@ void ByteMemo::inputMethodEvent(QInputMethodEvent* event) {
     QTextCursor caret = textCursor();
     caret.clearSelection();
     setTextCursor(caret);
+  }
+  // The range an input method replaces is counted in units: one that would part a character
+  // from its variation selector takes the whole character, or the text would have no CP932 form.
+  const int caret = textCursor().position();
+  int start = caret + event->replacementStart();
+  int end = start + event->replacementLength();
+  if (end > start) {
+    while (start > 0 && Clings(document()->characterAt(start))) --start;
+  } else {
+    while (Clings(document()->characterAt(start))) ++start;
+    end = start;
+  }
+  while (Clings(document()->characterAt(end))) ++end;
+  if (start - caret != event->replacementStart() || end - start != event->replacementLength()) {
+    QInputMethodEvent whole(event->preeditString(), event->attributes());
+    whole.setCommitString(event->commitString(), start - caret, end - start);
+    QPlainTextEdit::inputMethodEvent(&whole);
+    event->setAccepted(whole.isAccepted());
+    return;
   }
   QPlainTextEdit::inputMethodEvent(event);
 }
@@ -439,6 +809,10 @@ QMimeData* ByteMemo::createMimeDataFromSelection() const {
 }
 
 void ByteMemo::insertFromMimeData(const QMimeData* source) {
+  AsEdit(EditKind::Other, [&] { InsertMime(source); });
+}
+
+void ByteMemo::InsertMime(const QMimeData* source) {
   if (source->hasUrls()) return;
   if (source->hasFormat(kPageBytesFormat)) {
     QTextCursor cursor = textCursor();
@@ -467,7 +841,8 @@ void ByteMemo::dropEvent(QDropEvent* event) {
       return;
     }
   }
-  QPlainTextEdit::dropEvent(event);
+  // A move within the text area takes the text away and puts it in: one edit.
+  AsEdit(EditKind::Other, [&] { QPlainTextEdit::dropEvent(event); });
 }
 
 }  // namespace qel

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/composition_guard.h"
+#include "text/splice.h"
 
 class QMenu;
 class QTextBlock;
@@ -18,7 +19,8 @@ namespace qel {
 // A text that is set and left unedited comes back byte for byte: lone CR, lone LF and bytes that
 // are no character show as visible placeholders and are written back as they were. Characters
 // that CP932 cannot hold are refused when typed, pasted or dropped (beep and a message naming
-// the first one).
+// the first one). The text area keeps no undo history of its own: it reports every edit as byte
+// splices (Edited) for the program's history, which gives them back through ApplySplices.
 class ByteMemo : public QPlainTextEdit {
   Q_OBJECT
  public:
@@ -33,8 +35,8 @@ class ByteMemo : public QPlainTextEdit {
   static constexpr std::size_t kLongLineBytes = 20000;
   static constexpr std::size_t kPieceBytes = 4000;
 
-  // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, nothing
-  // to undo, modify flag cleared.
+  // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, modify
+  // flag cleared. Not an edit: Edited is not emitted.
   void SetText(const std::string& text);
   // The same for a text the caller knows by key (a page ID). The documents of the last few keyed
   // texts that were replaced without being edited are kept: setting the same key with the same
@@ -52,16 +54,22 @@ class ByteMemo : public QPlainTextEdit {
   // Puts text in place of the selection, or at the caret when nothing is selected; sets the
   // modify flag; the caret ends after the inserted text.
   void ReplaceSelection(const std::string& text);
+  // Changes the text as the program does (undo, redo): each splice in turn, its offset in the
+  // bytes as the ones before left them. Edited is not emitted; the modify flag is set; the caret
+  // ends after the last splice's inserted bytes with nothing selected, scrolled into view.
+  // Returns false and changes nothing when a splice does not fit the text, or when the text is
+  // shown in pieces (read-only).
+  bool ApplySplices(const std::vector<Splice>& splices);
   void ScrollCaretIntoView();
+  // The editor's cut, as one edit.
+  void cut();
 
   bool Modified() const;
   void SetModified(bool modified);
 
-  bool CanUndo() const;
-
   bool WordWrap() const;
   // Wrap on: wrapping at the right edge, vertical scroll bar only. Off: no wrapping, both scroll
-  // bars. Text and modify flag survive; the undo history does not.
+  // bars. Text and modify flag survive.
   void SetWordWrap(bool wrap);
 
   // Whether the right button opens the pop-up menu (the "PopupMenu" setting). When it does not,
@@ -77,11 +85,19 @@ class ByteMemo : public QPlainTextEdit {
   // to the document (a highlighter) must move to this one. Not emitted when a text is set into
   // the document already shown.
   void DocumentSwapped(QTextDocument* document);
+  // The user changed the text (a key, an input method's commit, a paste, a cut, a drop), or the
+  // program did through ReplaceSelection: emitted once for each such action, after it. Applied in
+  // order to the bytes before, the splices give Text(); each offset is in the bytes as the
+  // splices before it left them. Never emitted for SetText, a change of layout or highlighting,
+  // or ApplySplices.
+  void Edited(const std::vector<qel::Splice>& splices, qel::EditKind kind);
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool event(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void inputMethodEvent(QInputMethodEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
@@ -97,7 +113,28 @@ class ByteMemo : public QPlainTextEdit {
   int Position(int byteOffset) const;
   // Bytes of a block's text without its line end, cached in the block's user state.
   int BlockBytes(const QTextBlock& block) const;
+  // Bytes of the text before a block.
+  int BytesBefore(const QTextBlock& target) const;
+  // The document's text from position, U+2029 where a line ends.
+  QString DocumentText(int position, int units) const;
+  // Whether the document from position shows exactly the bytes it showed before: a change that
+  // only formats (highlighting, an input method's preedit) reports its range as replaced.
+  bool ShowsBytesAsBefore(int position, int units) const;
   void ContentsChange(int position, int charsRemoved, int charsAdded);
+  // The byte counts from first to last are to be counted again.
+  void Recount(QTextBlock first, const QTextBlock& last);
+  // Whether the whole lines from position from to to show their bytes as a fill would; shows
+  // them so, keeping the caret and the selection.
+  bool ShowsBytesFresh(int from, int to) const;
+  void ShowBytesFresh(int from, int to);
+  // Runs a user's action on the text; the changes it made are then reported once, of the kind
+  // guessed unless they belie it.
+  template <typename Action>
+  void AsEdit(EditKind guess, Action&& action);
+  void ReportEdits(EditKind guess);
+  void KeyPress(QKeyEvent* event);
+  void InputMethod(QInputMethodEvent* event);
+  void InsertMime(const QMimeData* source);
   // A document for page text, its line byte counts set, not yet shown.
   QTextDocument* NewDocument(const std::string& text);
   void FillDocument(QTextDocument* document, const std::string& text);
@@ -112,13 +149,32 @@ class ByteMemo : public QPlainTextEdit {
   CompositionGuard composition_;
   bool autoPopup_ = false;
   QMenu* popupMenu_ = nullptr;
-  // The document's own flag goes back to false when an undo returns to the state it was set
-  // at; the control's flag stays set after any change.
   bool modified_ = false;
   bool settingText_ = false;
 
-  // The key and bytes of the text shown, and whether its document is still exactly as they
-  // filled it; the kept documents, the most recent last, all children of the text area.
+  // The bytes the document shows, kept up to date change by change: the document no longer
+  // holds what a change removed when it reports it. Should a change defeat the bytes (text that
+  // CP932 cannot hold), the edit is taken against Text() when it ends.
+  std::string shown_;
+  bool shownLost_ = false;
+  // The edits of the action under way, not yet reported.
+  std::vector<Splice> pending_;
+  int editDepth_ = 0;
+  bool applying_ = false;
+  bool normalizing_ = false;
+  // Lines an edit left showing their bytes otherwise than a fill, to be shown afresh when it ends.
+  int unfreshFrom_ = -1;
+  int unfreshTo_ = 0;
+  // The block whose byte offset was asked for last: lookups and edits stay around the caret, and
+  // the walk to the next one starts there. Valid until a change before that block.
+  struct BlockAnchor {
+    int block = 0;
+    int bytes = 0;
+  };
+  mutable BlockAnchor anchor_;
+
+  // The key of the text shown, and whether its document is still exactly as its bytes filled
+  // it; the kept documents, the most recent last, all children of the text area.
   struct KeptDocument {
     int key;
     std::string bytes;
@@ -126,11 +182,9 @@ class ByteMemo : public QPlainTextEdit {
   };
   static constexpr std::size_t kKeptDocuments = 4;
   std::optional<int> key_;
-  std::string keyBytes_;
   bool pristine_ = false;
   std::vector<KeptDocument> kept_;
   QMetaObject::Connection contentsChange_;
-  QMetaObject::Connection modificationChanged_;
 };
 
 }  // namespace qel

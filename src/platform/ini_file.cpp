@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -146,12 +147,18 @@ std::string ReadErrorText(int error) {
 }
 
 // Reads the whole file unless it holds more than max bytes; false on a read error or when it
-// does (bytes then holds more than max).
-bool ReadAtMost(int fd, int64_t max, std::string& bytes) {
+// does (bytes then holds more than max). The buffer starts at the size the file has (`expected`)
+// and one byte to see it end, and grows only for a file that holds more than it says: filling a
+// buffer of the largest size allowed took a megabyte of fresh memory at every start.
+bool ReadAtMost(int fd, int64_t max, int64_t expected, std::string& bytes) {
   const auto limit = static_cast<size_t>(max);
-  bytes.resize(limit + 1);
+  bytes.resize(static_cast<size_t>(std::clamp<int64_t>(expected, 0, max)) + 1);
   size_t got = 0;
-  while (got < bytes.size()) {
+  for (;;) {
+    if (got == bytes.size()) {
+      if (got > limit) break;
+      bytes.resize(std::min(limit + 1, got * 2));
+    }
     const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
@@ -188,7 +195,7 @@ IniFile::IniFile(std::string osPath) : path_(std::move(osPath)) {
     problem_ = QEL_SJIS("ファイルではなくフォルダです");
   } else if (!S_ISREG(st.st_mode)) {
     problem_ = QEL_SJIS("普通のファイルではありません (デバイスや名前付きパイプなど)");
-  } else if (!ReadAtMost(fd, kMaxFileBytes, bytes)) {
+  } else if (!ReadAtMost(fd, kMaxFileBytes, st.st_size, bytes)) {
     problem_ = bytes.size() > kMaxFileBytes ? TooLargeText() : ReadErrorText(errno);
   }
   ::close(fd);

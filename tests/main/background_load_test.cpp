@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "support/notebook_window.h"
@@ -94,13 +95,26 @@ TEST_F(BackgroundLoadTest, TheFirstPageIsShownAndTypedIntoWhileTheRestIsRead) {
 TEST_F(BackgroundLoadTest, ACommandWaitsForTheRestThenRuns) {
   const std::vector<PageSpec> pages = Pages(kPages, 100);
   const std::string name = WriteNotebook("big.qel", pages);
-  Open(name);
-  ReleaseFromInsideTheWait();
-  form->BtnForwardClick();
-  EXPECT_TRUE(ShowsProgress(messageDuringWait_)) << messageDuringWait_.toStdString();
-  EXPECT_TRUE(hourglassDuringWait_);
-  EXPECT_EQ(State(*form).CurrentIndex(), 1);
-  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), pages[1].text);
+  const struct {
+    const char* what;
+    std::function<void(TfrmMain&)> command;
+    int32_t shownID;
+  } commands[] = {
+      {"next page", [](TfrmMain& w) { w.BtnForwardClick(); }, 2},
+      {"link to a page not read yet", [](TfrmMain& w) { w.FollowLink("<*30>"); }, 30},
+  };
+  for (const auto& c : commands) {
+    SCOPED_TRACE(c.what);
+    released_ = false;
+    Open(name);
+    ASSERT_TRUE(form->NotebookShown().Loading());
+    ReleaseFromInsideTheWait();
+    c.command(*form);
+    EXPECT_TRUE(ShowsProgress(messageDuringWait_)) << messageDuringWait_.toStdString();
+    EXPECT_TRUE(hourglassDuringWait_);
+    EXPECT_EQ(ShownID(), c.shownID);
+    EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), pages[c.shownID - 1].text);
+  }
 
   // A save waits as well, and writes every page.
   released_ = false;
@@ -141,6 +155,21 @@ TEST_F(BackgroundLoadTest, ACloseDuringAWaitEndsTheWaitThenCloses) {
   EXPECT_EQ(State(*form).CurrentIndex(), 0);
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
   EXPECT_FALSE(Loader().Active());
+}
+
+// A notebook dropped on the window while a command waits replaces the one it waited for: the
+// command is given up rather than run on the other notebook.
+TEST_F(BackgroundLoadTest, ACommandWaitingForANotebookReplacedMeanwhileGivesUp) {
+  const std::string small = WriteNotebook("small.qel", Pages(2, 10));
+  Open(WriteNotebook("big.qel", Pages(kPages, 100)));
+  QTimer::singleShot(20, form.get(), [&] {
+    Loader().SetPartsFrom(1 << 20);
+    ASSERT_TRUE(form->OpenFile(small));
+    form->ShowPage(0, false);
+  });
+  form->BtnForwardClick();
+  EXPECT_EQ(form->NotebookShown().FileName(), small);
+  EXPECT_EQ(ShownID(), 1);
 }
 
 // Another program cuts the file short while it is read: the warning of a damaged file, the part

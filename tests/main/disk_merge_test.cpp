@@ -154,6 +154,11 @@ TEST_F(DiskMergeTest, AnotherMachinesSaveThatLostAgainstThisOneComesIn) {
   WriteFile(copy, NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two!\r\n"}, {3, "C", "3\r\n"}}));
   ASSERT_TRUE(QTest::qWaitFor([&] { return form->NotebookShown().Modified(); }, kNoticeWaitMs));
   EXPECT_EQ(rows, -1) << "the merge was listed as a conflict";
+  // The copy lies beside the notebook: its name is enough, and leaves room for the count.
+  EXPECT_EQ(
+      Control<QStatusBar>(*form, "StatusBar")->currentMessage(),
+      QStringLiteral("同期で残されたファイル a.sync-conflict-20261220-134501-BCDEFG7.qel から 1 "
+                     "ページを取り込みました"));
   EXPECT_EQ(form->Pages().Count(), 3);
   EXPECT_EQ(form->Pages().Items(0).Text, "mine one\r\n");
   EXPECT_EQ(form->Pages().Items(1).Text, "two!\r\n");

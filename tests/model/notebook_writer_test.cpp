@@ -89,10 +89,14 @@ std::string FormatBytes(const std::vector<Page>& pages) {
 TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
   std::mt19937 random(15);
   const std::string path = dir_.File("n.qel");
-  // Sizes on both sides of hashing aside, and more pages than one gathering write takes.
+  // Short pieces, which are gathered, and long ones, which are written from where they lie, in
+  // more than one system call takes; texts of some megabytes.
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE(round);
-    const int count = round == 0 ? 0 : round == 1 ? 5000 : static_cast<int>(random() % 60);
+    const bool aroundGathering = round == 2 || round == 3;
+    const int count = round == 0                      ? 0
+                      : round == 1 || aroundGathering ? 5000
+                                                      : static_cast<int>(random() % 60);
     std::vector<CardData> cards(static_cast<size_t>(count));
     std::vector<Page> pages;
     for (CardData& card : cards) {
@@ -103,6 +107,8 @@ TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
         }
       size_t size = random() % 200;
       if (round % 5 == 4 && random() % 3 == 0) size = 500000 + random() % 1500000;
+      if (aroundGathering) size = (round == 2 ? 4096 : 4000) + random() % 200;
+      if (round == 3 && random() % 50 == 0) card.Title.assign(4000 + random() % 200, 'T');
       card.Text.assign(size, 'x');
       for (char& c : card.Text) c = "x\r\n@\0\x89"[random() % 6];
       pages.push_back({card.ID, card.Title, card.Text});
@@ -149,6 +155,33 @@ TEST_F(NotebookWriterTest, TitleThatWouldNotReadBackIsRefused) {
     EXPECT_EQ(list_.FileName, "before.qel");
   }
   EXPECT_EQ(FolderEntries(dir_.path()), std::vector<std::string>{"n.qel"});
+}
+
+// What the check says of a title is what reading a header with it gives: the same title or not.
+TEST_F(NotebookWriterTest, TitleReadsBackExactlyWhenAHeaderWithItDoes) {
+  std::mt19937 random(7);
+  const std::string path = dir_.File("n.qel");
+  int refused = 0;
+  for (int i = 0; i < 1000; ++i) {
+    std::string title;
+    for (int n = static_cast<int>(random() % 7); n > 0; --n) {
+      title += std::array<std::string, 9>{"a",       "@",    "\r",   "\n",
+                                          "\x81",    "\x89", "\xFC", std::string(1, '\0'),
+                                          "\x81\r\n"}[random() % 9];
+    }
+    SCOPED_TRACE(testing::PrintToString(title));
+    dir_.Write("n.qel", "QEL@010\r\n$Title@1@" + title + "@2\r\n\r\n");
+    bool same = false;
+    try {
+      same = list_.LoadFromFile(path) == 0 && list_.Count() == 1 && list_.Items(0).Title == title &&
+             list_.Items(0).Text == "\r\n";
+    } catch (const ConvertError&) {
+    }
+    EXPECT_EQ(TitleReadsBack(title), same);
+    refused += !same;
+  }
+  EXPECT_GT(refused, 150);
+  EXPECT_LT(refused, 850);
 }
 
 TEST_F(NotebookWriterTest, TargetsThatCannotBeWrittenGiveCode1) {

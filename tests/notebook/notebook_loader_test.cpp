@@ -119,6 +119,42 @@ TEST_F(NotebookLoaderTest, GivesWhatOneReadGives) {
   }
 }
 
+class Events : public NotebookListener {
+ public:
+  void Loaded(LoadReason) override { told += "loaded "; }
+  void Renamed() override { told += "renamed "; }
+  void ModifiedChanged(bool modified) override { told += modified ? "modified " : "saved "; }
+  std::string told;
+};
+
+// Listeners hear what an open tells, and once more when the rest is in.
+TEST_F(NotebookLoaderTest, TellsWhatAnOpenTells) {
+  for (const std::string& bytes : {NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two\r\n"}}),
+                                   std::string("QEL@010\r\nstray\r\n")}) {
+    const std::string name = dir_.Write("n.qel", bytes);
+    std::string expected;
+    for (const bool inParts : {false, true}) {
+      Events events;  // outlives the notebook
+      Notebook notebook;
+      notebook.New();
+      notebook.SetText(0, "edit\r\n");
+      notebook.AddListener(&events);
+      if (!inParts) {
+        ASSERT_EQ(notebook.Open(name), 0);
+        expected = events.told;
+        continue;
+      }
+      NotebookLoader loader(name);
+      notebook.OpenFirstPart(loader);
+      EXPECT_EQ(events.told, expected);
+      if (!notebook.Loading()) continue;
+      ASSERT_TRUE(loader.ReadRest(cancel_, [](int64_t) {}));
+      notebook.FinishOpen(loader);
+      EXPECT_EQ(events.told, expected + "loaded ");
+    }
+  }
+}
+
 TEST_F(NotebookLoaderTest, RefusesWhatOpenRefuses) {
   EXPECT_EQ(NotebookLoader(dir_.File("missing.qel")).Result(), 1);
   EXPECT_EQ(NotebookLoader(dir_.Write("a.qel", "text@010\r\n")).Result(), 2);

@@ -182,18 +182,13 @@ TEST_F(ByteMemoTest, SetTextStartsFresh) {
   memo.SetSelection(600, 3);
   memo.ScrollCaretIntoView();
   Type(&memo, QStringLiteral("x"));
-  Type(&memo, QStringLiteral("y"));
-  memo.undo();
   ASSERT_GT(memo.verticalScrollBar()->value(), 0);
-  ASSERT_TRUE(memo.document()->isRedoAvailable());
 
   memo.SetText(longPage);
   EXPECT_EQ(memo.SelStart(), 0);
   EXPECT_EQ(memo.SelLength(), 0);
   EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
   EXPECT_LT(memo.cursorRect().top(), memo.fontMetrics().height());  // the first line is shown
-  EXPECT_FALSE(memo.CanUndo());
-  EXPECT_FALSE(memo.document()->isRedoAvailable());
   EXPECT_EQ(memo.Text(), longPage);
 
   // A short page after a scrolled long one.
@@ -237,7 +232,6 @@ TEST_F(ByteMemoTest, KeptTextComesBackAsSetTextLeavesIt) {
     EXPECT_EQ(memo.horizontalScrollBar()->value(), 0);
     EXPECT_LT(memo.cursorRect().top(), memo.fontMetrics().height());
     EXPECT_FALSE(memo.Modified());
-    EXPECT_FALSE(memo.CanUndo());
     EXPECT_EQ(memo.WordWrap(), wrap);
 
     // Typing sets the flag and recounts the line it changes, as in a document built anew.
@@ -245,7 +239,6 @@ TEST_F(ByteMemoTest, KeptTextComesBackAsSetTextLeavesIt) {
     const int before = memo.SelStart();
     Type(&memo, QStringLiteral("漢"));
     EXPECT_TRUE(memo.Modified());
-    EXPECT_TRUE(memo.CanUndo());
     EXPECT_EQ(memo.SelStart(), before + 2);
     memo.SetSelection(before, 2);
     EXPECT_EQ(memo.SelText(), QEL_SJIS("漢"));
@@ -314,9 +307,8 @@ TEST_F(ByteMemoTest, ModifyFlagIsSetByEveryChangeAndClearedOnlyByTheProgram) {
 
   Type(&memo, QStringLiteral("x"));
   EXPECT_TRUE(memo.Modified());
-  EXPECT_TRUE(memo.CanUndo());
   // Back to the text that was set, the control was still edited.
-  memo.undo();
+  ASSERT_TRUE(memo.ApplySplices({{0, "x", ""}}));
   EXPECT_EQ(memo.Text(), "abc");
   EXPECT_TRUE(memo.Modified());
 
@@ -334,7 +326,7 @@ TEST_F(ByteMemoTest, ModifyFlagIsSetByEveryChangeAndClearedOnlyByTheProgram) {
   EXPECT_TRUE(memo.Modified());
 }
 
-TEST_F(ByteMemoTest, WordWrapKeepsTextAndFlagButNotUndo) {
+TEST_F(ByteMemoTest, WordWrapKeepsTextAndFlag) {
   EXPECT_FALSE(memo.WordWrap());
   EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
   EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -347,7 +339,6 @@ TEST_F(ByteMemoTest, WordWrapKeepsTextAndFlagButNotUndo) {
     EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     EXPECT_EQ(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
     EXPECT_EQ(memo.Modified(), edited);
-    EXPECT_FALSE(memo.CanUndo());
     memo.SetWordWrap(false);
     EXPECT_EQ(memo.lineWrapMode(), QPlainTextEdit::NoWrap);
     EXPECT_EQ(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
