@@ -57,9 +57,13 @@ void TfrmMain::DisplayPage() {
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
   ShowModifiedMark();
+  const QString readOnlyNotice =
+      QStringLiteral("長い行があるため、このページは読み取り専用で表示しています");
   if (MainMemo->Pieced()) {
-    StatusBar->showMessage(
-        QStringLiteral("長い行があるため、このページは読み取り専用で表示しています"));
+    StatusBar->showMessage(readOnlyNotice);
+  } else if (StatusBar->currentMessage() == readOnlyNotice) {
+    // The page now shown is editable: the notice of the one before would say otherwise.
+    StatusBar->clearMessage();
   }
 }
 

@@ -205,8 +205,8 @@ class Notebook {
   // Puts the edits of a recovery journal of this notebook into it (see qel::ApplyJournal): over
   // the version of the file the journal was kept on, the pages as they were; over another
   // version (or another file), or over edits not saved, the journaled pages as new pages at the
-  // end. Modified afterwards.
-  Restored ApplyJournal(const JournalData& data);
+  // end. Modified afterwards. The journal's texts are moved into the pages.
+  Restored ApplyJournal(JournalData data);
 
   // --- Listeners -------------------------------------------------------------------------------
   // Listeners are told in the order added; a listener must be removed before it goes.

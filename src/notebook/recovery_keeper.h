@@ -55,7 +55,7 @@ class RecoveryKeeper : public QObject {
   void Wake();
   bool HasUnsavedEdits() const;
   void ReportWriteError();
-  void Restore(const std::string& path, const JournalData& data);
+  void Restore(const std::string& path, JournalData data);
 
   Notebook& notebook_;
   EditedPage& page_;

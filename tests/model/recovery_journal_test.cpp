@@ -40,7 +40,13 @@ TEST(RecoveryJournalTest, EncodedJournalDecodesUnchanged) {
     JournalData decoded;
     ASSERT_TRUE(DecodeJournal(EncodeJournal(data), decoded));
     EXPECT_TRUE(decoded == data);
+    // Decoded from storage that the largest text takes over.
+    JournalData owned;
+    ASSERT_TRUE(DecodeOwnedJournal(EncodeJournal(data), owned));
+    EXPECT_TRUE(owned == data);
   }
+  JournalData refused;
+  EXPECT_FALSE(DecodeOwnedJournal(EncodeJournal(Sample()) + "x", refused));
 }
 
 TEST(RecoveryJournalTest, JournalCutShortOrDamagedIsRefused) {
