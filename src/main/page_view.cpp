@@ -31,8 +31,9 @@ bool TfrmMain::ShowPage(int32_t Index, bool RecordHistory) {
 }
 
 void TfrmMain::StorePage() {
+  // The text's edits are in the history since they were typed.
   if (MainMemo->Modified()) {
-    notebook_->SetText(CurrentIndex, MainMemo->Text());
+    notebook_->StoreTypedText(CurrentIndex, MainMemo->Text());
     MainMemo->SetModified(false);
   }
   if (TitleEdit->Modified()) {

@@ -51,7 +51,12 @@ void Notebook::Record(std::vector<PageEdit> edits) {
     std::move(edits.begin(), edits.end(), std::back_inserter(stepEdits_));
   } else {
     history_.Record(std::move(edits));
+    TellHistoryChanged();
   }
+}
+
+void Notebook::TellHistoryChanged() {
+  Tell([](NotebookListener& l) { l.HistoryChanged(); });
 }
 
 void Notebook::SetTitle(int index, std::string title) {
@@ -109,6 +114,7 @@ Notebook::Step::Step(Notebook& notebook) : notebook_(notebook) { ++notebook_.ope
 Notebook::Step::~Step() {
   if (--notebook_.openSteps_ > 0) return;
   notebook_.history_.Record(std::exchange(notebook_.stepEdits_, {}));
+  notebook_.TellHistoryChanged();
 }
 
 void Notebook::Step::Revert() {
@@ -120,6 +126,7 @@ void Notebook::Step::Revert() {
 
 void Notebook::RecordTyping(int index, std::vector<Splice> splices, EditKind kind) {
   history_.RecordTyping(index, pages_.Items(index).ID, std::move(splices), kind);
+  TellHistoryChanged();
 }
 
 std::optional<Notebook::EditPlace> Notebook::Undo() {
@@ -127,10 +134,12 @@ std::optional<Notebook::EditPlace> Notebook::Undo() {
   const std::vector<PageEdit> edits = InverseEdits(history_.UndoStep());
   if (!ApplyEdits(pages_, edits)) {
     history_.Clear();
+    TellHistoryChanged();
     return std::nullopt;
   }
   history_.Undone();
   TellEdits(edits);
+  TellHistoryChanged();
   return PlaceOf(edits);
 }
 
@@ -139,10 +148,12 @@ std::optional<Notebook::EditPlace> Notebook::Redo() {
   const std::vector<PageEdit> edits = history_.RedoStep();
   if (!ApplyEdits(pages_, edits)) {
     history_.Clear();
+    TellHistoryChanged();
     return std::nullopt;
   }
   history_.Redone();
   TellEdits(edits);
+  TellHistoryChanged();
   return PlaceOf(edits);
 }
 

@@ -52,6 +52,8 @@ class NotebookListener {
   // The pages were written to FileName(); DiskVersion() is the file now.
   virtual void Saved() {}
   virtual void ModifiedChanged(bool) {}
+  // What CanUndo() or CanRedo() say may have changed.
+  virtual void HistoryChanged() {}
 };
 
 // The open notebook: its pages, the file it belongs to, whether it has changes not yet saved, and
@@ -220,6 +222,7 @@ class Notebook {
   void TellEdits(const std::vector<PageEdit>& edits);
   EditPlace PlaceOf(const std::vector<PageEdit>& edits) const;
   void TellPagesChanged(const PageChange& change);
+  void TellHistoryChanged();
   void TellLoaded(LoadReason reason, const std::string& oldName, bool wasUntitled,
                   bool wasModified);
   template <typename Call>
