@@ -41,6 +41,12 @@ void WindowPage::Show(int index) {
   show_(index);
 }
 
+void WindowPage::ShowNothing() {
+  if (memo_.Modified()) return;
+  memo_.ForgetKeptTexts();
+  memo_.SetText(std::string());
+}
+
 void WindowPage::DropEdits() {
   memo_.SetModified(false);
   title_.SetModified(false);

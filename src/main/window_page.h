@@ -28,6 +28,7 @@ class WindowPage : public EditedPage {
   uint64_t Revision() const override { return revision_; }
   int Caret() const override;
   void Show(int index) override;
+  void ShowNothing() override;
   void DropEdits() override;
   void PlaceCaret(int offset) override;
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -226,6 +227,44 @@ bool DecodeOwnedJournal(std::string bytes, JournalData& data) {
   bytes.erase(0, start);
   data.pages[largest].Text = std::move(bytes);
   return true;
+}
+
+bool CheckJournalFile(const std::string& path, JournalData& head) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  // The hash line: at most 20 digits, a space and the line end.
+  const std::streamoff tailSize = std::min<std::streamoff>(size, 24);
+  std::string tail(static_cast<size_t>(tailSize), '\0');
+  in.seekg(size - tailSize);
+  if (!in.read(tail.data(), tailSize)) return false;
+  const std::string_view tailView = tail;
+  if (!tailView.ends_with(" \n")) return false;
+  const size_t hashStart = tailView.find_last_of('\n', tailView.size() - 2);
+  if (hashStart == std::string_view::npos) return false;
+  Reader hashLine(tailView.substr(hashStart + 1));
+  uint64_t hash = 0;
+  if (!hashLine.Number(hash) || !hashLine.End() || !hashLine.Done()) return false;
+  const std::streamoff bodySize = size - tailSize + static_cast<std::streamoff>(hashStart) + 1;
+  in.seekg(0);
+  Hash64 bodyHash;
+  std::string piece;
+  for (std::streamoff done = 0; done < bodySize;) {
+    piece.resize(static_cast<size_t>(std::min<std::streamoff>(bodySize - done, 1 << 20)));
+    if (!in.read(piece.data(), static_cast<std::streamsize>(piece.size()))) return false;
+    if (done == 0) {
+      // The head stands at the start; a file name longer than a piece is no journal's.
+      if (!std::string_view(piece).starts_with(kSignature)) return false;
+      Reader fields(std::string_view(piece).substr(kSignature.size()));
+      if (!fields.Number(head.pid) || !fields.Number(head.savedAt) ||
+          !fields.Bytes(head.fileName)) {
+        return false;
+      }
+    }
+    bodyHash.Update(piece);
+    done += static_cast<std::streamoff>(piece.size());
+  }
+  return bodySize > 0 && bodyHash.Digest() == hash;
 }
 
 bool SameVersion(const FileIdentity& journaled, const FileIdentity& now) {

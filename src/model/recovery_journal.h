@@ -57,6 +57,10 @@ bool DecodeJournal(std::string_view bytes, JournalData& data);
 /// journal of a huge page is never held twice.
 bool DecodeOwnedJournal(std::string bytes, JournalData& data);
 
+/// Whether the file at path holds a whole, undamaged journal, read a piece at a time; its head
+/// (pid, savedAt, fileName) into head. Lets the user be asked before a huge journal is loaded.
+bool CheckJournalFile(const std::string& path, JournalData& head);
+
 /// Puts the journaled edits into list and returns the index of the page that was being edited.
 /// Over the same version of the file: pages replace those with their IDs (or come back with
 /// their ID when they were new), and the order is restored, pages missing from it removed.

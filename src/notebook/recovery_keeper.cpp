@@ -187,13 +187,10 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
     ~Done() { flag = false; }
   } done{offering_};
   for (const std::string& path : LeftoverJournals(folder_, notebook_.FileName(), all)) {
+    // Checked a piece at a time: a journal of a huge page is loaded only once it is wanted.
     JournalData data;
-    if (!DecodeOwnedJournal(ReadWhole(path), data)) {
-      const std::string aside = SetJournalAside(path);
-      prompts().ShowMessage(owner_,
-                            QEL_SJIS("回復用の記録が壊れているため使えません") + "\r\n" +
-                                ShownPath(aside.empty() ? path : aside),
-                            MsgIcon::Warning, MsgButtons::Ok, IdOk);
+    if (!CheckJournalFile(path, data)) {
+      RefuseDamaged(path);
       continue;
     }
     prompts().PlaySound(Sound::Question);
@@ -208,18 +205,34 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
       continue;
     }
     // Several processes on one notebook may have ended without saving: each is offered in turn.
-    Restore(path, std::move(data));
+    Restore(path, data.fileName);
   }
 }
 
-void RecoveryKeeper::Restore(const std::string& path, JournalData data) {
+void RecoveryKeeper::RefuseDamaged(const std::string& path) {
+  const std::string aside = SetJournalAside(path);
+  prompts().ShowMessage(owner_,
+                        QEL_SJIS("回復用の記録が壊れているため使えません") + "\r\n" +
+                            ShownPath(aside.empty() ? path : aside),
+                        MsgIcon::Warning, MsgButtons::Ok, IdOk);
+}
+
+void RecoveryKeeper::Restore(const std::string& path, const std::string& journaledName) {
   Notebook& notebook = notebook_;
   const bool otherNotebook =
-      data.fileName.empty() ? !notebook.Untitled() : data.fileName != notebook.FileName();
-  if (otherNotebook && !switchNotebook_(data.fileName)) return;
+      journaledName.empty() ? !notebook.Untitled() : journaledName != notebook.FileName();
+  if (otherNotebook && !switchNotebook_(journaledName)) return;
   const bool overRestored = notebook.Modified();
   // Nothing of this process's own in the notebook, on disk or on its way there.
   const bool nothingOwn = written_.empty() && !HasUnsavedEdits();
+  // The page shown goes first: the display of a huge page would stand beside the journal's.
+  page_.ShowNothing();
+  JournalData data;
+  if (!DecodeOwnedJournal(ReadWhole(path), data)) {
+    page_.Show(page_.Index());
+    RefuseDamaged(path);
+    return;
+  }
   const int32_t caret = data.caret;
   const std::string fileName = data.fileName;
   // The texts go into the notebook, not a copy of them: a journal may hold a huge page.
