@@ -1,7 +1,8 @@
 // The program as a user starts it: a fresh process on xcb (a private Xvfb with openbox), until its
 // first page is painted; empty, and on a 100 MB and a 1 GB notebook; and on notebooks of one
 // huge page, one a single 50 MB line, one 1 GB of lines, with the process's peak memory beside
-// the page's size. Beside it in the same
+// the page's size; and the restore of a 50 MB page from the recovery journal that a process which
+// ended without saving left behind, with its peak memory. Beside it in the same
 // iteration the limits: a minimal Qt Widgets window started the same way, and the whole file
 // mapped with MAP_POPULATE. The notebooks are written by the program's own writer: pages of
 // about 50 KB of mixed Japanese and ASCII text.
@@ -16,7 +17,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -25,6 +28,9 @@
 #include "bench_support.h"
 #include "model/card_list.h"
 #include "model/file_ops.h"
+#include "model/recovery_files.h"
+#include "model/recovery_journal.h"
+#include "support/leftover_journal.h"
 #include "text/sjis_literal.h"
 
 extern char** environ;
@@ -204,6 +210,59 @@ void BM_HugePageUntilPainted(benchmark::State& state, const std::string* path) {
       static_cast<double>(peak - emptyPeak) / static_cast<double>(st.st_size);
 }
 
+// The journal of an edit of the one page of the notebook at path, the whole page typed over, as
+// a process that ended without saving leaves it; gives the journal's path and the text's size.
+std::pair<std::string, std::size_t> LeaveJournalOfAnEdit(const std::string& path) {
+  qel::CardList list;
+  if (list.LoadFromFile(path) != 0) std::abort();
+  std::string edited = QEL_SJIS("書き足した行") + "\r\n" + list.Items(0).Text;
+  const std::size_t size = edited.size();
+  qel::JournalData data = qel::SnapshotOf(list, 0, 0, std::nullopt, std::move(edited));
+  data.savedAt = std::time(nullptr);
+  const std::string journal = qel::test::LeaveJournal(data);
+  if (journal.empty()) std::abort();
+  return {journal, size};
+}
+
+// The program's window started on a notebook of one huge page with a journal of an edit of it
+// left behind, the offer to restore answered yes, until the restored page is painted; beside
+// it the notebook and the journal mapped, and the peak memory beside the page's size and beside
+// the empty program's peak.
+void BM_JournalRestoreUntilPainted(benchmark::State& state, const std::string* path) {
+  double mapTotal = 0;
+  double qelTotal = 0;
+  long peak = 0;
+  long emptyPeak = 0;
+  std::size_t restored = 0;
+  for (auto _ : state) {
+    // The empty program first: it would be offered the journal too.
+    TimeProcess({QEL_PROGRAM}, true);
+    emptyPeak = std::max(emptyPeak, g_lastPeakBytes);
+    const auto [journal, size] = LeaveJournalOfAnEdit(*path);
+    restored = size;
+    mapTotal += MapSeconds(*path) + MapSeconds(journal);
+    const double qelTime =
+        TimeProcess({JOURNAL_RESTORE_PROGRAM, *path, std::to_string(size)}, true);
+    peak = std::max(peak, g_lastPeakBytes);
+    state.SetIterationTime(qelTime);
+    qelTotal += qelTime;
+    // A restore takes the journal away; one still there was not restored.
+    if (::access(journal.c_str(), F_OK) == 0) {
+      ::unlink(journal.c_str());
+      state.SkipWithError("the journal was not restored");
+      return;
+    }
+  }
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["mmap_ms"] = mapTotal / n * 1000;
+  state.counters["qel_per_mmap"] = qelTotal / mapTotal;
+  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) / (1 << 20);
+  // The target: at most 4 times the page, over what the empty program takes.
+  state.counters["peak_per_page"] =
+      static_cast<double>(peak - emptyPeak) / static_cast<double>(restored);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -229,6 +288,17 @@ int main(int argc, char** argv) {
               {"1GBPage", &page1g}}) {
           benchmark::RegisterBenchmark((std::string("BM_HugePageUntilPainted/") + name).c_str(),
                                        BM_HugePageUntilPainted, path)
+              ->UseManualTime()
+              ->Iterations(1)
+              ->Unit(benchmark::kMillisecond);
+        }
+        static const std::string page50 = WriteOnePage("page50m.qel", 50 << 20, false);
+        for (const auto& [name, path] :
+             {std::pair<const char*, const std::string*>{"50MBLine", &line50},
+              {"50MBPage", &page50}}) {
+          benchmark::RegisterBenchmark(
+              (std::string("BM_JournalRestoreUntilPainted/") + name).c_str(),
+              BM_JournalRestoreUntilPainted, path)
               ->UseManualTime()
               ->Iterations(1)
               ->Unit(benchmark::kMillisecond);

@@ -157,7 +157,10 @@ void TfrmMain::CreateMenus() {
   mnuExit = AddItem(mnuFile, QStringLiteral("終了(&X)"));
 
   mnuEdit = MainMenu->addMenu(QStringLiteral("編集(&E)"));
-  mnuUndo = AddItem(mnuEdit, QStringLiteral("元に戻す(&U)"));
+  mnuUndo = AddItem(mnuEdit, QStringLiteral("元に戻す(&U)"), "Ctrl+Z");
+  mnuRedo = AddItem(mnuEdit, QStringLiteral("やり直し(&R)"), "Ctrl+Y");
+  mnuRedo->setShortcuts(
+      {QKeySequence(QStringLiteral("Ctrl+Y")), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))});
   N2 = mnuEdit->addSeparator();
   mnuCopy = AddItem(mnuEdit, QStringLiteral("コピー(&C)"));
   mnuCut = AddItem(mnuEdit, QStringLiteral("切り取り(&T)"));
@@ -217,8 +220,8 @@ void TfrmMain::CreateMenus() {
 
   // Shortcuts of actions that only sit in a closed menu would depend on the menu bar; on the
   // window itself they work from every control, the title field included.
-  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuFind, mnuFindNext, K4, K5, K6, mnuJumpLink,
-                        mnuTitleFocus, mnuZoomIn, mnuZoomOut, mnuZoomReset}) {
+  for (QAction* item : {mnuNew, mnuOpen, mnuSave, mnuUndo, mnuRedo, mnuFind, mnuFindNext, K4, K5,
+                        K6, mnuJumpLink, mnuTitleFocus, mnuZoomIn, mnuZoomOut, mnuZoomReset}) {
     addAction(item);
   }
   addAction(mnuFindAll);
@@ -227,6 +230,7 @@ void TfrmMain::CreateMenus() {
   mnuLinkJump = AddItem(PopupMenuMemo, QStringLiteral("リンク先へジャンプ"));
   N12 = PopupMenuMemo->addSeparator();
   Undo1 = AddItem(PopupMenuMemo, QStringLiteral("元に戻す"));
+  Redo1 = AddItem(PopupMenuMemo, QStringLiteral("やり直し"));
   N9 = PopupMenuMemo->addSeparator();
   K2 = AddItem(PopupMenuMemo, QStringLiteral("コピー"));
   Cut1 = AddItem(PopupMenuMemo, QStringLiteral("切り取り"));
@@ -262,6 +266,7 @@ void TfrmMain::NameControls() {
       {mnuExit, "mnuExit"},
       {mnuEdit, "mnuEdit"},
       {mnuUndo, "mnuUndo"},
+      {mnuRedo, "mnuRedo"},
       {N2, "N2"},
       {mnuCopy, "mnuCopy"},
       {mnuCut, "mnuCut"},
@@ -308,6 +313,7 @@ void TfrmMain::NameControls() {
       {mnuLinkJump, "mnuLinkJump"},
       {N12, "N12"},
       {Undo1, "Undo1"},
+      {Redo1, "Redo1"},
       {N9, "N9"},
       {K2, "K2"},
       {Cut1, "Cut1"},
@@ -325,7 +331,9 @@ bool TfrmMain::IsOwnShortcut(QObject* target, const QKeyEvent& key) const {
   if (!widget || widget->window() != this) return false;
   const QKeySequence pressed(key.keyCombination());
   for (const QAction* item : actions()) {
-    if (item->isEnabled() && item->shortcut() == pressed) return true;
+    // The title field undoes its own typing while it has the focus.
+    if (target == TitleEdit && (item == mnuUndo || item == mnuRedo)) continue;
+    if (item->isEnabled() && item->shortcuts().contains(pressed)) return true;
   }
   return false;
 }
@@ -354,6 +362,7 @@ void TfrmMain::ConnectHandlers() {
       {mnuRename, &TfrmMain::mnuRenameClick},
       {mnuExit, &TfrmMain::mnuExitClick},
       {mnuUndo, &TfrmMain::mnuUndoClick},
+      {mnuRedo, &TfrmMain::mnuRedoClick},
       {mnuCopy, &TfrmMain::mnuCopyClick},
       {mnuCut, &TfrmMain::mnuCutClick},
       {mnuPaste, &TfrmMain::mnuPasteClick},
@@ -384,6 +393,7 @@ void TfrmMain::ConnectHandlers() {
       {mnuAbout, &TfrmMain::mnuAboutClick},
       {mnuLinkJump, &TfrmMain::mnuLinkJumpClick},
       {Undo1, &TfrmMain::mnuUndoClick},
+      {Redo1, &TfrmMain::mnuRedoClick},
       {K2, &TfrmMain::mnuCopyClick},
       {Cut1, &TfrmMain::mnuCutClick},
       {K3, &TfrmMain::mnuPasteClick},
@@ -397,6 +407,12 @@ void TfrmMain::ConnectHandlers() {
   connect(TitleEdit, &QLineEdit::textChanged, this, &TfrmMain::ShowModifiedMark);
   connect(TitleEdit, &QLineEdit::textEdited, this, &TfrmMain::ShowModifiedMark);
   connect(mnuEdit, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
+  connect(PopupMenuMemo, &QMenu::aboutToShow, this, GuardedSlot(this, &TfrmMain::mnuEditClick));
+  connect(MainMemo, &ByteMemo::Edited, this,
+          [this](const std::vector<Splice>& splices, EditKind kind) {
+            Guarded([&] { MemoEdited(splices, kind); });
+          });
+  connect(TitleEdit, &QLineEdit::textEdited, this, &TfrmMain::ShowUndoState);
   connect(MainMemo, &ByteMemo::MouseDown, this,
           [this](Qt::MouseButton button) { Guarded([&] { MainMemoMouseDown(button); }); });
   WatchLinkEnds();

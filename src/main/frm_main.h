@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/history_list.h"
+#include "text/splice.h"
 
 class QAction;
 class QKeyEvent;
@@ -138,7 +139,9 @@ class TfrmMain : public QMainWindow {
   bool AppMessage(QObject* target, QEvent* event);
 
   // --- Edit menu and word wrap (main/edit_commands.cpp) -----------------------------------------
+  // Undo and redo of the notebook's history: the page changed is shown, caret at the change.
   void mnuUndoClick();
+  void mnuRedoClick();
   void mnuCopyClick();
   void mnuCutClick();
   void mnuPasteClick();
@@ -237,6 +240,7 @@ class TfrmMain : public QMainWindow {
   QAction* mnuExit = nullptr;
   QMenu* mnuEdit = nullptr;
   QAction* mnuUndo = nullptr;
+  QAction* mnuRedo = nullptr;
   QAction* N2 = nullptr;
   QAction* mnuCopy = nullptr;
   QAction* mnuCut = nullptr;
@@ -285,6 +289,7 @@ class TfrmMain : public QMainWindow {
   QAction* mnuLinkJump = nullptr;
   QAction* N12 = nullptr;
   QAction* Undo1 = nullptr;
+  QAction* Redo1 = nullptr;
   QAction* N9 = nullptr;
   QAction* K2 = nullptr;
   QAction* Cut1 = nullptr;
@@ -375,6 +380,12 @@ class TfrmMain : public QMainWindow {
   void LoadFinished();
   // The caption's unsaved mark follows HasUnsavedEdits().
   void ShowModifiedMark();
+  // The user's edit of the text area goes into the notebook's history, after an edit of the title
+  // made before it.
+  void MemoEdited(const std::vector<Splice>& splices, EditKind kind);
+  void UndoStep(bool redo);
+  // The undo and redo items are enabled as the history allows.
+  void ShowUndoState();
   // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
   bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
 

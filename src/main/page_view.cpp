@@ -31,8 +31,9 @@ bool TfrmMain::ShowPage(int32_t Index, bool RecordHistory) {
 }
 
 void TfrmMain::StorePage() {
+  // The text's edits are in the history since they were typed.
   if (MainMemo->Modified()) {
-    notebook_->SetText(CurrentIndex, MainMemo->Text());
+    notebook_->StoreTypedText(CurrentIndex, MainMemo->Text());
     MainMemo->SetModified(false);
   }
   if (TitleEdit->Modified()) {
@@ -57,9 +58,13 @@ void TfrmMain::DisplayPage() {
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
   ShowModifiedMark();
+  const QString readOnlyNotice =
+      QStringLiteral("長い行があるため、このページは読み取り専用で表示しています");
   if (MainMemo->Pieced()) {
-    StatusBar->showMessage(
-        QStringLiteral("長い行があるため、このページは読み取り専用で表示しています"));
+    StatusBar->showMessage(readOnlyNotice);
+  } else if (StatusBar->currentMessage() == readOnlyNotice) {
+    // The page now shown is editable: the notice of the one before would say otherwise.
+    StatusBar->clearMessage();
   }
 }
 

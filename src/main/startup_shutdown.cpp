@@ -66,6 +66,8 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   notebook_ = std::make_unique<qel::Notebook>();
   notebookSignals_ = new NotebookSignals(*notebook_, this);
   connect(notebookSignals_, &NotebookSignals::ModifiedChanged, this, &TfrmMain::ShowModifiedMark);
+  connect(notebookSignals_, &NotebookSignals::HistoryChanged, this, &TfrmMain::ShowUndoState);
+  connect(notebookSignals_, &NotebookSignals::Loaded, this, &TfrmMain::ShowUndoState);
   diskBase_ = std::make_unique<DiskBase>(*notebook_);
   background_ = new BackgroundLoad(*notebookSignals_, *diskBase_, this);
   connect(background_, &BackgroundLoad::Progress, this, &TfrmMain::ShowLoadProgress);

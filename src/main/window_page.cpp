@@ -33,6 +33,20 @@ std::function<std::string()> WindowPage::TextLater() const {
 
 int WindowPage::Caret() const { return memo_.SelStart(); }
 
+// Called once the notebook's pages were replaced (a reload, a restore): the documents the text
+// area kept of their former texts are of no more use, and the one shown is filled anew instead of
+// being kept beside the new one, which for a huge page would double what the page costs.
+void WindowPage::Show(int index) {
+  memo_.ForgetKeptTexts();
+  show_(index);
+}
+
+void WindowPage::ShowNothing() {
+  if (memo_.Modified()) return;
+  memo_.ForgetKeptTexts();
+  memo_.SetText(std::string());
+}
+
 void WindowPage::DropEdits() {
   memo_.SetModified(false);
   title_.SetModified(false);

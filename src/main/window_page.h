@@ -27,7 +27,8 @@ class WindowPage : public EditedPage {
   std::function<std::string()> TextLater() const override;
   uint64_t Revision() const override { return revision_; }
   int Caret() const override;
-  void Show(int index) override { show_(index); }
+  void Show(int index) override;
+  void ShowNothing() override;
   void DropEdits() override;
   void PlaceCaret(int offset) override;
 

@@ -5,23 +5,30 @@
 #include <stdexcept>
 #include <string>
 
+#include "text/sjis_literal.h"
+
 namespace qel {
 namespace {
 
 // Loaded when the first merge or diff needs it rather than by the system at every start: with
 // the libraries it needs in turn (TLS, SSH, Kerberos), linking it cost milliseconds of each
 // start-up of the window.
-GitLibrary Load() {
-  void* library = ::dlopen(QEL_LIBGIT2_SONAME, RTLD_NOW | RTLD_LOCAL);
+constexpr const char* kSoname = QEL_LIBGIT2_SONAME;
+
+}  // namespace
+
+GitLibrary LoadGitLibrary(const char* soname) {
+  void* library = ::dlopen(soname, RTLD_NOW | RTLD_LOCAL);
   if (!library) {
     const char* reason = ::dlerror();
-    throw std::runtime_error(std::string("cannot load " QEL_LIBGIT2_SONAME ": ") +
-                             (reason ? reason : ""));
+    throw std::runtime_error(QEL_SJIS("libgit2 を読み込めません (") + (reason ? reason : "") + ")");
   }
   // The library stays loaded for the rest of the run.
   auto find = [library]<typename Function>(Function*& function, const char* name) {
     function = reinterpret_cast<Function*>(::dlsym(library, name));
-    if (!function) throw std::runtime_error(std::string(QEL_LIBGIT2_SONAME " lacks ") + name);
+    if (!function) {
+      throw std::runtime_error(QEL_SJIS("libgit2 に ") + name + QEL_SJIS(" がありません"));
+    }
   };
   GitLibrary git{};
   decltype(&git_libgit2_init) init = nullptr;
@@ -32,15 +39,13 @@ GitLibrary Load() {
   find(git.merge_file, "git_merge_file");
   find(git.merge_file_result_free, "git_merge_file_result_free");
   // The library keeps its allocator and settings from the first init for the rest of the run.
-  if (init() < 0) throw std::runtime_error(QEL_LIBGIT2_SONAME " did not start");
+  if (init() < 0) throw std::runtime_error(QEL_SJIS("libgit2 を初期化できません"));
   return git;
 }
 
-}  // namespace
-
 const GitLibrary& Git() {
   // A failed load throws, and the next call tries again.
-  static const GitLibrary git = Load();
+  static const GitLibrary git = LoadGitLibrary(kSoname);
   return git;
 }
 

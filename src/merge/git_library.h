@@ -13,8 +13,11 @@ struct GitLibrary {
   decltype(&git_merge_file_result_free) merge_file_result_free;
 };
 
-/// libgit2, loaded and made ready on first use, once per run. Throws std::runtime_error when the
-/// library or one of its functions cannot be found.
+/// Loads the library of that soname and starts it. Throws std::runtime_error with a message in
+/// CP932 when the library or one of its functions cannot be found.
+GitLibrary LoadGitLibrary(const char* soname);
+
+/// libgit2, loaded and made ready on first use, once per run; throws as LoadGitLibrary does.
 const GitLibrary& Git();
 
 }  // namespace qel

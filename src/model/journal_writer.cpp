@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 
 #include "model/recovery_files.h"
 
@@ -12,7 +13,7 @@ namespace qel {
 
 namespace {
 
-int WriteAll(int fd, const std::string& bytes) {
+int WriteAll(int fd, std::string_view bytes) {
   const char* p = bytes.data();
   size_t left = bytes.size();
   while (left > 0) {
@@ -25,9 +26,9 @@ int WriteAll(int fd, const std::string& bytes) {
   return 0;
 }
 
-}  // namespace
-
-int WriteJournalFile(const std::string& path, const std::string& bytes) {
+// Writes what write puts into the open file (0 or an errno) through a temporary file beside
+// path, synced before the rename.
+int WriteThrough(const std::string& path, const std::function<int(int fd)>& write) {
   const std::string temp = path + ".tmp";
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   if (fd < 0 && errno == ENOENT) {
@@ -38,12 +39,28 @@ int WriteJournalFile(const std::string& path, const std::string& bytes) {
     fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   }
   if (fd < 0) return errno;
-  int error = WriteAll(fd, bytes);
+  int error = write(fd);
   if (error == 0 && ::fdatasync(fd) != 0) error = errno;
   if (::close(fd) != 0 && error == 0) error = errno;
   if (error == 0 && std::rename(temp.c_str(), path.c_str()) != 0) error = errno;
   if (error != 0) ::unlink(temp.c_str());
   return error;
+}
+
+}  // namespace
+
+int WriteJournalFile(const std::string& path, const std::string& bytes) {
+  return WriteThrough(path, [&](int fd) { return WriteAll(fd, bytes); });
+}
+
+int WriteJournalFile(const std::string& path, const JournalData& data) {
+  return WriteThrough(path, [&](int fd) {
+    int error = 0;
+    EncodeJournal(data, [&](std::string_view piece) {
+      if (error == 0) error = WriteAll(fd, piece);
+    });
+    return error;
+  });
 }
 
 JournalWriter::JournalWriter() : thread_([this] { Run(); }) {}
@@ -103,7 +120,7 @@ void JournalWriter::Run() {
     writing_ = job.path;
     lock.unlock();
     if (job.complete) job.complete(job.data);
-    const int error = WriteJournalFile(job.path, EncodeJournal(job.data));
+    const int error = WriteJournalFile(job.path, job.data);
     lock.lock();
     writing_.clear();
     if (error == 0) {

@@ -59,5 +59,7 @@ class JournalWriter {
 /// Writes bytes to path through a temporary file beside it, synced before the rename; 0 or the
 /// errno of the step that failed. Creates the folder when it is missing.
 int WriteJournalFile(const std::string& path, const std::string& bytes);
+/// The same for the journal of data, written as it is encoded, without its bytes held whole.
+int WriteJournalFile(const std::string& path, const JournalData& data);
 
 }  // namespace qel

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <fstream>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -53,11 +54,18 @@ class Reader {
     return true;
   }
 
-  bool Bytes(std::string& value) {
+  bool Bytes(std::string_view& value) {
     size_t size = 0;
     if (!Number(size) || size >= rest_.size() || rest_[size] != '\n') return false;
-    value.assign(rest_.substr(0, size));
+    value = rest_.substr(0, size);
     rest_.remove_prefix(size + 1);
+    return true;
+  }
+
+  bool Bytes(std::string& value) {
+    std::string_view view;
+    if (!Bytes(view)) return false;
+    value.assign(view);
     return true;
   }
 
@@ -96,11 +104,14 @@ JournalData SnapshotOf(const CardList& list, int currentIndex, int32_t caret,
   return data;
 }
 
-std::string EncodeJournal(const JournalData& data) {
-  size_t size = kSignature.size() + data.fileName.size() + 256 + 12 * data.order.size();
-  for (const JournalPage& page : data.pages) size += page.Title.size() + page.Text.size() + 48;
+void EncodeJournal(const JournalData& data, const std::function<void(std::string_view)>& write) {
+  Hash64 hash;
+  const auto put = [&](std::string_view piece) {
+    hash.Update(piece);
+    write(piece);
+  };
   std::string out;
-  out.reserve(size);
+  out.reserve(kSignature.size() + data.fileName.size() + 256 + 12 * data.order.size());
   out += kSignature;
   AppendNumber(out, data.pid);
   AppendNumber(out, data.savedAt);
@@ -122,14 +133,34 @@ std::string EncodeJournal(const JournalData& data) {
   for (const JournalPage& page : data.pages) {
     AppendNumber(out, page.ID);
     AppendBytes(out, page.Title);
-    AppendBytes(out, page.Text);
+    // The text goes as it stands, between its length and its line end.
+    AppendUnsigned(out, page.Text.size());
+    put(out);
+    out.clear();
+    put(page.Text);
+    out += '\n';
   }
-  AppendUnsigned(out, HashOf(out));
+  put(out);
+  out.clear();
+  AppendUnsigned(out, hash.Digest());
   out += '\n';
+  write(out);
+}
+
+std::string EncodeJournal(const JournalData& data) {
+  size_t size = kSignature.size() + data.fileName.size() + 256 + 12 * data.order.size();
+  for (const JournalPage& page : data.pages) size += page.Title.size() + page.Text.size() + 48;
+  std::string out;
+  out.reserve(size);
+  EncodeJournal(data, [&](std::string_view piece) { out += piece; });
   return out;
 }
 
-bool DecodeJournal(std::string_view bytes, JournalData& data) {
+namespace {
+
+// Decodes bytes into data, the pages' texts left empty and their places in bytes given instead.
+bool DecodeJournalFields(std::string_view bytes, JournalData& data,
+                         std::vector<std::string_view>& texts) {
   // The hash of everything before it stands on the last line.
   if (!bytes.starts_with(kSignature) || !bytes.ends_with(" \n")) return false;
   const size_t hashStart = bytes.find_last_of('\n', bytes.size() - 2);
@@ -161,10 +192,79 @@ bool DecodeJournal(std::string_view bytes, JournalData& data) {
   }
   if (!in.Number(pageCount) || pageCount > body.size() || !in.End()) return false;
   data.pages.assign(pageCount, {});
-  for (JournalPage& page : data.pages) {
-    if (!in.Number(page.ID) || !in.Bytes(page.Title) || !in.Bytes(page.Text)) return false;
+  texts.assign(pageCount, {});
+  for (size_t i = 0; i < pageCount; ++i) {
+    JournalPage& page = data.pages[i];
+    if (!in.Number(page.ID) || !in.Bytes(page.Title) || !in.Bytes(texts[i])) return false;
   }
   return in.Done();
+}
+
+}  // namespace
+
+bool DecodeJournal(std::string_view bytes, JournalData& data) {
+  std::vector<std::string_view> texts;
+  if (!DecodeJournalFields(bytes, data, texts)) return false;
+  for (size_t i = 0; i < texts.size(); ++i) data.pages[i].Text.assign(texts[i]);
+  return true;
+}
+
+bool DecodeOwnedJournal(std::string bytes, JournalData& data) {
+  std::vector<std::string_view> texts;
+  if (!DecodeJournalFields(bytes, data, texts)) return false;
+  if (texts.empty()) return true;
+  const auto largest = static_cast<size_t>(
+      std::max_element(texts.begin(), texts.end(),
+                       [](std::string_view a, std::string_view b) { return a.size() < b.size(); }) -
+      texts.begin());
+  for (size_t i = 0; i < texts.size(); ++i) {
+    if (i != largest) data.pages[i].Text.assign(texts[i]);
+  }
+  // The text moves to the front of the storage, which then becomes the page's.
+  const auto start = static_cast<size_t>(texts[largest].data() - bytes.data());
+  const size_t size = texts[largest].size();
+  bytes.resize(start + size);
+  bytes.erase(0, start);
+  data.pages[largest].Text = std::move(bytes);
+  return true;
+}
+
+bool CheckJournalFile(const std::string& path, JournalData& head) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in) return false;
+  const std::streamoff size = in.tellg();
+  // The hash line: at most 20 digits, a space and the line end.
+  const std::streamoff tailSize = std::min<std::streamoff>(size, 24);
+  std::string tail(static_cast<size_t>(tailSize), '\0');
+  in.seekg(size - tailSize);
+  if (!in.read(tail.data(), tailSize)) return false;
+  const std::string_view tailView = tail;
+  if (!tailView.ends_with(" \n")) return false;
+  const size_t hashStart = tailView.find_last_of('\n', tailView.size() - 2);
+  if (hashStart == std::string_view::npos) return false;
+  Reader hashLine(tailView.substr(hashStart + 1));
+  uint64_t hash = 0;
+  if (!hashLine.Number(hash) || !hashLine.End() || !hashLine.Done()) return false;
+  const std::streamoff bodySize = size - tailSize + static_cast<std::streamoff>(hashStart) + 1;
+  in.seekg(0);
+  Hash64 bodyHash;
+  std::string piece;
+  for (std::streamoff done = 0; done < bodySize;) {
+    piece.resize(static_cast<size_t>(std::min<std::streamoff>(bodySize - done, 1 << 20)));
+    if (!in.read(piece.data(), static_cast<std::streamsize>(piece.size()))) return false;
+    if (done == 0) {
+      // The head stands at the start; a file name longer than a piece is no journal's.
+      if (!std::string_view(piece).starts_with(kSignature)) return false;
+      Reader fields(std::string_view(piece).substr(kSignature.size()));
+      if (!fields.Number(head.pid) || !fields.Number(head.savedAt) ||
+          !fields.Bytes(head.fileName)) {
+        return false;
+      }
+    }
+    bodyHash.Update(piece);
+    done += static_cast<std::streamoff>(piece.size());
+  }
+  return bodySize > 0 && bodyHash.Digest() == hash;
 }
 
 bool SameVersion(const FileIdentity& journaled, const FileIdentity& now) {
@@ -172,19 +272,19 @@ bool SameVersion(const FileIdentity& journaled, const FileIdentity& now) {
   return journaled.size == now.size && journaled.hash == now.hash;
 }
 
-int ApplyJournal(CardList& list, const JournalData& data, bool asNewPages) {
+int ApplyJournal(CardList& list, JournalData data, bool asNewPages) {
   int current = -1;
   if (asNewPages) {
-    for (const JournalPage& page : data.pages) {
+    for (JournalPage& page : data.pages) {
       const int at = list.InsertCard(list.Count());
       list.Items(at).Title = page.Title;
-      list.Items(at).Text = page.Text;
+      list.Items(at).Text = std::move(page.Text);
       list.MarkChanged(at);
       if (page.ID == data.currentID || current < 0) current = at;
     }
     return std::max(current, 0);
   }
-  for (const JournalPage& page : data.pages) {
+  for (JournalPage& page : data.pages) {
     int at = list.IndexOfID(page.ID);
     if (at < 0) {
       // A page that was new: it comes back with its ID, so that the order and links find it.
@@ -194,7 +294,7 @@ int ApplyJournal(CardList& list, const JournalData& data, bool asNewPages) {
       list.IDs.AddID(page.ID);
     }
     list.Items(at).Title = page.Title;
-    list.Items(at).Text = page.Text;
+    list.Items(at).Text = std::move(page.Text);
     list.MarkChanged(at);
   }
   if (data.hasOrder) {

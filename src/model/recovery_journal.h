@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,16 +47,26 @@ JournalData SnapshotOf(const CardList& list, int currentIndex, int32_t caret,
 /// The journal file's bytes: a text header, length-counted pages, and a hash of it all last, so
 /// that a file cut short or damaged is recognised.
 std::string EncodeJournal(const JournalData& data);
+/// The same bytes handed to write piece by piece, the pages' texts straight from data, so that
+/// a journal of a huge page never stands in memory beside the page.
+void EncodeJournal(const JournalData& data, const std::function<void(std::string_view)>& write);
 
 /// Reads a journal; false (data unspecified) unless the bytes are a whole, undamaged journal.
 bool DecodeJournal(std::string_view bytes, JournalData& data);
+/// The same, the largest page's text taking the storage of bytes instead of a copy, so that a
+/// journal of a huge page is never held twice.
+bool DecodeOwnedJournal(std::string bytes, JournalData& data);
+
+/// Whether the file at path holds a whole, undamaged journal, read a piece at a time; its head
+/// (pid, savedAt, fileName) into head. Lets the user be asked before a huge journal is loaded.
+bool CheckJournalFile(const std::string& path, JournalData& head);
 
 /// Puts the journaled edits into list and returns the index of the page that was being edited.
 /// Over the same version of the file: pages replace those with their IDs (or come back with
 /// their ID when they were new), and the order is restored, pages missing from it removed.
 /// asNewPages (the file changed since): every journaled page is added at the end with a fresh
-/// ID, and nothing else changes. The pages put in are Unsaved.
-int ApplyJournal(CardList& list, const JournalData& data, bool asNewPages);
+/// ID, and nothing else changes. The pages put in are Unsaved; their texts are moved out of data.
+int ApplyJournal(CardList& list, JournalData data, bool asNewPages);
 
 /// Whether a journal of identity applies to the file that now has identity now: the same bytes.
 bool SameVersion(const FileIdentity& journaled, const FileIdentity& now);

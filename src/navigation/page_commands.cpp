@@ -10,9 +10,10 @@
 
 namespace qel {
 
-// The page being left is still at CurrentIndex when ShowPage writes its edits back.
+// The edits of the page left come before the page added, in the undo history too.
 void TfrmMain::mnuPageAddClick() {
   if (!AwaitAllPages()) return;
+  StorePage();
   notebook_->InsertPage(CurrentIndex + 1);
   ShowPage(CurrentIndex + 1, true);
 }

@@ -51,14 +51,16 @@ void BackgroundLoad::Cancel() {
   emit WaitOver();
 }
 
+// The load going on ends only when the new one replaces the pages: after an open that fails it
+// goes on.
 int BackgroundLoad::Open(const std::string& fileName) {
-  Cancel();
   const std::string name = ExistingNameIgnoringCase(fileName);
   if (FileSize(name) < partsFrom_ || !LeftoverJournals(RecoveryFolder(), name, true).empty()) {
     return notebook_.Open(name);
   }
   auto loader = std::make_unique<NotebookLoader>(name);
   if (loader->Result() != 0) return loader->Result();
+  Cancel();
   if (loader->Complete()) disk_.ExpectHashes(loader->TakeHashes());
   notebook_.OpenFirstPart(*loader);
   if (!notebook_.Loading()) return 0;

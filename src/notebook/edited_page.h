@@ -33,6 +33,10 @@ class EditedPage : public QObject {
   // Shows the page at index of the notebook, caret at the start; the edits of the page left are
   // written back first, as on any move to another page.
   virtual void Show(int index) = 0;
+  // Empties what shows the page, unless it holds edits, while the notebook's pages are about to
+  // be replaced: a huge page is then not held by the display beside its new text. Show brings
+  // a page back.
+  virtual void ShowNothing() = 0;
   // Forgets the edits not written back: the notebook changed under them.
   virtual void DropEdits() = 0;
   // Puts the caret at offset, bytes of the text.

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <stdexcept>
+#include <unordered_set>
 #include <utility>
 
 #include "model/recovery_journal.h"
@@ -49,7 +51,12 @@ void Notebook::Record(std::vector<PageEdit> edits) {
     std::move(edits.begin(), edits.end(), std::back_inserter(stepEdits_));
   } else {
     history_.Record(std::move(edits));
+    TellHistoryChanged();
   }
+}
+
+void Notebook::TellHistoryChanged() {
+  Tell([](NotebookListener& l) { l.HistoryChanged(); });
 }
 
 void Notebook::SetTitle(int index, std::string title) {
@@ -107,6 +114,7 @@ Notebook::Step::Step(Notebook& notebook) : notebook_(notebook) { ++notebook_.ope
 Notebook::Step::~Step() {
   if (--notebook_.openSteps_ > 0) return;
   notebook_.history_.Record(std::exchange(notebook_.stepEdits_, {}));
+  notebook_.TellHistoryChanged();
 }
 
 void Notebook::Step::Revert() {
@@ -118,6 +126,7 @@ void Notebook::Step::Revert() {
 
 void Notebook::RecordTyping(int index, std::vector<Splice> splices, EditKind kind) {
   history_.RecordTyping(index, pages_.Items(index).ID, std::move(splices), kind);
+  TellHistoryChanged();
 }
 
 std::optional<Notebook::EditPlace> Notebook::Undo() {
@@ -125,10 +134,12 @@ std::optional<Notebook::EditPlace> Notebook::Undo() {
   const std::vector<PageEdit> edits = InverseEdits(history_.UndoStep());
   if (!ApplyEdits(pages_, edits)) {
     history_.Clear();
+    TellHistoryChanged();
     return std::nullopt;
   }
   history_.Undone();
   TellEdits(edits);
+  TellHistoryChanged();
   return PlaceOf(edits);
 }
 
@@ -137,10 +148,12 @@ std::optional<Notebook::EditPlace> Notebook::Redo() {
   const std::vector<PageEdit> edits = history_.RedoStep();
   if (!ApplyEdits(pages_, edits)) {
     history_.Clear();
+    TellHistoryChanged();
     return std::nullopt;
   }
   history_.Redone();
   TellEdits(edits);
+  TellHistoryChanged();
   return PlaceOf(edits);
 }
 
@@ -317,18 +330,37 @@ void Notebook::TakeMerge(std::vector<CardData> pages, const FileIdentity& disk) 
   TellPagesChanged({PageChange::Kind::All});
 }
 
-Notebook::Restored Notebook::ApplyJournal(const JournalData& data) {
+Notebook::Restored Notebook::ApplyJournal(JournalData data) {
   Restored restored;
   // Over edits already made (another journal restored), pages taken by their ID would undo them.
   restored.sameVersion =
       !modified_ && data.fileName == FileName() && SameVersion(data.identity, DiskVersion());
-  std::vector<CardData> before;
-  before.reserve(static_cast<std::size_t>(Count()));
-  for (int i = 0; i < Count(); ++i) before.push_back(Page(i));
-  restored.index = qel::ApplyJournal(pages_, data, !restored.sameVersion);
+  // The pages as they were, for the undo step: only those the journal replaces or removes are
+  // kept aside, the replaced ones' texts moved out, as the journal's take their place; a page
+  // of many megabytes is never held twice. The others stay as they are.
+  std::unordered_set<int> replaced;
+  std::unordered_set<int32_t> kept;
+  if (restored.sameVersion) {
+    for (const JournalPage& page : data.pages) replaced.insert(IndexOfID(page.ID));
+    if (data.hasOrder) kept.insert(data.order.begin(), data.order.end());
+  }
+  std::vector<std::unique_ptr<CardData>> aside;
   std::vector<const CardData*> from;
-  from.reserve(before.size());
-  for (const CardData& page : before) from.push_back(&page);
+  from.reserve(static_cast<std::size_t>(Count()));
+  for (int i = 0; i < Count(); ++i) {
+    CardData& page = pages_.Items(i);
+    const bool goes = restored.sameVersion && data.hasOrder && !kept.contains(page.ID);
+    if (replaced.contains(i)) {
+      aside.push_back(std::make_unique<CardData>(page.ID, page.Title, std::move(page.Text)));
+    } else if (goes) {
+      aside.push_back(std::make_unique<CardData>(page));
+    } else {
+      from.push_back(&page);
+      continue;
+    }
+    from.push_back(aside.back().get());
+  }
+  restored.index = qel::ApplyJournal(pages_, std::move(data), !restored.sameVersion);
   Record(EditsBetween(from, PagesIn(pages_)));
   TellPagesChanged({PageChange::Kind::All});
   return restored;

@@ -52,6 +52,8 @@ class NotebookListener {
   // The pages were written to FileName(); DiskVersion() is the file now.
   virtual void Saved() {}
   virtual void ModifiedChanged(bool) {}
+  // What CanUndo() or CanRedo() say may have changed.
+  virtual void HistoryChanged() {}
 };
 
 // The open notebook: its pages, the file it belongs to, whether it has changes not yet saved, and
@@ -203,8 +205,8 @@ class Notebook {
   // Puts the edits of a recovery journal of this notebook into it (see qel::ApplyJournal): over
   // the version of the file the journal was kept on, the pages as they were; over another
   // version (or another file), or over edits not saved, the journaled pages as new pages at the
-  // end. Modified afterwards.
-  Restored ApplyJournal(const JournalData& data);
+  // end. Modified afterwards. The journal's texts are moved into the pages.
+  Restored ApplyJournal(JournalData data);
 
   // --- Listeners -------------------------------------------------------------------------------
   // Listeners are told in the order added; a listener must be removed before it goes.
@@ -220,6 +222,7 @@ class Notebook {
   void TellEdits(const std::vector<PageEdit>& edits);
   EditPlace PlaceOf(const std::vector<PageEdit>& edits) const;
   void TellPagesChanged(const PageChange& change);
+  void TellHistoryChanged();
   void TellLoaded(LoadReason reason, const std::string& oldName, bool wasUntitled,
                   bool wasModified);
   template <typename Call>

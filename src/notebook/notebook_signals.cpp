@@ -10,6 +10,7 @@ class NotebookSignals::Relay : public NotebookListener {
   void Renamed() override { emit target_.Renamed(); }
   void Saved() override { emit target_.Saved(); }
   void ModifiedChanged(bool modified) override { emit target_.ModifiedChanged(modified); }
+  void HistoryChanged() override { emit target_.HistoryChanged(); }
 
  private:
   NotebookSignals& target_;

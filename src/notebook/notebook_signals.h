@@ -25,6 +25,7 @@ class NotebookSignals : public QObject {
   void Renamed();
   void Saved();
   void ModifiedChanged(bool modified);
+  void HistoryChanged();
 
  private:
   class Relay;

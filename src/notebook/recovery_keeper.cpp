@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <QDateTime>
 #include <cerrno>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <utility>
 
 #include "model/file_error_text.h"
@@ -31,9 +31,17 @@ constexpr int kKeepIntervalMs = 1000;
 // How soon an offer that a box or dialog put off is tried again.
 constexpr int kOfferRetryMs = 200;
 
+// Read in one piece of the file's size: a journal of a huge page grown step by step would stand
+// in memory twice while it grows.
 std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  const std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+  if (size <= 0) return {};
+  std::string bytes(static_cast<std::size_t>(size), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), size);
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 // An OS path as the program's messages show it.
@@ -179,13 +187,10 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
     ~Done() { flag = false; }
   } done{offering_};
   for (const std::string& path : LeftoverJournals(folder_, notebook_.FileName(), all)) {
+    // Checked a piece at a time: a journal of a huge page is loaded only once it is wanted.
     JournalData data;
-    if (!DecodeJournal(ReadWhole(path), data)) {
-      const std::string aside = SetJournalAside(path);
-      prompts().ShowMessage(owner_,
-                            QEL_SJIS("回復用の記録が壊れているため使えません") + "\r\n" +
-                                ShownPath(aside.empty() ? path : aside),
-                            MsgIcon::Warning, MsgButtons::Ok, IdOk);
+    if (!CheckJournalFile(path, data)) {
+      RefuseDamaged(path);
       continue;
     }
     prompts().PlaySound(Sound::Question);
@@ -200,27 +205,57 @@ void RecoveryKeeper::OfferLeftovers(bool all) {
       continue;
     }
     // Several processes on one notebook may have ended without saving: each is offered in turn.
-    Restore(path, data);
+    Restore(path, data.fileName);
   }
 }
 
-void RecoveryKeeper::Restore(const std::string& path, const JournalData& data) {
+void RecoveryKeeper::RefuseDamaged(const std::string& path) {
+  const std::string aside = SetJournalAside(path);
+  prompts().ShowMessage(owner_,
+                        QEL_SJIS("回復用の記録が壊れているため使えません") + "\r\n" +
+                            ShownPath(aside.empty() ? path : aside),
+                        MsgIcon::Warning, MsgButtons::Ok, IdOk);
+}
+
+void RecoveryKeeper::Restore(const std::string& path, const std::string& journaledName) {
   Notebook& notebook = notebook_;
   const bool otherNotebook =
-      data.fileName.empty() ? !notebook.Untitled() : data.fileName != notebook.FileName();
-  if (otherNotebook && !switchNotebook_(data.fileName)) return;
+      journaledName.empty() ? !notebook.Untitled() : journaledName != notebook.FileName();
+  if (otherNotebook && !switchNotebook_(journaledName)) return;
   const bool overRestored = notebook.Modified();
-  const Notebook::Restored restored = notebook.ApplyJournal(data);
+  // Nothing of this process's own in the notebook, on disk or on its way there.
+  const bool nothingOwn = written_.empty() && !HasUnsavedEdits();
+  // The page shown goes first: the display of a huge page would stand beside the journal's.
+  page_.ShowNothing();
+  JournalData data;
+  if (!DecodeOwnedJournal(ReadWhole(path), data)) {
+    page_.Show(page_.Index());
+    RefuseDamaged(path);
+    return;
+  }
+  const int32_t caret = data.caret;
+  const std::string fileName = data.fileName;
+  // The texts go into the notebook, not a copy of them: a journal may hold a huge page.
+  const Notebook::Restored restored = notebook.ApplyJournal(std::move(data));
   page_.Show(restored.index);
-  if (restored.sameVersion) page_.PlaceCaret(data.caret);
-  ::unlink(path.c_str());
+  if (restored.sameVersion) page_.PlaceCaret(caret);
+  // Restored as it was over a notebook without edits of its own, the notebook now stands as the
+  // journal says: the journal becomes this process's, and a huge page is not journaled again.
+  const std::string own = JournalPath(folder_, notebook.FileName(), ::getpid());
+  if (restored.sameVersion && nothingOwn && std::rename(path.c_str(), own.c_str()) == 0) {
+    written_ = own;
+    notebookRevision_ = notebook.Revision();
+    pageRevision_ = page_.Revision();
+    kept_ = true;
+  } else {
+    ::unlink(path.c_str());
+  }
   Keep();
   if (!restored.sameVersion) {
     prompts().ShowMessage(owner_,
                           (overRestored ? QEL_SJIS("このノートのほかの変更をすでに復元しています")
                                         : QEL_SJIS("ファイルは前回の編集の後に変更されています")) +
-                              "\r\n" + (data.fileName.empty() ? QEL_SJIS("無題") : data.fileName) +
-                              "\r\n" +
+                              "\r\n" + (fileName.empty() ? QEL_SJIS("無題") : fileName) + "\r\n" +
                               QEL_SJIS("復元したページは末尾に新しいページとして加えました"),
                           MsgIcon::Information, MsgButtons::Ok, IdOk);
   }

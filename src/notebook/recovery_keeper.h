@@ -55,7 +55,9 @@ class RecoveryKeeper : public QObject {
   void Wake();
   bool HasUnsavedEdits() const;
   void ReportWriteError();
-  void Restore(const std::string& path, const JournalData& data);
+  void Restore(const std::string& path, const std::string& journaledName);
+  // Tells that the journal at path cannot be used, and sets it aside.
+  void RefuseDamaged(const std::string& path);
 
   Notebook& notebook_;
   EditedPage& page_;

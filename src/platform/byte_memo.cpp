@@ -653,7 +653,8 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
     }
   }
   key_ = key;
-  shown_ = std::move(bytes);
+  // Swapped, not moved: a move from a short text would keep the storage of a huge one.
+  shown_.swap(bytes);
   shownLost_ = false;
   unfreshFrom_ = -1;
   pending_.clear();

@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -139,7 +138,10 @@ class Tables {
     Iconv decoder("UTF-32LE", "CP932");
     Iconv encoder("CP932", "UTF-32LE");
 
-    std::map<char32_t, std::vector<Cp932Code>> sequencesOf;
+    // Every sequence that is a character, beside its code point; grouped by code point below.
+    // A flat list rather than a map of lists: the tables are built at every start.
+    std::vector<std::pair<char32_t, Cp932Code>> sequences;
+    sequences.reserve(0x3000);
     std::string out;
     // A sequence counts as a character when iconv gives one code point that the encoding table
     // can hold and that is none of the code points reserved for our own use; any other sequence
@@ -152,7 +154,7 @@ class Tables {
           (cp >= kSelectorFirst && cp <= kSelectorLast)) {
         return EILSEQ;
       }
-      sequencesOf[cp].push_back(CodeOf(in));
+      sequences.emplace_back(cp, CodeOf(in));
       return 0;
     };
     std::vector<int> leads;
@@ -175,8 +177,16 @@ class Tables {
       singles16_[b] = MakeUtf16Unit(kReservedBase + b, 0);
       encode_[kReservedBase + b] = static_cast<Cp932Code>(b);
     }
-    for (auto& [cp, codes] : sequencesOf) {
-      std::sort(codes.begin(), codes.end(), CodeLess);
+    std::sort(sequences.begin(), sequences.end(), [](const auto& a, const auto& b) {
+      return a.first != b.first ? a.first < b.first : CodeLess(a.second, b.second);
+    });
+    std::vector<Cp932Code> codes;
+    for (auto group = sequences.begin(); group != sequences.end();) {
+      const char32_t cp = group->first;
+      codes.clear();
+      for (; group != sequences.end() && group->first == cp; ++group) {
+        codes.push_back(group->second);
+      }
       // The sequence that iconv's encoder picks stays plain; without one, the first does.
       std::string chosen;
       if (encoder.Convert(Utf32Le(cp), chosen) == 0 && !chosen.empty() && chosen.size() <= 2) {

@@ -132,6 +132,11 @@ TEST_F(BackgroundLoadTest, AnotherOpenOrTheCloseStopsTheLoad) {
   const std::string big = WriteNotebook("big.qel", Pages(kPages, 100));
   const std::string small = WriteNotebook("small.qel", Pages(2, 10));
   Open(big);
+  // An open that fails leaves the load going.
+  prompts.AnswerMessage(IdOk);
+  EXPECT_FALSE(form->OpenFile(dir.path() + "/missing.qel"));
+  EXPECT_TRUE(Loader().Active());
+  EXPECT_EQ(form->NotebookShown().FileName(), big);
   Loader().SetPartsFrom(1 << 20);
   Open(small);
   EXPECT_FALSE(Loader().Active());

@@ -1,3 +1,4 @@
+#include <QAction>
 #include <QApplication>
 #include <QStatusBar>
 #include <QTimer>
@@ -44,6 +45,37 @@ TEST_F(DiskMergeTest, UnsavedEditsAreMergedWithTheOtherVersion) {
   EXPECT_TRUE(prompts.messages.empty());
   EXPECT_EQ(ReadFile(name),
             NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two!\r\n"}, {4, "D", "new\r\n"}}));
+}
+
+// Taking in the other version is a step of its own: undone, the pages are ours as they were, and
+// a save then writes them over the other version without asking.
+TEST_F(DiskMergeTest, AMergeIsUndone) {
+  const std::string name = WriteNotebook("a.qel", kPages);
+  Open(name);
+  Type("mine ");
+  WriteFile(name, NotebookBytes({{2, "B", "two!\r\n"}, {1, "A", "one\r\n"}, {4, "D", "new\r\n"}}));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return Control<QStatusBar>(*form, "StatusBar")
+            ->currentMessage()
+            .startsWith(QStringLiteral("ほかで変更されたファイルから"));
+      },
+      kNoticeWaitMs));
+  ASSERT_EQ(form->Pages().Items(2).ID, 4);
+  Control<QAction>(*form, "mnuUndo")->trigger();
+  ASSERT_EQ(form->Pages().Count(), 3);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(form->Pages().Items(i).ID, kPages[i].id);
+    EXPECT_EQ(form->Pages().Items(i).Text, i == 0 ? "mine one\r\n" : kPages[i].text);
+  }
+  // The typing before it comes next.
+  Control<QAction>(*form, "mnuUndo")->trigger();
+  EXPECT_EQ(form->Pages().Items(0).Text, "one\r\n");
+  Control<QAction>(*form, "mnuRedo")->trigger();
+  form->mnuSaveClick();
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(ReadFile(name),
+            NotebookBytes({{1, "A", "mine one\r\n"}, {2, "B", "two\r\n"}, {3, "C", "3\r\n"}}));
 }
 
 // Both changed the same line: ours stays, theirs follows as a page of its own, and a list says

@@ -195,6 +195,13 @@ TEST_F(DocumentCommandsTest, SaveAsOffersToRewriteTheLinksToItself) {
       EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), shown.Items(0).Text);
       EXPECT_EQ(shown.Items(1).Text, "back <Yes.qel*1>\r\n");
       EXPECT_TRUE(form->NotebookShown().Modified());
+      // The rewrite of both pages is one step.
+      form->mnuUndoClick();
+      EXPECT_EQ(shown.Items(0).Text, pages[0].text);
+      EXPECT_EQ(shown.Items(1).Text, pages[1].text);
+      EXPECT_FALSE(form->NotebookShown().CanUndo());
+      form->mnuRedoClick();
+      EXPECT_EQ(shown.Items(1).Text, "back <Yes.qel*1>\r\n");
     } else {
       EXPECT_EQ(shown.Items(0).Text, pages[0].text);
       EXPECT_FALSE(form->NotebookShown().Modified());

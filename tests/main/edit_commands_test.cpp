@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <memory>
+#include <utility>
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
@@ -27,25 +28,126 @@ class EditCommands : public MainWindowTest {
   TfrmMain& TwoPageWindow() { return ShowPages({"p0", "p1"}); }
 };
 
-bool UndoShownEnabled(TfrmMain& window) {
+// Whether the Edit menu, opened, offers 元に戻す and やり直し.
+std::pair<bool, bool> UndoRedoOffered(TfrmMain& window) {
   emit Control<QMenu>(window, "mnuEdit")->aboutToShow();
-  return Control<QAction>(window, "mnuUndo")->isEnabled();
+  return {Control<QAction>(window, "mnuUndo")->isEnabled(),
+          Control<QAction>(window, "mnuRedo")->isEnabled()};
 }
 
-// Undo is not the text area's: neither its keys nor the items undo an edit by themselves.
-TEST_F(EditCommands, TheTextAreaUndoesNothingByItself) {
-  TfrmMain& w = TwoPageWindow();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
-  ByteMemo* memo = Control<ByteMemo>(w, "MainMemo");
-  memo->setFocus();
-  QTest::keyClicks(memo, "x");
-  QTest::keyClick(memo, Qt::Key_Z, Qt::ControlModifier);
-  EXPECT_EQ(memo->Text(), "xp0");
-  EXPECT_FALSE(UndoShownEnabled(w));
-  // The pop-up item is never disabled.
+using Offered = std::pair<bool, bool>;
+
+// The history is the notebook's: typing on a page is undone after the page was left, from
+// another page, which is then shown with the caret at the change.
+TEST_F(EditCommands, TypingIsUndoneAndRedoneAcrossPages) {
+  Open(WriteNotebook("two.qel", {{1, "t0", "p0"}, {2, "t1", "p1"}}));
+  TfrmMain& w = Window();
+  ByteMemo& memo = *Control<ByteMemo>(w, "MainMemo");
+  EXPECT_EQ(UndoRedoOffered(w), Offered(false, false));
+  memo.setFocus();
+  QTest::keyClicks(&memo, "ab");
+  EXPECT_EQ(UndoRedoOffered(w), Offered(true, false));
+  Control<QPushButton>(w, "BtnForward")->click();
+  Control<QPushButton>(w, "BtnBack")->click();
+  Control<QPushButton>(w, "BtnForward")->click();
+  EXPECT_EQ(UndoRedoOffered(w), Offered(true, false));
+
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
+  EXPECT_EQ(memo.Text(), "p0");  // the two keys are one step
+  EXPECT_EQ(memo.SelStart(), 0);
+  EXPECT_EQ(w.Pages().Items(0).Text, "p0");
+  EXPECT_EQ(UndoRedoOffered(w), Offered(false, true));
+  // Return goes back to the page where Ctrl+Z was pressed.
+  EXPECT_EQ(HistoryCount(), 4);
+
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+  EXPECT_EQ(memo.Text(), "abp0");
+  EXPECT_EQ(memo.SelStart(), 2);
+  EXPECT_EQ(UndoRedoOffered(w), Offered(true, false));
+  QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(memo.Text(), "abp0");
+  // Undone on the page shown, then redone with Ctrl+Y, without leaving it.
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(memo.Text(), "abp0");
+  Control<QPushButton>(w, "BtnForward")->click();
+  EXPECT_EQ(w.Pages().Items(0).Text, "abp0");
+  EXPECT_TRUE(w.NotebookShown().Modified());
+
+  // A new edit leaves nothing to redo; the pop-up's items follow the history as well.
+  Control<QAction>(w, "mnuUndo")->trigger();
+  EXPECT_EQ(UndoRedoOffered(w), Offered(false, true));
+  QTest::keyClicks(&memo, "c");
+  emit Control<QMenu>(w, "PopupMenuMemo")->aboutToShow();
   EXPECT_TRUE(Control<QAction>(w, "Undo1")->isEnabled());
+  EXPECT_FALSE(Control<QAction>(w, "Redo1")->isEnabled());
   Control<QAction>(w, "Undo1")->trigger();
-  EXPECT_EQ(memo->Text(), "xp0");
+  EXPECT_EQ(memo.Text(), "p0");
+
+  // Another notebook starts with nothing to undo.
+  prompts.AnswerMessage(IdNo);
+  ASSERT_EQ(w.AskSave(), IdNo);
+  Open(WriteNotebook("other.qel", {{1, "", "other"}}));
+  EXPECT_EQ(UndoRedoOffered(w), Offered(false, false));
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo.Text(), "other");
+}
+
+// The title field undoes its own typing while it has the focus; the edit it writes back is a
+// step of the notebook's, before the text typed after it.
+TEST_F(EditCommands, TheTitleFieldKeepsItsOwnUndoAndItsEditIsAStep) {
+  Open(WriteNotebook("two.qel", {{1, "t0", "p0"}, {2, "t1", "p1"}}));
+  TfrmMain& w = Window();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+  ByteLineEdit& title = *Control<ByteLineEdit>(w, "TitleEdit");
+  ByteMemo& memo = *Control<ByteMemo>(w, "MainMemo");
+  title.setFocus();
+  title.end(false);
+  QTest::keyClicks(&title, "x");
+  QTest::keyClick(&title, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(title.Text(), "t0");
+  EXPECT_EQ(memo.Text(), "p0");
+  EXPECT_FALSE(w.NotebookShown().CanUndo());
+
+  QTest::keyClicks(&title, "!");
+  EXPECT_EQ(UndoRedoOffered(w), Offered(true, false));
+  memo.setFocus();
+  QTest::keyClicks(&memo, "q");
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(memo.Text(), "p0");
+  EXPECT_EQ(title.Text(), "t0!");
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(title.Text(), "t0");
+  EXPECT_EQ(w.Pages().Items(0).Title, "t0");
+  QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+  EXPECT_EQ(title.Text(), "t0!");
+}
+
+// Moving and deleting pages are steps too: the page comes back to its place with its ID and is
+// shown.
+TEST_F(EditCommands, APageMovedOrDeletedComesBack) {
+  Open(WriteNotebook("three.qel", {{1, "", "p0"}, {2, "", "p1"}, {3, "", "p2"}}));
+  TfrmMain& w = Window();
+  w.MovePage(0, 2);
+  EXPECT_EQ(ShownID(), 1);
+  Control<QAction>(w, "mnuUndo")->trigger();
+  EXPECT_EQ(w.Pages().Items(0).ID, 1);
+  EXPECT_EQ(w.Pages().Items(2).ID, 3);
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
+
+  ASSERT_TRUE(w.ShowPage(1, false));
+  prompts.AnswerMessage(IdYes);
+  w.mnuPageDelClick();
+  ASSERT_EQ(w.Pages().Count(), 2);
+  Control<QAction>(w, "mnuUndo")->trigger();
+  ASSERT_EQ(w.Pages().Count(), 3);
+  EXPECT_EQ(State(w).CurrentIndex(), 1);
+  EXPECT_EQ(ShownID(), 2);
+  EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "p1");
+  Control<QAction>(w, "mnuRedo")->trigger();
+  EXPECT_EQ(w.Pages().Count(), 2);
+  EXPECT_EQ(ShownID(), 3);
 }
 
 TEST_F(EditCommands, ActOnTheTextAreaWhileTheTitleHasTheFocus) {

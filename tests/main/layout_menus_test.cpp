@@ -175,9 +175,9 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
       (QStringList{"新規作成(&N)", "開く(&O)...", "上書き保存(&S)", "名前を付けて保存(&A)...",
                    "ノートの名前を変更(&R)...", "-", "最近使ったファイル(&F)", "-", "終了(&X)"}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuEdit")),
-            (QStringList{"元に戻す(&U)", "-", "コピー(&C)", "切り取り(&T)", "張り付け(&P)", "-",
-                         "すべて範囲を選択(&A)", "-", "検索...", "次を検索", "すべて検索...", "-",
-                         "置換"}));
+            (QStringList{"元に戻す(&U)", "やり直し(&R)", "-", "コピー(&C)", "切り取り(&T)",
+                         "張り付け(&P)", "-", "すべて範囲を選択(&A)", "-", "検索...", "次を検索",
+                         "すべて検索...", "-", "置換"}));
   EXPECT_FALSE(Control<QAction>(w, "N6")->isVisible());
   EXPECT_FALSE(Control<QAction>(w, "N6")->isEnabled());
   EXPECT_EQ(Captions(Control<QMenu>(w, "KJ1")),
@@ -194,8 +194,8 @@ TEST_F(Layout, MenusHoldEveryItemInOrder) {
   EXPECT_EQ(Captions(Control<QMenu>(w, "mnuHelp")),
             (QStringList{"目次(&C)", "-", "バージョン情報(&A)..."}));
   EXPECT_EQ(Captions(Control<QMenu>(w, "PopupMenuMemo")),
-            (QStringList{"リンク先へジャンプ", "-", "元に戻す", "-", "コピー", "切り取り",
-                         "張り付け", "-", "すべて選択"}));
+            (QStringList{"リンク先へジャンプ", "-", "元に戻す", "やり直し", "-", "コピー",
+                         "切り取り", "張り付け", "-", "すべて選択"}));
   for (const QAction* item : Control<QMenu>(w, "PopupMenuMemo")->actions())
     EXPECT_TRUE(item->shortcut().isEmpty());
 }
@@ -280,14 +280,18 @@ TEST_F(Layout, EnterClicksTheFocusedButtonAndNoButtonIsADefaultOne) {
   EXPECT_EQ(Control<ByteMemo>(w, "MainMemo")->Text(), "\r\n");
 }
 
-TEST_F(Layout, OpeningTheEditMenuRunsItsHandler) {
+TEST_F(Layout, OpeningTheEditMenuOrThePopUpRunsItsHandler) {
   TfrmMain& w = Window();
-  Control<QAction>(w, "mnuUndo")->setEnabled(true);
-  Control<QMenu>(w, "mnuEdit")->popup(w.mapToGlobal(QPoint(0, 0)));
-  EXPECT_FALSE(
-      Control<QAction>(w, "mnuUndo")->isEnabled());  // nothing to undo on a page just shown
-  Control<QMenu>(w, "mnuEdit")->hide();
-  EXPECT_TRUE(Control<QAction>(w, "Undo1")->isEnabled());
+  for (const char* menu : {"mnuEdit", "PopupMenuMemo"}) {
+    SCOPED_TRACE(menu);
+    for (const char* item : {"mnuUndo", "mnuRedo", "Undo1", "Redo1"})
+      Control<QAction>(w, item)->setEnabled(true);
+    Control<QMenu>(w, menu)->popup(w.mapToGlobal(QPoint(0, 0)));
+    // Nothing to undo or redo in a new notebook.
+    for (const char* item : {"mnuUndo", "mnuRedo", "Undo1", "Redo1"})
+      EXPECT_FALSE(Control<QAction>(w, item)->isEnabled()) << item;
+    Control<QMenu>(w, menu)->hide();
+  }
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <QApplication>
+#include <QClipboard>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
 
@@ -11,6 +13,7 @@
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "search/replace_dialog.h"
+#include "support/key_input.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -218,6 +221,55 @@ TEST_F(PageView, ModelMessagesBecomeWarningBoxesWithTheBeep) {
   EXPECT_EQ(prompts.messages[0].icon, MsgIcon::Warning);
   EXPECT_EQ(prompts.messages[0].buttons, MsgButtons::Ok);
   EXPECT_EQ(prompts.sounds, std::vector<Sound>{Sound::Exclamation});
+}
+
+// A page with a line the editor could not lay out in reasonable time is shown in pieces and
+// read-only, with a notice; what the keys try changes nothing, a save writes the page's bytes as
+// they were, and the next page is an ordinary, editable one without the notice.
+TEST_F(PageView, APageWithAVeryLongLineIsShownReadOnlyAndSavedUnchanged) {
+  // Lone CR and LF, NUL, a lead byte and the NEC and IBM codes of one character in the line.
+  const std::string unit = QEL_SJIS("あ") + "a\rb\nc" + std::string("\0d", 2) + "\xED\x40\xFA\x5C";
+  std::string line;
+  while (line.size() <= ByteMemo::kLongLineBytes) line += unit;
+  const std::string longText =
+      QEL_SJIS("前の行") + "\r\n" + line + "\r\n" + QEL_SJIS("後") + "\r\n";
+  const std::string name =
+      WriteNotebook("long.qel", {{1, "long", longText}, {2, "short", "ok\r\n"}});
+  Open(name);
+  auto* memo = Control<ByteMemo>(*form, "MainMemo");
+  auto* statusBar = Control<QStatusBar>(*form, "StatusBar");
+  const std::string notice = "長い行があるため、このページは読み取り専用で表示しています";
+  ASSERT_TRUE(memo->Pieced());
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(statusBar->currentMessage().toStdString(), notice);
+  EXPECT_EQ(memo->Text(), longText);
+
+  memo->setFocus();
+  memo->SetSelection(20, 10);
+  QTest::keyClicks(memo, "typed");
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) PressKey(memo, key);
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  form->mnuPasteClick();
+  form->mnuCutClick();
+  EXPECT_EQ(memo->Text(), longText);
+  EXPECT_FALSE(memo->Modified());
+
+  ASSERT_TRUE(form->ShowPage(1, false));
+  EXPECT_FALSE(memo->Pieced());
+  EXPECT_FALSE(memo->isReadOnly());
+  EXPECT_NE(statusBar->currentMessage().toStdString(), notice);
+  memo->SetSelection(0, 0);
+  QTest::keyClicks(memo, "x");
+  EXPECT_EQ(memo->Text(), "xok\r\n");
+  form->mnuSaveClick();
+  EXPECT_FALSE(form->NotebookShown().Modified());
+  EXPECT_EQ(ReadFile(OsPath(name)),
+            NotebookBytes({{1, "long", longText}, {2, "short", "xok\r\n"}}));
+
+  // Back on the long page: pieced again, with the notice.
+  ASSERT_TRUE(form->ShowPage(0, false));
+  EXPECT_TRUE(memo->isReadOnly());
+  EXPECT_EQ(statusBar->currentMessage().toStdString(), notice);
 }
 
 }  // namespace

@@ -55,6 +55,7 @@ TEST_F(RenameCommandTest, PreviewListsEveryChangeAndCancelChangesNothing) {
 }
 
 TEST_F(RenameCommandTest, RenamesAndTheNeighboursLinksLeadToTheRenamedNotebook) {
+  const std::string before = form->Pages().Items(0).Text;
   prompts.AnswerSave(moved);
   prompts.AnswerChanges(true);
   form->mnuRenameClick();
@@ -67,6 +68,11 @@ TEST_F(RenameCommandTest, RenamesAndTheNeighboursLinksLeadToTheRenamedNotebook) 
   EXPECT_FALSE(form->NotebookShown().Modified());
   EXPECT_EQ(Caption(), "QEL -[" + moved + "]");
   EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), "<MOVED.QEL*2>\r\n");
+  // Its own links rewritten are a step to undo.
+  form->mnuUndoClick();
+  EXPECT_EQ(form->Pages().Items(0).Text, before);
+  EXPECT_TRUE(form->NotebookShown().Modified());
+  prompts.AnswerMessage(IdNo);  // the undo left it modified
 
   Open(b);
   form->FollowLink("<moved.qel*2>");

@@ -51,6 +51,17 @@ TEST_F(RecoveryFilesTest, WriterKeepsTheNewestJournalAndRemovesIt) {
   EXPECT_EQ(writer.TakeError(failed), 0);
 }
 
+// Written as it is encoded, the pages' texts straight from the data: the same bytes.
+TEST_F(RecoveryFilesTest, AJournalIsWrittenAsItEncodes) {
+  JournalData data;
+  data.fileName = "a.qel";
+  data.currentID = 2;
+  data.pages = {{1, "A", std::string("one\r\n\0\n", 7)}, {2, "", ""}, {3, "C", "3 \n"}};
+  const std::string path = dir_.File("rec/j-1.journal");
+  ASSERT_EQ(WriteJournalFile(path, data), 0);
+  EXPECT_EQ(test::ReadFile(path), EncodeJournal(data));
+}
+
 TEST_F(RecoveryFilesTest, LeftoversAreThoseOfEndedProcessesForThisNotebook) {
   const std::string folder = dir_.File("rec");
   ASSERT_TRUE(MakeRecoveryFolder(folder));

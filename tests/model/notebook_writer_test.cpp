@@ -125,6 +125,29 @@ TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
   }
 }
 
+// Damaged and sound notebooks as loaded: stray lines kept in pages, texts cut short, duplicate IDs.
+TEST_F(NotebookWriterTest, LoadedFixturesSaveAsTheFormatLaysThemOut) {
+  const std::string path = dir_.File("n.qel");
+  int saved = 0;
+  for (const auto& entry :
+       std::filesystem::directory_iterator(std::string(QEL_TEST_DATA_DIR) + "/model")) {
+    SCOPED_TRACE(entry.path().filename().string());
+    try {
+      if (list_.LoadFromFile(entry.path().string()) != 0) continue;
+    } catch (const ConvertError&) {
+      continue;
+    }
+    const std::vector<Page> pages = Pages(list_);
+    ASSERT_EQ(list_.SaveToFile(path), 0);
+    EXPECT_EQ(test::ReadFile(path), FormatBytes(pages));
+    FileIdentity onDisk;
+    ASSERT_TRUE(IdentifyFile(path, onDisk));
+    EXPECT_EQ(list_.Identity, onDisk);
+    ++saved;
+  }
+  EXPECT_GE(saved, 5);
+}
+
 TEST_F(NotebookWriterTest, LongestFileNamesStillHaveRoomForTheTemporaryFile) {
   Fill(list_, {{1, "T", "new\r\n"}});
   // 255 and 254 bytes as OS paths: ASCII, and three-byte UTF-8 characters a cut must not split.

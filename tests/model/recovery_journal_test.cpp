@@ -7,6 +7,7 @@
 
 #include "model/card_list.h"
 #include "model/notebook_test_support.h"
+#include "support/temp_dir.h"
 
 namespace qel {
 
@@ -40,7 +41,13 @@ TEST(RecoveryJournalTest, EncodedJournalDecodesUnchanged) {
     JournalData decoded;
     ASSERT_TRUE(DecodeJournal(EncodeJournal(data), decoded));
     EXPECT_TRUE(decoded == data);
+    // Decoded from storage that the largest text takes over.
+    JournalData owned;
+    ASSERT_TRUE(DecodeOwnedJournal(EncodeJournal(data), owned));
+    EXPECT_TRUE(owned == data);
   }
+  JournalData refused;
+  EXPECT_FALSE(DecodeOwnedJournal(EncodeJournal(Sample()) + "x", refused));
 }
 
 TEST(RecoveryJournalTest, JournalCutShortOrDamagedIsRefused) {
@@ -58,6 +65,31 @@ TEST(RecoveryJournalTest, JournalCutShortOrDamagedIsRefused) {
   }
   EXPECT_FALSE(DecodeJournal(bytes + "x", decoded));
   EXPECT_FALSE(DecodeJournal("", decoded));
+}
+
+// The file is checked a piece at a time before the user is asked about it: what the decoder
+// refuses, the check refuses too, and a whole journal gives its head.
+TEST(RecoveryJournalTest, AJournalFileIsCheckedWithoutLoadingIt) {
+  test::TempDir dir;
+  const std::string path = dir.File("j.journal");
+  const std::string bytes = EncodeJournal(Sample());
+  JournalData head;
+  test::WriteFile(path, bytes);
+  ASSERT_TRUE(CheckJournalFile(path, head));
+  EXPECT_EQ(head.pid, Sample().pid);
+  EXPECT_EQ(head.savedAt, Sample().savedAt);
+  EXPECT_EQ(head.fileName, Sample().fileName);
+  for (size_t cut = 0; cut < bytes.size(); ++cut) {
+    test::WriteFile(path, bytes.substr(0, cut));
+    ASSERT_FALSE(CheckJournalFile(path, head)) << cut;
+  }
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string damaged = bytes;
+    damaged[at] ^= 0x20;
+    test::WriteFile(path, damaged);
+    ASSERT_FALSE(CheckJournalFile(path, head)) << at;
+  }
+  EXPECT_FALSE(CheckJournalFile(dir.File("missing.journal"), head));
 }
 
 class ApplyJournalTest : public NotebookFileTest {

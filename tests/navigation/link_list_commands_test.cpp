@@ -249,6 +249,25 @@ TEST_F(LinkListTest, UpdateMendsTheWrittenTitlesOfTheChosenRowOrAll) {
   EXPECT_EQ(lines.size(), kBrokenLines.size() - 2);
 }
 
+// A row mended alone is a step; すべて更新 mends every row in one.
+TEST_F(LinkListTest, UpdatesAreUndone) {
+  OnLinkList([&](TfrmLinkList& list) {
+    list.LinkRows->setCurrentItem(list.LinkRows->topLevelItem(0));
+    list.BtnUpdate->click();
+    list.BtnUpdateAll->click();
+  });
+  Control<QAction>(*form, "mnuLinkCheck")->trigger();
+  ASSERT_NE(form->Pages().Items(0).Text, kLinkedA[0].text);
+  Control<QAction>(*form, "mnuUndo")->trigger();
+  std::string first = kLinkedA[0].text;
+  first.replace(first.find("Old title"), 9, "Renamed");
+  EXPECT_EQ(form->Pages().Items(0).Text, first);
+  EXPECT_EQ(Control<ByteMemo>(*form, "MainMemo")->Text(), first);
+  Control<QAction>(*form, "mnuUndo")->trigger();
+  EXPECT_EQ(form->Pages().Items(0).Text, kLinkedA[0].text);
+  EXPECT_FALSE(form->NotebookShown().CanUndo());
+}
+
 TEST_F(LinkListTest, ANotebookWithoutBrokenLinksIsSaid) {
   ShowPages({"<*1>\r\n"});
   prompts.AnswerMessage(IdOk);

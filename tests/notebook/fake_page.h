@@ -47,6 +47,9 @@ class FakePage : public EditedPage {
     ++shows;
     Change();
   }
+  void ShowNothing() override {
+    if (!textEdited_) text_.clear();
+  }
   void DropEdits() override {
     textEdited_ = false;
     title_.reset();

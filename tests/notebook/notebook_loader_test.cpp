@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -230,6 +231,22 @@ TEST_F(NotebookLoaderTest, AFileCutShortMeanwhileEndsTheReadWithItsDamage) {
   ASSERT_EQ(warnings.texts.size(), 1u);
   EXPECT_NE(warnings.texts[0].find(std::to_string(notebook.Count())), std::string::npos);
   EXPECT_EQ(notebook.DiskVersion().size, cut);
+}
+
+// A sync tool puts another file in its place meanwhile: the rest still comes from the file opened.
+TEST_F(NotebookLoaderTest, AFileReplacedMeanwhileIsReadToItsEnd) {
+  std::vector<PageSpec> pages = {{1, "A", "one\r\n"}};
+  for (int32_t id = 2; id <= 5; ++id) pages.push_back({id, "P", std::string(100 << 10, 'x')});
+  const std::string name = dir_.Write("n.qel", NotebookBytes(pages));
+  const Loaded whole = Whole(name);
+  Notebook notebook;
+  NotebookLoader loader(name);
+  notebook.OpenFirstPart(loader);
+  const std::string other = dir_.Write("other.tmp", NotebookBytes({{1, "A", "theirs\r\n"}}));
+  ASSERT_EQ(std::rename(other.c_str(), name.c_str()), 0);
+  ASSERT_TRUE(loader.ReadRest(cancel_, [](int64_t) {}));
+  notebook.FinishOpen(loader);
+  ExpectSame(Snapshot(notebook, Warnings()), whole);
 }
 
 TEST_F(NotebookLoaderTest, AnOpenAbandonedKeepsTheFirstPageUntitled) {

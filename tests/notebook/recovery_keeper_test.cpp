@@ -1,6 +1,7 @@
 #include "notebook/recovery_keeper.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QTest>
 #include <filesystem>
@@ -133,6 +134,18 @@ TEST_F(RecoveryKeeperTest, AJournalLeftBehindIsOfferedWhenItsNotebookOpens) {
   EXPECT_EQ(page.Caret(), 2);
   EXPECT_FALSE(std::filesystem::exists(left));
   EXPECT_TRUE(switches.empty());
+
+  // The notebook stands as the journal says: the journal became this process's own, not
+  // written again, and the next edit goes into it.
+  const std::string own = keeper->JournalFile();
+  EXPECT_EQ(own, JournalPath(RecoveryFolder(), name, ::getpid()));
+  EXPECT_EQ(ReadJournal(own).pages, data.pages);
+  keeper->Writer().Flush();
+  EXPECT_EQ(keeper->Writer().Written(), 0u);
+  page.Type("x");
+  keeper->Keep();
+  keeper->Writer().Flush();
+  EXPECT_EQ(ReadJournal(own).pages, (std::vector<JournalPage>{{2, "B", page.Text()}}));
 }
 
 TEST_F(RecoveryKeeperTest, AJournalOfAnotherNotebookSwitchesToItUnlessTheUserCancels) {

@@ -369,6 +369,35 @@ TEST_F(ReplaceCommands, ReplaceAllFromTheSelectionToTheLastPage) {
   EXPECT_EQ(SelectionOf(w), (Selection{1, 0}));
 }
 
+// However many pages it changed, one Ctrl+Z takes it back and one Ctrl+Y makes it again.
+TEST_F(ReplaceCommands, ReplaceAllIsUndoneAndRedoneAsOne) {
+  prompts.AnswerMessage(IdOk);
+  const std::vector<test::PageSpec> pages = {
+      {1, "", "a0"}, {2, "", "a1 a"}, {3, "", "none"}, {4, "", "A2"}, {5, "", "xa3"}};
+  Open(WriteNotebook("replace.qel", pages));
+  TfrmMain& w = Window();
+  ByteMemo& memo = *Control<ByteMemo>(w, "MainMemo");
+  OpenReplace(w, "a", "bb").ReplaceAllButton->click();
+  ASSERT_EQ(State(w).CurrentIndex(), 4);
+  ASSERT_EQ(w.Pages().Items(1).Text, "bb1 bb");
+
+  memo.setFocus();
+  QTest::keyClick(&memo, Qt::Key_Z, Qt::ControlModifier);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.Pages().Items(i).Text, pages[i].text) << i;
+  // The first page it changed is shown, as it was.
+  EXPECT_EQ(State(w).CurrentIndex(), 0);
+  EXPECT_EQ(memo.Text(), "a0");
+  EXPECT_FALSE(w.NotebookShown().CanUndo());
+
+  QTest::keyClick(&memo, Qt::Key_Y, Qt::ControlModifier);
+  const char* const replaced[] = {"bb0", "bb1 bb", "none", "bb2", "xbb3"};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(w.Pages().Items(i).Text, replaced[i]) << i;
+  EXPECT_EQ(State(w).CurrentIndex(), 4);
+  EXPECT_EQ(memo.Text(), "xbb3");
+  EXPECT_EQ(memo.SelStart(), 3);
+  EXPECT_EQ(prompts.messages.size(), 1u);
+}
+
 TEST_F(ReplaceCommands, ReplaceAllWithMatchCaseAndWithoutAnyHit) {
   {
     prompts.AnswerMessage(IdOk);
