@@ -42,6 +42,18 @@ PageEdit PageEdit::Exchange(int a, int b) {
   return edit;
 }
 
+PageEdit PageEdit::Replace(int index, int32_t id, std::vector<std::size_t> offsets, Pieces from,
+                           Pieces to) {
+  PageEdit edit;
+  edit.kind = Kind::Replace;
+  edit.index = index;
+  edit.id = id;
+  edit.offsets = std::move(offsets);
+  edit.from = std::move(from);
+  edit.to = std::move(to);
+  return edit;
+}
+
 PageEdit PageEdit::Inverse() const {
   PageEdit inverse = *this;
   switch (kind) {
@@ -59,13 +71,44 @@ PageEdit PageEdit::Inverse() const {
       // The same exchange; the sides change so that `other` is where the moved page lands.
       std::swap(inverse.index, inverse.other);
       break;
+    case Kind::Replace:
+      // Where the pieces put in stand: every earlier piece changed the length before them.
+      for (std::size_t k = 0; k < offsets.size(); ++k)
+        inverse.offsets[k] = offsets[k] - k * from.length + k * to.length;
+      std::swap(inverse.from, inverse.to);
+      break;
   }
   return inverse;
 }
 
 std::size_t PageEdit::Bytes() const {
-  return sizeof(PageEdit) + splice.Bytes() + page.Title.size() + page.Text.size();
+  return sizeof(PageEdit) + splice.Bytes() + page.Title.size() + page.Text.size() +
+         offsets.size() * sizeof(std::size_t) + from.bytes.size() + to.bytes.size();
 }
+
+namespace {
+
+bool ApplyReplace(std::string& text, const PageEdit& edit) {
+  std::string result;
+  result.reserve(text.size() - edit.offsets.size() * edit.from.length +
+                 edit.offsets.size() * edit.to.length);
+  std::size_t copied = 0;
+  for (std::size_t k = 0; k < edit.offsets.size(); ++k) {
+    const std::size_t at = edit.offsets[k];
+    if (at < copied || at > text.size() || text.size() - at < edit.from.length ||
+        std::string_view(text).substr(at, edit.from.length) != edit.from.At(k)) {
+      return false;
+    }
+    result.append(text, copied, at - copied);
+    result.append(edit.to.At(k));
+    copied = at + edit.from.length;
+  }
+  result.append(text, copied, std::string::npos);
+  text = std::move(result);
+  return true;
+}
+
+}  // namespace
 
 bool ApplyEdit(CardList& pages, const PageEdit& edit) {
   const auto inList = [&](int index) { return index >= 0 && index < pages.Count(); };
@@ -94,6 +137,13 @@ bool ApplyEdit(CardList& pages, const PageEdit& edit) {
     case PageEdit::Kind::Exchange:
       if (!inList(edit.index) || !inList(edit.other)) return false;
       pages.Exchange(edit.index, edit.other);
+      return true;
+    case PageEdit::Kind::Replace:
+      if (!inList(edit.index) || pages.Items(edit.index).ID != edit.id ||
+          !ApplyReplace(pages.Items(edit.index).Text, edit)) {
+        return false;
+      }
+      pages.MarkChanged(edit.index);
       return true;
   }
   return false;

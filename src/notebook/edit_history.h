@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/card_list.h"
@@ -18,6 +20,7 @@ struct PageEdit {
     Insert,    // page put in at index
     Remove,    // page taken out of index
     Exchange,  // the pages at index and other changed places
+    Replace,   // pieces of one length in the text of the page at index replaced by others
   };
   Kind kind = Kind::Text;
   int index = 0;
@@ -25,12 +28,29 @@ struct PageEdit {
   int32_t id = 0;  // Text, Title: the page's ID, checked before the splice is applied
   Splice splice;   // Text, Title
   CardData page;   // Insert, Remove: the whole page, its ID included
+  // Replace: where each piece starts in the text it is taken from (ascending, apart), and the
+  // pieces taken out and put in. A すべて置換 over a large notebook is kept as its hits this way
+  // rather than as the text between them, which would not fit in the history.
+  struct Pieces {
+    std::size_t length = 0;
+    // One copy when every piece is the same, else the pieces one after the other.
+    std::string bytes;
+    std::string_view At(std::size_t k) const {
+      return bytes.size() == length ? std::string_view(bytes)
+                                    : std::string_view(bytes).substr(k * length, length);
+    }
+  };
+  std::vector<std::size_t> offsets;
+  Pieces from;
+  Pieces to;
 
   static PageEdit Text(int index, int32_t id, Splice splice);
   static PageEdit Title(int index, int32_t id, Splice splice);
   static PageEdit Insert(int index, CardData page);
   static PageEdit Remove(int index, CardData page);
   static PageEdit Exchange(int a, int b);
+  static PageEdit Replace(int index, int32_t id, std::vector<std::size_t> offsets, Pieces from,
+                          Pieces to);
 
   // The change that takes this one back.
   PageEdit Inverse() const;

@@ -4,6 +4,7 @@
 #include <iterator>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 #include <unordered_set>
 #include <utility>
 
@@ -77,6 +78,29 @@ void Notebook::SetText(int index, std::string text) {
 }
 
 void Notebook::StoreTypedText(int index, std::string text) { StoreText(index, std::move(text)); }
+
+void Notebook::ReplaceHits(int index, std::vector<std::size_t> hits, std::size_t length,
+                           const std::string& replacement) {
+  const CardData& page = pages_.Items(index);
+  if (hits.empty()) return;
+  const std::string_view text = page.Text;
+  if (hits.back() > text.size() || text.size() - hits.back() < length)
+    throw std::invalid_argument("a hit outside the text");
+  PageEdit::Pieces from{length, std::string(text.substr(hits.front(), length))};
+  const bool same = std::all_of(hits.begin(), hits.end(), [&](std::size_t at) {
+    return text.substr(at, length) == from.bytes;
+  });
+  if (!same) {
+    from.bytes.clear();
+    from.bytes.reserve(hits.size() * length);
+    for (const std::size_t at : hits) from.bytes.append(text.substr(at, length));
+  }
+  PageEdit edit = PageEdit::Replace(index, page.ID, std::move(hits), std::move(from),
+                                    {replacement.size(), replacement});
+  if (!ApplyEdit(pages_, edit)) throw std::invalid_argument("hits that do not fit the text");
+  Record({std::move(edit)});
+  TellPagesChanged({PageChange::Kind::Edited, index});
+}
 
 void Notebook::StoreText(int index, std::string text) {
   pages_.Items(index).Text = std::move(text);
@@ -159,7 +183,8 @@ std::optional<Notebook::EditPlace> Notebook::Redo() {
 
 void Notebook::TellEdits(const std::vector<PageEdit>& edits) {
   const bool splicesOnly = std::all_of(edits.begin(), edits.end(), [](const PageEdit& edit) {
-    return edit.kind == PageEdit::Kind::Text || edit.kind == PageEdit::Kind::Title;
+    return edit.kind == PageEdit::Kind::Text || edit.kind == PageEdit::Kind::Title ||
+           edit.kind == PageEdit::Kind::Replace;
   });
   if (splicesOnly) {
     std::vector<int> told;
@@ -205,6 +230,11 @@ Notebook::EditPlace Notebook::PlaceOf(const std::vector<PageEdit>& edits) const 
       break;
     case PageEdit::Kind::Exchange:
       place.index = last.other;
+      break;
+    case PageEdit::Kind::Replace:
+      place.part = EditPlace::Part::Text;
+      place.offset = last.offsets.empty() ? 0 : last.offsets.front();
+      place.length = last.offsets.empty() ? 0 : last.to.length;
       break;
     case PageEdit::Kind::Insert:
       break;

@@ -102,6 +102,11 @@ class Notebook {
   // Writes back text typed in the window, which RecordTyping has already recorded: as SetText,
   // but no undo step.
   void StoreTypedText(int index, std::string text);
+  // Replaces the length bytes at each hit (ascending, apart) of the page's text by replacement;
+  // the undo step keeps the hits, not the text. Hits that do not fit the text change nothing
+  // and throw std::invalid_argument.
+  void ReplaceHits(int index, std::vector<std::size_t> hits, std::size_t length,
+                   const std::string& replacement);
   // Inserts a new empty page with a fresh ID at index (0 .. Count()); returns index.
   int InsertPage(int index);
   // Removes the page; removing the last one leaves a fresh empty page. A position outside the

@@ -1,6 +1,7 @@
 #include <QLineEdit>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "main/frm_main.h"
 #include "model/card_list.h"
@@ -152,11 +153,12 @@ void TfrmMain::ReplaceDialogReplaceAll() {
     const Notebook::Step step(*notebook_);
     for (int i = CurrentIndex; i < notebook_->Count(); ++i) {
       const int start = i == CurrentIndex ? MainMemo->SelStart() : 0;
-      std::string text = notebook_->Page(i).Text;
-      const int replaced = ReplaceAll(text, start, findText, replaceText, dialog.MatchCase());
-      if (replaced == 0) continue;
+      std::vector<std::size_t> hits =
+          HitsToReplace(notebook_->Page(i).Text, start, findText, dialog.MatchCase());
+      if (hits.empty()) continue;
+      const int64_t replaced = static_cast<int64_t>(hits.size());
       // Each page at once, so that pages already changed are never taken for unchanged.
-      notebook_->SetText(i, std::move(text));
+      notebook_->ReplaceHits(i, std::move(hits), findText.size(), replaceText);
       count += replaced;
       lastChanged = i;
     }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 namespace qel {
 
@@ -11,5 +13,9 @@ namespace qel {
 /// hit, an empty findText or a start outside 0..size-1 leave the text as it is.
 int ReplaceAll(std::string& text, int start, const std::string& findText,
                const std::string& replacement, bool matchCase);
+
+/// The offsets of the hits that ReplaceAll replaces, ascending; each is findText.size() bytes.
+std::vector<std::size_t> HitsToReplace(const std::string& text, int start,
+                                       const std::string& findText, bool matchCase);
 
 }  // namespace qel

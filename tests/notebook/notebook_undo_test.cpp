@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -252,6 +253,51 @@ TEST_F(NotebookUndoTest, AChangeLargerThanTheBoundLeavesNothingToUndo) {
   EXPECT_TRUE(small.CanUndo());
   small.SetText(0, std::string(8192, 'x'));
   EXPECT_FALSE(small.CanUndo());
+}
+
+// A すべて置換 keeps its hits, not the text between them: one over far more text than the bound
+// is still one step, undone and redone exactly, the pieces taken out in any case of a-z.
+TEST_F(NotebookUndoTest, ReplacedHitsAreKeptAsHitsAndComeBackAsTheyWere) {
+  constexpr std::size_t kBound = 256 * 1024;
+  Notebook small(kBound);
+  small.New();
+  std::string text;
+  for (int i = 0; i < 20000; ++i)
+    text += (i % 2 ? "ab*cd" : "AB*CD") + std::string(63, '-') + "\r\n";
+  small.StoreTypedText(0, text);
+  const std::vector<std::size_t> hits = {0, 70, 140, text.size() - 70};
+  small.ReplaceHits(0, hits, 2, "xyz");
+  std::string replaced = text;
+  for (auto it = hits.rbegin(); it != hits.rend(); ++it) replaced.replace(*it, 2, "xyz");
+  EXPECT_EQ(small.Page(0).Text, replaced);
+  ASSERT_TRUE(small.Undo().has_value());
+  EXPECT_EQ(small.Page(0).Text, text);
+  ASSERT_TRUE(small.Redo().has_value());
+  EXPECT_EQ(small.Page(0).Text, replaced);
+
+  // Every line: 1.4 MB of text between the first hit and the last, far over the bound.
+  std::vector<std::size_t> every;
+  for (std::size_t at = replaced.find('*'); at != std::string::npos;
+       at = replaced.find('*', at + 1))
+    every.push_back(at);
+  small.ReplaceHits(0, every, 1, "#");
+  EXPECT_TRUE(small.CanUndo());
+  EXPECT_LT(small.History().Bytes(), kBound);
+  const auto place = small.Undo();
+  ASSERT_TRUE(place.has_value());
+  EXPECT_EQ(place->offset, every.front());
+  EXPECT_EQ(small.Page(0).Text, replaced);
+}
+
+TEST_F(NotebookUndoTest, HitsThatDoNotFitTheTextChangeNothing) {
+  OpenThree();
+  const auto before = Pages();
+  const std::vector<std::vector<std::size_t>> cases = {{3, 1}, {0, 4}, {40}};
+  for (const auto& hits : cases) {
+    EXPECT_THROW(notebook.ReplaceHits(0, hits, 4, "x"), std::invalid_argument);
+    EXPECT_EQ(Pages(), before);
+  }
+  EXPECT_FALSE(notebook.CanUndo());
 }
 
 }  // namespace
