@@ -8,6 +8,7 @@
 #include <chrono>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "tool_process.h"
 #include "tool_test_support.h"
@@ -112,12 +113,28 @@ TEST_F(MvTest, KilledPartWayEveryFileIsOldOrNew) {
     }
     const std::string b = ReadFile(b_);
     EXPECT_TRUE(b == oldB_ || b == newB) << micros;
+    std::vector<std::filesystem::path> leftovers;
     for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
       const std::string name = entry.path().filename().string();
+      // Killed between naming a save's temporary and the exchange, or before the old copy that
+      // the exchange leaves under that name is removed: the next save of the notebook removes
+      // it, as the temporary of a process that no longer runs; it holds the old or new bytes.
+      const std::string tail = "." + std::to_string(child) + ".0.tmp";
+      if (name.size() > tail.size() && name.ends_with(tail) && name.front() == '.') {
+        const std::string of = dir_.File(name.substr(1, name.size() - 1 - tail.size()));
+        const std::string bytes = ReadFile(entry.path().string());
+        EXPECT_TRUE((of == a_ && (bytes == oldA_ || bytes == newA)) ||
+                    (of == b_ && (bytes == oldB_ || bytes == newB)) ||
+                    (of == renamed && bytes == newA))
+            << name << " after a kill at " << micros;
+        leftovers.push_back(entry.path());
+        continue;
+      }
       EXPECT_TRUE(name == "a.qel" || name == "b.qel" || name == "c.qel" || name == "n.qel" ||
                   name == "sub")
           << name << " left after a kill at " << micros;
     }
+    for (const auto& leftover : leftovers) std::filesystem::remove(leftover);
   }
 }
 
