@@ -71,14 +71,25 @@ bool StillThere(const std::string& fileName) {
 
 }  // namespace
 
-bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
-  if (!AwaitAllPages()) return false;
+TfrmMain::PlaceBeforeMerge TfrmMain::StoreForMerge() {
   StorePage();
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
-  const int32_t shownID = notebook_->Page(CurrentIndex).ID;
-  const int shownIndex = CurrentIndex;
-  const int caret = MainMemo->SelStart();
+  return {CurrentPlace(), CurrentIndex};
+}
+
+void TfrmMain::ShowAfterMerge(const PlaceBeforeMerge& before) {
+  int index = notebook_->IndexOfID(before.place.PageID);
+  if (index < 0) index = std::min(before.index, notebook_->Count() - 1);
+  ShowPage(index, false);
+  if (notebook_->Page(index).ID == before.place.PageID) {
+    MainMemo->SetSelection(before.place.CaretPos, 0);
+  }
+}
+
+bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
+  if (!AwaitAllPages()) return false;
+  const PlaceBeforeMerge before = StoreForMerge();
   CardList copy;
   std::vector<std::string> damage;
   if (!LoadOtherVersion(copyName, copy, damage)) {
@@ -102,10 +113,7 @@ bool TfrmMain::MergeConflictCopy(const std::string& copyName) {
     }
     const FileIdentity disk = notebook_->DiskVersion();
     notebook_->TakeMerge(std::move(merge.pages), disk);
-    int index = notebook_->IndexOfID(shownID);
-    if (index < 0) index = std::min(shownIndex, notebook_->Count() - 1);
-    ShowPage(index, false);
-    if (notebook_->Page(index).ID == shownID) MainMemo->SetSelection(caret, 0);
+    ShowAfterMerge(before);
   }
   StatusBar->showMessage(QStringLiteral("同期で残されたファイル %1 から %2 ページを取り込みました")
                              .arg(ToQString(NameWithoutDirectory(copyName)))
@@ -140,13 +148,8 @@ void TfrmMain::OfferToDeleteMergedCopies() {
 
 bool TfrmMain::MergeDiskVersion() {
   if (!AwaitAllPages()) return false;
-  // The edits of the page shown take part; the text area then holds the page as merged.
-  StorePage();
-  MainMemo->SetModified(false);
-  TitleEdit->SetModified(false);
-  const int32_t shownID = notebook_->Page(CurrentIndex).ID;
-  const int shownIndex = CurrentIndex;
-  const int caret = MainMemo->SelStart();
+  // The text area then holds the page as merged.
+  const PlaceBeforeMerge before = StoreForMerge();
   CardList disk;
   std::vector<std::string> damage;
   NotebookMerge merge;
@@ -164,10 +167,7 @@ bool TfrmMain::MergeDiskVersion() {
   MarkUnsaved(merge.pages, disk);
   notebook_->TakeMerge(std::move(merge.pages), disk.Identity);
   diskBase_->Remember(disk);
-  int index = notebook_->IndexOfID(shownID);
-  if (index < 0) index = std::min(shownIndex, notebook_->Count() - 1);
-  ShowPage(index, false);
-  if (notebook_->Page(index).ID == shownID) MainMemo->SetSelection(caret, 0);
+  ShowAfterMerge(before);
   StatusBar->showMessage(
       QStringLiteral("ほかで変更されたファイルから %1 ページを取り込みました").arg(merge.taken),
       kNoticeMs);

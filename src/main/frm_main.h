@@ -126,6 +126,14 @@ class TfrmMain : public QMainWindow {
   // Merges a sync tool's conflict copy of the notebook's file (copyName) into the notebook, as
   // MergeDiskVersion merges the file; after the next save the user may delete the copy.
   bool MergeConflictCopy(const std::string& copyName);
+  // The page shown before a merge: its edits are written back to take part, and afterwards it
+  // is shown again by its ID with its caret, or the page at its position when it went.
+  struct PlaceBeforeMerge {
+    History place;
+    int index = 0;
+  };
+  PlaceBeforeMerge StoreForMerge();
+  void ShowAfterMerge(const PlaceBeforeMerge& before);
   void OfferToDeleteMergedCopies();
   void mnuNewClick();
   void mnuOpenClick();
