@@ -381,7 +381,8 @@ Notebook::Restored Notebook::ApplyJournal(JournalData data) {
     CardData& page = pages_.Items(i);
     const bool goes = restored.sameVersion && data.hasOrder && !kept.contains(page.ID);
     if (replaced.contains(i)) {
-      aside.push_back(std::make_unique<CardData>(page.ID, page.Title, std::move(page.Text)));
+      aside.push_back(
+          std::make_unique<CardData>(CardData{page.ID, page.Title, std::move(page.Text)}));
     } else if (goes) {
       aside.push_back(std::make_unique<CardData>(page));
     } else {
