@@ -7,6 +7,7 @@
 
 #include "merge/line_merge.h"
 #include "merge/page_order.h"
+#include "model/page_key.h"
 #include "text/hash64.h"
 #include "text/sjis_literal.h"
 
@@ -79,27 +80,6 @@ std::string OtherVersionTitle(const std::string& title) {
 
 namespace {
 
-// A page ID with the number of pages before it that have the same ID in that version.
-using PageKey = uint64_t;
-
-std::vector<PageKey> KeysOf(int count, const auto& idAt) {
-  std::vector<PageKey> keys;
-  keys.reserve(static_cast<std::size_t>(count));
-  std::unordered_map<int32_t, uint32_t> seen;
-  for (int i = 0; i < count; ++i) {
-    const int32_t id = idAt(i);
-    keys.push_back(static_cast<uint64_t>(static_cast<uint32_t>(id)) << 32 | seen[id]++);
-  }
-  return keys;
-}
-
-std::unordered_map<PageKey, int> PositionsOf(const std::vector<PageKey>& keys) {
-  std::unordered_map<PageKey, int> positions;
-  positions.reserve(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) positions.emplace(keys[i], static_cast<int>(i));
-  return positions;
-}
-
 int Find(const std::unordered_map<PageKey, int>& positions, PageKey key) {
   const auto found = positions.find(key);
   return found == positions.end() ? -1 : found->second;
@@ -126,9 +106,9 @@ class Merger {
       : base_(base), ours_(ours), theirs_(theirs), home_(home) {}
 
   NotebookMerge Run() {
-    baseKeys_ = KeysOf(base_.Count(), [&](int i) { return base_.ID(i); });
-    ourKeys_ = KeysOf(static_cast<int>(ours_.size()), [&](int i) { return ours_[i]->ID; });
-    theirKeys_ = KeysOf(static_cast<int>(theirs_.size()), [&](int i) { return theirs_[i]->ID; });
+    baseKeys_ = PageKeys(base_.Count(), [&](int i) { return base_.ID(i); });
+    ourKeys_ = PageKeys(static_cast<int>(ours_.size()), [&](int i) { return ours_[i]->ID; });
+    theirKeys_ = PageKeys(static_cast<int>(theirs_.size()), [&](int i) { return theirs_[i]->ID; });
     ourItem_.assign(ours_.size(), -1);
     theirItem_.assign(theirs_.size(), -1);
     Sort();

@@ -3,6 +3,8 @@
 #include <unordered_map>
 #include <utility>
 
+#include "model/page_key.h"
+
 namespace qel {
 
 PageEdit PageEdit::Text(int index, int32_t id, Splice splice) {
@@ -168,26 +170,8 @@ std::vector<PageEdit> InverseEdits(const std::vector<PageEdit>& edits) {
 
 namespace {
 
-using PageKey = uint64_t;
-
-// A page's ID and how many pages of the same ID come before it: a notebook file may hold an ID
-// twice.
 std::vector<PageKey> KeysOf(const std::vector<const CardData*>& pages) {
-  std::unordered_map<int32_t, uint32_t> seen;
-  std::vector<PageKey> keys;
-  keys.reserve(pages.size());
-  for (const CardData* page : pages) {
-    const uint32_t rank = seen[page->ID]++;
-    keys.push_back(static_cast<PageKey>(static_cast<uint32_t>(page->ID)) << 32 | rank);
-  }
-  return keys;
-}
-
-std::unordered_map<PageKey, int> PositionsOf(const std::vector<PageKey>& keys) {
-  std::unordered_map<PageKey, int> positions;
-  positions.reserve(keys.size());
-  for (std::size_t i = 0; i < keys.size(); ++i) positions.emplace(keys[i], static_cast<int>(i));
-  return positions;
+  return PageKeys(static_cast<int>(pages.size()), [&](int i) { return pages[i]->ID; });
 }
 
 }  // namespace
