@@ -18,6 +18,7 @@
 #include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/large_text_view.h"
 #include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
 #include "platform/memo_links.h"
@@ -96,6 +97,7 @@ void TfrmMain::CreateControls() {
   MainMemo->setFont(editFont);
   MainMemo->setTabChangesFocus(false);
   MainMemo->setAccessibleName(QStringLiteral("本文"));
+  MainMemo->LargeView()->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
   MainMemoLinks = new MemoLinks(MainMemo);
 
