@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "main/frm_main.h"
+#include "model/notebook_heap.h"
 #include "platform/application.h"
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
@@ -13,6 +14,7 @@
 #include "text/os_path.h"
 
 int main(int argc, char** argv) {
+  qel::UseOneHeapArena();
   // The code page's tables take milliseconds to build: they are built while Qt starts.
   std::jthread codeTables([] {
     try {
