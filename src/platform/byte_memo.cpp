@@ -58,7 +58,8 @@ bool ByteMemo::IsLarge(const std::string& text) const {
   const char* p = text.data();
   const char* const end = p + text.size();
   while (lines <= largeLines_) {
-    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
     if (cr == nullptr) return false;
     if (cr + 1 < end && cr[1] == '\n') ++lines;
     p = cr + 1;

@@ -78,7 +78,8 @@ LargeTextView::Shown LargeTextView::Show(std::size_t index) const {
       format.setForeground(ReadableLinkColour(*this));
       format.setFontUnderline(true);
     }
-    const int start = static_cast<int>(LineUnitsForBytes(shown.text, static_cast<int>(link.offset)));
+    const int start =
+        static_cast<int>(LineUnitsForBytes(shown.text, static_cast<int>(link.offset)));
     const int end = static_cast<int>(
         LineUnitsForBytes(shown.text, static_cast<int>(link.offset + link.length)));
     formats.append({start, end - start, format});
@@ -110,8 +111,8 @@ std::size_t LargeTextView::OffsetInRow(const Shown& shown, int unit) const {
 }
 
 int LargeTextView::UnitInRow(const Shown& shown, std::size_t offset) const {
-  const std::size_t in = std::clamp(offset, shown.row.start, shown.row.start + shown.row.length) -
-                         shown.row.start;
+  const std::size_t in =
+      std::clamp(offset, shown.row.start, shown.row.start + shown.row.length) - shown.row.start;
   return static_cast<int>(LineUnitsForBytes(shown.text, static_cast<int>(in)));
 }
 
@@ -204,8 +205,8 @@ void LargeTextView::SetBrokenTest(BrokenTest test) {
 void LargeTextView::UpdateScrollBars() {
   const int rows = VisibleRows();
   QScrollBar* vertical = verticalScrollBar();
-  vertical->setRange(0, static_cast<int>(std::max<long long>(
-                            static_cast<long long>(rows_.Count()) - rows, 0)));
+  vertical->setRange(
+      0, static_cast<int>(std::max<long long>(static_cast<long long>(rows_.Count()) - rows, 0)));
   vertical->setPageStep(rows);
   vertical->setSingleStep(1);
   // A character takes one byte's width or, double-byte, two: the widest row in bytes bounds it.
@@ -329,8 +330,20 @@ bool LargeTextView::Move(QKeyEvent* event) {
     Key select;
     int kind;
   };
-  enum { kNextChar, kPrevChar, kNextWord, kPrevWord, kDown, kUp, kPageDown, kPageUp, kHome,
-         kEnd, kTop, kBottom };
+  enum {
+    kNextChar,
+    kPrevChar,
+    kNextWord,
+    kPrevWord,
+    kDown,
+    kUp,
+    kPageDown,
+    kPageUp,
+    kHome,
+    kEnd,
+    kTop,
+    kBottom
+  };
   static const Motion motions[] = {
       {Key::MoveToNextChar, Key::SelectNextChar, kNextChar},
       {Key::MoveToPreviousChar, Key::SelectPreviousChar, kPrevChar},

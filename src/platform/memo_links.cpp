@@ -127,8 +127,7 @@ bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
-        UpdatePointer(Surface()->mapFromGlobal(QCursor::pos()),
-                      event->type() == QEvent::KeyPress);
+        UpdatePointer(Surface()->mapFromGlobal(QCursor::pos()), event->type() == QEvent::KeyPress);
       }
     }
     return false;
@@ -202,12 +201,9 @@ void MemoLinks::FormatLine(const QTextBlock& block) {
 void MemoLinks::UpdatePointer(const QPoint& point, bool control) {
   QWidget* const surface = Surface();
   const bool hand = control && surface->rect().contains(point) && LinkAt(point);
-  if (hand == handShown_ && surface->cursor().shape() == (hand ? Qt::PointingHandCursor
-                                                                : Qt::IBeamCursor)) {
-    return;
-  }
-  handShown_ = hand;
-  surface->setCursor(hand ? Qt::PointingHandCursor : Qt::IBeamCursor);
+  // Set only when it changes: setting it anew on every move costs the window system a request.
+  const Qt::CursorShape shape = hand ? Qt::PointingHandCursor : Qt::IBeamCursor;
+  if (surface->cursor().shape() != shape) surface->setCursor(shape);
 }
 
 }  // namespace qel

@@ -59,7 +59,6 @@ class MemoLinks : public QObject {
   QTextCharFormat brokenFormat_;
   BrokenTest brokenTest_;
   mutable std::unordered_map<std::string, bool> broken_;
-  bool handShown_ = false;
 };
 
 }  // namespace qel

@@ -8,12 +8,15 @@
 namespace qel {
 namespace {
 
-bool IsLineEnd(const char* p, const char* end) { return p + 1 < end && p[0] == '\r' && p[1] == '\n'; }
+bool IsLineEnd(const char* p, const char* end) {
+  return p + 1 < end && p[0] == '\r' && p[1] == '\n';
+}
 
 // The CR LF that ends the line from p, or end.
 const char* LineEndFrom(const char* p, const char* end) {
   while (p < end) {
-    const auto* cr = static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
     if (cr == nullptr) return end;
     if (IsLineEnd(cr, end)) return cr;
     p = cr + 1;

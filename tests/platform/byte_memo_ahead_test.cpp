@@ -1,10 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdint>
-
 #include <QScrollBar>
 #include <QTest>
 #include <QTextDocument>
+#include <cstdint>
 #include <string>
 #include <vector>
 

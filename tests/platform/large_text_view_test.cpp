@@ -180,7 +180,8 @@ TEST_F(LargePage, TheMouseSetsTheCaretDragsASelectionAndDoubleClickSelectsAWord)
                    Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(surface, &move);
   QTest::mouseRelease(surface, Qt::LeftButton, Qt::NoModifier, RowPoint(3, 2));
-  EXPECT_EQ(memo.SelText(), page.substr(page.find("word1"), page.find("word3") - page.find("word1")));
+  EXPECT_EQ(memo.SelText(),
+            page.substr(page.find("word1"), page.find("word3") - page.find("word1")));
   QTest::mouseDClick(surface, Qt::LeftButton, Qt::NoModifier, RowPoint(4, 12));
   EXPECT_EQ(memo.SelText(), "word4");
   // The right button neither moves the caret nor selects.
