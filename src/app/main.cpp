@@ -9,6 +9,7 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/first_paint_quit.h"
+#include "platform/large_text_view.h"
 #include "text/codec.h"
 #include "text/os_path.h"
 
@@ -35,7 +36,8 @@ int main(int argc, char** argv) {
   // The start-up benchmark times the program until the first page is on the screen.
   if (qEnvironmentVariableIsSet("QEL_QUIT_AFTER_FIRST_PAINT")) {
     auto* memo = frmMain.findChild<qel::ByteMemo*>(QStringLiteral("MainMemo"));
-    qel::QuitAfterFirstPaint(memo->viewport());
+    // A large page is drawn by a view of its own over the editor.
+    qel::QuitAfterFirstPaint({memo->viewport(), memo->LargeView()->viewport()});
   }
   frmMain.show();
   // The package check starts the installed program and has it close itself once it is up.
