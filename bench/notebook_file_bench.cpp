@@ -5,11 +5,13 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <QCoreApplication>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -24,6 +26,11 @@
 #include "bench_support.h"
 #include "model/card_list.h"
 #include "model/file_ops.h"
+#include "model/notebook_heap.h"
+#include "notebook/background_load.h"
+#include "notebook/disk_base.h"
+#include "notebook/notebook.h"
+#include "notebook/notebook_signals.h"
 #include "text/sjis_literal.h"
 
 namespace {
@@ -75,9 +82,27 @@ double Median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
+// The program's own open of a file, with the heap as the program sets it up: the first page at
+// once, the rest on a worker thread, until the event loop has taken every page in, with the
+// version on disk kept for a merge.
+double ProgramOpen(const char* path) {
+  qel::UseOneHeapArena();
+  int argc = 1;
+  char name[] = "notebook_file_bench";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  qel::Notebook notebook;
+  qel::NotebookSignals events(notebook);
+  qel::DiskBase disk(notebook);
+  qel::BackgroundLoad load(events, disk);
+  const auto start = std::chrono::steady_clock::now();
+  if (load.Open(path) != 0 || !load.Await()) return -1;
+  return Seconds(start);
+}
+
 // The child's side of a timing in a fresh process: memory that no earlier run freed, as the user's
-// open at start-up gets. Prints the seconds of one load, one read into fresh memory, or one read
-// into a buffer touched by a read before (the reused buffer).
+// open at start-up gets. Prints the seconds of one load, one open as the program makes it, one
+// read into fresh memory, or one read into a buffer touched by a read before (the reused buffer).
 int TimeChild(const std::string& what, const char* path) {
   struct stat st;
   if (::stat(path, &st) != 0) return 1;
@@ -95,6 +120,9 @@ int TimeChild(const std::string& what, const char* path) {
     const auto start = std::chrono::steady_clock::now();
     if (list.LoadFromFile(path) != 0) return 1;
     seconds = Seconds(start);
+  } else if (what == "open") {
+    seconds = ProgramOpen(path);
+    if (seconds < 0) return 1;
   } else if (what == "fresh") {
     const auto start = std::chrono::steady_clock::now();
     std::unique_ptr<char[]> buffer(new char[size + 1]);
@@ -136,19 +164,22 @@ double RunChild(const std::string& what, const Notebook& n) {
 
 // A load in a fresh process next to raw reads of the same bytes in fresh processes, in turns so
 // that the shared machine's load falls on all of them alike. The time is the load's; the counters
-// give the medians and the ratios (the read's time over the load's: 1 means as fast as the read).
+// give the medians and the ratios (the read's time over the load's: 1 means as fast as the read),
+// and the same for the program's own open (a file from 4 MiB is read in two steps).
 void LoadFreshProcess(benchmark::State& state, const Notebook* n) {
-  std::vector<double> load, fresh, reused, mapped;
+  std::vector<double> load, open, fresh, reused, mapped;
   for (auto _ : state) {
     const double l = RunChild("load", *n);
+    const double o = RunChild("open", *n);
     const double f = RunChild("fresh", *n);
     const double r = RunChild("reused", *n);
     const double m = RunChild("map", *n);
-    if (l < 0 || f < 0 || r < 0 || m < 0) {
+    if (l < 0 || o < 0 || f < 0 || r < 0 || m < 0) {
       state.SkipWithError("child failed");
       break;
     }
     load.push_back(l);
+    open.push_back(o);
     fresh.push_back(f);
     reused.push_back(r);
     mapped.push_back(m);
@@ -160,6 +191,9 @@ void LoadFreshProcess(benchmark::State& state, const Notebook* n) {
   state.counters["raw_reused_ms"] = Median(reused) * 1e3;
   state.counters["x_raw_fresh"] = l > 0 ? Median(fresh) / l : 0;
   state.counters["x_raw_reused"] = l > 0 ? Median(reused) / l : 0;
+  const double o = Median(open);
+  state.counters["open_ms"] = o * 1e3;
+  state.counters["open_x_raw_fresh"] = o > 0 ? Median(fresh) / o : 0;
   state.counters["mmap_populate_ms"] = Median(mapped) * 1e3;
   state.counters["x_mmap"] = l > 0 ? Median(mapped) / l : 0;
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
@@ -396,6 +430,8 @@ int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "--time") return TimeChild(argv[2], argv[3]);
   const qel::bench::TempDir dir;
   g_dir = &dir;
+  // The program's open looks for recovery journals: here, never among the user's own.
+  ::setenv("XDG_STATE_HOME", dir.path().c_str(), 1);
   g_notebooks.push_back(Generate("large_20k", 20000, 5000));
   g_notebooks.push_back(Generate("small_20k", 20000, 500));
   g_notebooks.push_back(Generate("small_200k", 200000, 500));
