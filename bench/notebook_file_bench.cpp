@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -39,6 +40,7 @@ constexpr size_t kChunk = 1 << 20;
 class NoSyncOps : public qel::FileOps {
  public:
   int Fsync(int) override { return 0; }
+  void StartWriteback(int, int64_t, int64_t) override {}
 };
 
 struct Notebook {
@@ -224,9 +226,9 @@ void Save(benchmark::State& state, const Notebook* n) {
 }
 
 // The durable replacement as a save makes it, from one buffer and without a notebook: an unnamed
-// temporary beside the existing target, the target's permissions, the bytes, fsync, a name, the
-// exchange, the folder's fsync, then the old copy's name removed. With waitForOldCopy the old
-// copy's blocks are freed before it returns; otherwise, as a save does, on another thread.
+// temporary beside the existing target, the target's permissions, the bytes in one write, fsync, a
+// name, the exchange, the folder's fsync, then the old copy's name removed. With waitForOldCopy
+// the old copy's blocks are freed before it returns; otherwise, as a save does, on another thread.
 bool RawProtocolSave(const std::string& bytes, const std::string& target, bool waitForOldCopy) {
   const std::string dir = g_dir->path();
   const std::string temp = target + ".raw.tmp";
@@ -254,9 +256,85 @@ bool RawProtocolSave(const std::string& bytes, const std::string& target, bool w
   return true;
 }
 
-// A durable save over an existing file next to the same protocol done raw, in turns. The time is
-// the save's; the counters give the medians and the ratio (the raw protocol's time over the
-// save's), and the raw protocol waiting for the old copy's removal, which a save spares the user.
+uint64_t FreeBlocks() {
+  struct statvfs fs;
+  return ::statvfs(g_dir->path().c_str(), &fs) == 0 ? fs.f_bfree : 0;
+}
+
+// Lets the file system come to rest after a replacement: all of it written and the old copy's
+// blocks, freed on another thread, given back. Each timed replacement then starts as a
+// user's save does, with nothing of the one before still in flight.
+void Settle(uint64_t freeBefore, size_t fileBytes) {
+  struct statvfs fs;
+  if (::statvfs(g_dir->path().c_str(), &fs) != 0) return;
+  const uint64_t half = fileBytes / fs.f_frsize / 2;
+  const int dir = ::open(g_dir->path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  // Other programs write to the same disk: waits a while at most, for about the count.
+  for (const auto start = std::chrono::steady_clock::now(); Seconds(start) < 3;) {
+    ::syncfs(dir);
+    if (FreeBlocks() + half >= freeBefore) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ::close(dir);
+}
+
+double Percentile(std::vector<double> values, double p) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[static_cast<size_t>(p * (values.size() - 1) + 0.5)];
+}
+
+// Replacements of the same number of bytes over existing files of that size, in pairs whose
+// order alternates, each started with the file system at rest. The time is the save's; the
+// counters give the medians, the ratio of each pair (the raw protocol's time over the save's:
+// 1 means as fast as the raw protocol) as median and quartiles, and the spread of both times.
+struct PairedTimes {
+  std::vector<double> save, raw, ratio;
+
+  void Report(benchmark::State& state) const {
+    state.counters["save_ms"] = Median(save) * 1e3;
+    state.counters["save_p10_ms"] = Percentile(save, 0.1) * 1e3;
+    state.counters["save_p90_ms"] = Percentile(save, 0.9) * 1e3;
+    state.counters["raw_ms"] = Median(raw) * 1e3;
+    state.counters["raw_p10_ms"] = Percentile(raw, 0.1) * 1e3;
+    state.counters["raw_p90_ms"] = Percentile(raw, 0.9) * 1e3;
+    state.counters["x_raw"] = Median(ratio);
+    state.counters["x_raw_p25"] = Percentile(ratio, 0.25);
+    state.counters["x_raw_p75"] = Percentile(ratio, 0.75);
+  }
+};
+
+template <typename SaveOnce, typename RawOnce>
+void TimePair(benchmark::State& state, size_t bytes, PairedTimes& times, SaveOnce&& saveOnce,
+              RawOnce&& rawOnce) {
+  auto timed = [&](auto&& once) {
+    const uint64_t freeBefore = FreeBlocks();
+    const auto start = std::chrono::steady_clock::now();
+    const bool ok = once();
+    const double seconds = Seconds(start);
+    Settle(freeBefore, bytes);
+    return ok ? seconds : -1;
+  };
+  double s = 0;
+  double r = 0;
+  if (times.save.size() % 2 == 0) {
+    s = timed(saveOnce);
+    r = timed(rawOnce);
+  } else {
+    r = timed(rawOnce);
+    s = timed(saveOnce);
+  }
+  if (s < 0 || r < 0) {
+    state.SkipWithError("save failed");
+    return;
+  }
+  times.save.push_back(s);
+  times.raw.push_back(r);
+  times.ratio.push_back(r / s);
+  state.SetIterationTime(s);
+}
+
+// A durable save over an existing file next to the same protocol done raw, and the raw protocol
+// waiting for the old copy's removal, which a save spares the user.
 void SaveDurable(benchmark::State& state, const Notebook* n) {
   qel::CardList list;
   if (list.LoadFromFile(n->path) != 0) std::abort();
@@ -264,25 +342,20 @@ void SaveDurable(benchmark::State& state, const Notebook* n) {
   const std::string rawPath = g_dir->File("raw.qel");
   if (list.SaveToFile(path) != 0) std::abort();
   qel::test::WriteFile(rawPath, n->bytes);
-  std::vector<double> save, raw, rawWaiting;
+  Settle(FreeBlocks(), 0);
+  PairedTimes times;
+  std::vector<double> rawWaiting;
   for (auto _ : state) {
-    auto start = std::chrono::steady_clock::now();
-    if (list.SaveToFile(path) != 0) state.SkipWithError("save failed");
-    const double s = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!RawProtocolSave(n->bytes, rawPath, false)) state.SkipWithError("raw save failed");
-    raw.push_back(Seconds(start));
-    start = std::chrono::steady_clock::now();
+    TimePair(
+        state, n->bytes.size(), times, [&] { return list.SaveToFile(path) == 0; },
+        [&] { return RawProtocolSave(n->bytes, rawPath, false); });
+    const auto start = std::chrono::steady_clock::now();
     if (!RawProtocolSave(n->bytes, rawPath, true)) state.SkipWithError("raw save failed");
     rawWaiting.push_back(Seconds(start));
-    save.push_back(s);
-    state.SetIterationTime(s);
+    Settle(FreeBlocks(), 0);
   }
-  const double s = Median(save);
-  state.counters["save_ms"] = s * 1e3;
-  state.counters["raw_ms"] = Median(raw) * 1e3;
+  times.Report(state);
   state.counters["raw_waiting_for_old_ms"] = Median(rawWaiting) * 1e3;
-  state.counters["x_raw"] = s > 0 ? Median(raw) / s : 0;
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
@@ -308,8 +381,8 @@ int PeakLoadChild(const char* path) {
 }
 
 // A durable save of a 1 GB notebook (200,000 pages of about 5 KB) after one page was edited,
-// next to the raw protocol writing the same number of bytes, in turns. Built only when it runs:
-// the notebook takes a few gigabytes of memory while it is built.
+// next to the raw protocol writing as many bytes (but for the few edits), in pairs. Built only
+// when it runs: the notebook takes a few gigabytes of memory while it is built.
 void SaveAfterOneEdit1GB(benchmark::State& state) {
   static const Notebook big = Generate("large_1g", 200000, 5000);
   qel::CardList list;
@@ -318,23 +391,16 @@ void SaveAfterOneEdit1GB(benchmark::State& state) {
   const std::string rawPath = g_dir->File("raw1g.qel");
   if (list.SaveToFile(path) != 0) std::abort();
   qel::test::WriteFile(rawPath, big.bytes);
-  std::vector<double> save, raw;
+  Settle(FreeBlocks(), 0);
+  PairedTimes times;
   int edited = 0;
   for (auto _ : state) {
     list.Items(edited++ % list.Count()).Text += "x";
-    auto start = std::chrono::steady_clock::now();
-    if (list.SaveToFile(path) != 0) state.SkipWithError("save failed");
-    const double s = Seconds(start);
-    start = std::chrono::steady_clock::now();
-    if (!RawProtocolSave(big.bytes, rawPath, false)) state.SkipWithError("raw save failed");
-    raw.push_back(Seconds(start));
-    save.push_back(s);
-    state.SetIterationTime(s);
+    TimePair(
+        state, big.bytes.size(), times, [&] { return list.SaveToFile(path) == 0; },
+        [&] { return RawProtocolSave(big.bytes, rawPath, false); });
   }
-  const double s = Median(save);
-  state.counters["save_ms"] = s * 1e3;
-  state.counters["raw_ms"] = Median(raw) * 1e3;
-  state.counters["x_raw"] = s > 0 ? Median(raw) / s : 0;
+  times.Report(state);
   state.SetBytesProcessed(state.iterations() * big.bytes.size());
 }
 
@@ -379,12 +445,12 @@ int main(int argc, char** argv) {
     add("LoadFreshProcess", LoadFreshProcess)->UseManualTime()->Iterations(21);
     add("RawWrite", RawWrite)->UseRealTime();
     add("SaveToFile_NoFsync", Save)->UseRealTime();
-    add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(21);
+    add("SaveDurable", SaveDurable)->UseManualTime()->Iterations(30);
     add("LoadPeakMemory", PeakMemory)->UseRealTime()->Iterations(1);
   }
   benchmark::RegisterBenchmark("SaveAfterOneEdit/large_1g", SaveAfterOneEdit1GB)
       ->Unit(benchmark::kMillisecond)
       ->UseManualTime()
-      ->Iterations(7);
+      ->Iterations(10);
   return qel::bench::RunBenchmarks(argc, argv);
 }
