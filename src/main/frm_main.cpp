@@ -20,6 +20,7 @@
 #include "platform/byte_memo.h"
 #include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
+#include "platform/large_text_view.h"
 #include "platform/memo_links.h"
 #include "platform/outer_bounds.h"
 #include "platform/program_icon.h"
@@ -97,6 +98,7 @@ void TfrmMain::CreateControls() {
   MainMemo->setFont(editFont);
   MainMemo->setTabChangesFocus(false);
   MainMemo->setAccessibleName(QStringLiteral("本文"));
+  MainMemo->LargeView()->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
   MainMemoLinks = new MemoLinks(MainMemo);
 

@@ -10,6 +10,7 @@
 
 #include "model/card_list.h"
 #include "model/header_field.h"
+#include "model/notebook_heap.h"
 #include "text/mbstring.h"
 #include "text/sjis_literal.h"
 
@@ -184,6 +185,7 @@ int CardList::LoadSoundFile(const std::string& fileName, std::vector<std::string
 int CardList::Load(const std::string& fileName, std::vector<std::string>* refusedDamage) {
   NotebookReader reader(fileName, refusedDamage != nullptr ? nullptr : sink_);
   if (reader.Result() != 0) return reader.Result();
+  LoadHeap heap(static_cast<int64_t>(reader.File().OpenedFile().st_size));
 
   // Built aside and swapped in at the end, so that a failed load leaves the open notebook alone.
   std::vector<std::unique_ptr<CardData>> pages;

@@ -5,7 +5,9 @@
 namespace qel {
 
 NotebookLoader::NotebookLoader(const std::string& fileName)
-    : fileName_(fileName), reader_(fileName, nullptr) {
+    : fileName_(fileName),
+      reader_(fileName, nullptr),
+      heap_(static_cast<int64_t>(reader_.File().OpenedFile().st_size)) {
   if (Result() != 0) return;
   if (!ReadPage()) {
     Finish();
@@ -42,6 +44,7 @@ bool NotebookLoader::ReadRest(const std::atomic<bool>& cancel,
 // As CardList::Load finishes a read.
 void NotebookLoader::Finish() {
   complete_ = true;
+  heap_.Release();
   ids_.Assign(reader_.Ids());
   const bool nothingRead = pages_.empty() && hashes_.empty();
   if (reader_.StrayPageFirst()) {

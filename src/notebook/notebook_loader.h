@@ -10,6 +10,7 @@
 #include "merge/notebook_merge.h"
 #include "model/card_list.h"
 #include "model/file_identity.h"
+#include "model/notebook_heap.h"
 #include "model/notebook_reader.h"
 
 namespace qel {
@@ -56,6 +57,7 @@ class NotebookLoader {
 
   std::string fileName_;
   NotebookReader reader_;
+  LoadHeap heap_;
   bool complete_ = false;
   std::vector<std::unique_ptr<CardData>> pages_;
   std::vector<PageHash> hashes_;

@@ -100,6 +100,13 @@ class NotebookLoaderTest : public ::testing::Test {
 TEST_F(NotebookLoaderTest, GivesWhatOneReadGives) {
   const std::string sound =
       NotebookBytes({{3, "A", "one\r\n"}, {1, "B", "two\r\nlines\r\n"}, {3, "C", ""}});
+  // Large enough for the heap to be grown for it.
+  std::vector<PageSpec> many;
+  for (int i = 0; i < 12000; ++i) {
+    many.push_back(
+        {(i * 7919) % 12000 + 1, "P" + std::to_string(i), std::string(480, 'a' + i % 26) + "\r\n"});
+  }
+  const std::string large = NotebookBytes(many);
   const struct {
     const char* name;
     std::string bytes;
@@ -112,6 +119,9 @@ TEST_F(NotebookLoaderTest, GivesWhatOneReadGives) {
                                   NotebookBytes({{2, "B", "two\r\n"}}).substr(9)},
       {"cut inside the last page", sound.substr(0, sound.size() - 12)},
       {"no final line end", sound + "$Title@9@X@0"},
+      {"large, with lines between pages and cut short",
+       large.substr(0, large.size() / 2) + "stray\r\n" +
+           large.substr(large.size() / 2, large.size() / 2 - 100)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
