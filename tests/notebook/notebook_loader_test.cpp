@@ -34,6 +34,7 @@ struct Loaded {
   std::vector<int32_t> ids;
   FileIdentity identity;
   std::vector<std::string> warnings;
+  std::vector<PageHash> hashes;  // of the version on disk, as read
 };
 
 std::vector<int32_t> IdsOf(const CardList& list) {
@@ -63,6 +64,13 @@ void ExpectSame(const Loaded& a, const Loaded& b) {
   EXPECT_EQ(a.ids, b.ids);
   EXPECT_EQ(a.identity, b.identity);
   EXPECT_EQ(a.warnings, b.warnings);
+  ASSERT_EQ(a.hashes.size(), b.hashes.size());
+  for (size_t i = 0; i < a.hashes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.hashes[i].id, b.hashes[i].id);
+    EXPECT_EQ(a.hashes[i].title, b.hashes[i].title);
+    EXPECT_EQ(a.hashes[i].text, b.hashes[i].text);
+  }
 }
 
 class NotebookLoaderTest : public ::testing::Test {
@@ -73,7 +81,9 @@ class NotebookLoaderTest : public ::testing::Test {
     Warnings warnings;
     notebook.SetMessageSink(&warnings);
     EXPECT_EQ(notebook.Open(name), 0);
-    return Snapshot(notebook, warnings);
+    Loaded loaded = Snapshot(notebook, warnings);
+    loaded.hashes = HashPages(PagesOf(notebook.Pages()));
+    return loaded;
   }
   Loaded InParts(const std::string& name) {
     Notebook notebook;
@@ -89,14 +99,17 @@ class NotebookLoaderTest : public ::testing::Test {
       notebook.FinishOpen(loader);
     }
     EXPECT_FALSE(notebook.Loading());
-    return Snapshot(notebook, warnings);
+    Loaded loaded = Snapshot(notebook, warnings);
+    loaded.hashes = loader.TakeHashes();
+    return loaded;
   }
 
   test::TempDir dir_;
   std::atomic<bool> cancel_{false};
 };
 
-// Sound and damaged files alike: the same pages, IDs, identity and warnings as one read gives.
+// Sound and damaged files alike: the same pages, IDs, identity and warnings as one read gives,
+// and the hashes of the pages as read.
 TEST_F(NotebookLoaderTest, GivesWhatOneReadGives) {
   const std::string sound =
       NotebookBytes({{3, "A", "one\r\n"}, {1, "B", "two\r\nlines\r\n"}, {3, "C", ""}});
@@ -256,7 +269,9 @@ TEST_F(NotebookLoaderTest, AFileReplacedMeanwhileIsReadToItsEnd) {
   ASSERT_EQ(std::rename(other.c_str(), name.c_str()), 0);
   ASSERT_TRUE(loader.ReadRest(cancel_, [](int64_t) {}));
   notebook.FinishOpen(loader);
-  ExpectSame(Snapshot(notebook, Warnings()), whole);
+  Loaded read = Snapshot(notebook, Warnings());
+  read.hashes = loader.TakeHashes();
+  ExpectSame(read, whole);
 }
 
 TEST_F(NotebookLoaderTest, AnOpenAbandonedKeepsTheFirstPageUntitled) {
