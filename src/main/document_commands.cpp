@@ -116,6 +116,8 @@ void TfrmMain::ShowLoadProgress(int percent) {
 
 void TfrmMain::LoadFinished() {
   StatusBar->clearMessage();
+  // The progress took the place of the notice of the page shown meanwhile.
+  ShowReadOnlyNotice();
   MainMemoLinks->ForgetLinkEnds();
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
   const std::exception_ptr error = background_->TakeError();

@@ -386,6 +386,9 @@ class TfrmMain : public QMainWindow {
   // The status bar tells how far the background load is; at its end the page count is shown.
   void ShowLoadProgress(int percent);
   void LoadFinished();
+  // Says in the status bar why the page shown is read-only, or takes back what it said of the
+  // page before.
+  void ShowReadOnlyNotice();
   // The caption's unsaved mark follows HasUnsavedEdits().
   void ShowModifiedMark();
   // The user's edit of the text area goes into the notebook's history, after an edit of the title

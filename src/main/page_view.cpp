@@ -58,6 +58,10 @@ void TfrmMain::DisplayPage() {
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
   ShowModifiedMark();
+  ShowReadOnlyNotice();
+}
+
+void TfrmMain::ShowReadOnlyNotice() {
   const QString longLineNotice =
       QStringLiteral("長い行があるため、このページは読み取り専用で表示しています");
   const QString largePageNotice =

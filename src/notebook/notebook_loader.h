@@ -51,8 +51,9 @@ class NotebookLoader {
   const std::vector<std::string>& Damage() const { return damage_; }
 
  private:
-  // Reads one page into pages_; false after the last.
-  bool ReadPage();
+  // Reads one page into pages_ and gives it; nullptr after the last.
+  CardData* ReadPage();
+  void Hash(const CardData& page);
   void Finish();
 
   std::string fileName_;

@@ -42,6 +42,11 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
 
 bool ByteMemo::Large() const { return isLarge_; }
 
+const std::string& ByteMemo::LargeText() const {
+  static const std::string none;
+  return isLarge_ ? shown_ : none;
+}
+
 void ByteMemo::SetLargeLimits(std::size_t bytes, std::size_t lines) {
   largeBytes_ = bytes;
   largeLines_ = lines;

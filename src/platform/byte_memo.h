@@ -45,6 +45,8 @@ class ByteMemo : public QPlainTextEdit {
   // longer than kLongLineBytes in pieces as above); everything of the interface below still
   // works on it, and nothing changes it. Such texts are neither kept nor built ahead.
   bool Large() const;
+  // The bytes of a large text shown, without the copy that Text() makes (empty otherwise).
+  const std::string& LargeText() const;
   static constexpr std::size_t kLargeBytes = 16 << 20;
   static constexpr std::size_t kLargeLines = 200000;
   // Other limits, for the texts set from now on (tests, and measuring the editor itself).

@@ -225,5 +225,20 @@ TEST(BackgroundStartTest, ALargeNotebookOnTheCommandLineShowsItsFirstPageFirst) 
   EXPECT_FALSE(form.HasUnsavedEdits());
 }
 
+// The progress of the rest takes the status bar meanwhile: once every page is in, it says again
+// why the page shown is read-only.
+TEST_F(BackgroundLoadTest, ALargeFirstPageHasItsNoticeBackWhenTheRestIsIn) {
+  std::vector<PageSpec> pages = Pages(kPages, 100);
+  pages[0].text.clear();
+  for (int i = 0; i < 50; ++i) pages[0].text += "line " + std::to_string(i) + "\r\n";
+  Control<ByteMemo>(Window(), "MainMemo")->SetLargeLimits(1 << 20, 20);
+  Open(WriteNotebook("big.qel", pages));
+  ASSERT_TRUE(Control<ByteMemo>(*form, "MainMemo")->Large());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsProgress(StatusMessage()); }));
+  WaitForTheRest();
+  EXPECT_EQ(StatusMessage(),
+            QStringLiteral("大きなページのため、このページは読み取り専用で表示しています"));
+}
+
 }  // namespace
 }  // namespace qel::test
