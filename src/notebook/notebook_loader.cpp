@@ -38,16 +38,19 @@ bool NotebookLoader::ReadRest(const std::atomic<bool>& cancel,
                               const std::function<void(int64_t)>& progress) {
   if (complete_) return true;
   // The pages read here are no one else's until the load is complete.
-  PageHasher hasher;
+  PageHasher hasher(std::move(hashes_));
+  bool stopped = false;
   for (;;) {
-    if (cancel.load(std::memory_order_relaxed)) return false;
+    stopped = cancel.load(std::memory_order_relaxed);
+    if (stopped) break;
     const CardData* page = ReadPage();
     if (page == nullptr) break;
     hasher.Add(*page);
     progress(reader_.File().BytesRead());
   }
-  std::vector<PageHash> rest = hasher.Finish();
-  hashes_.insert(hashes_.end(), rest.begin(), rest.end());
+  // Also when stopped: a read taken up again goes on with the hashes of every page before.
+  hashes_ = hasher.Finish();
+  if (stopped) return false;
   Finish();
   return true;
 }

@@ -11,7 +11,8 @@ constexpr std::size_t kBatch = 1024;
 
 }  // namespace
 
-PageHasher::PageHasher() : thread_([this](std::stop_token stop) { Run(stop); }) {
+PageHasher::PageHasher(std::vector<PageHash> before)
+    : hashes_(std::move(before)), thread_([this](std::stop_token stop) { Run(stop); }) {
   batch_.reserve(kBatch);
 }
 

@@ -17,15 +17,16 @@ namespace qel {
 // the hashes take about as long as the reading. The pages must stay, unchanged, until Finish.
 class PageHasher {
  public:
-  PageHasher();
+  /// Its hashes follow those given.
+  explicit PageHasher(std::vector<PageHash> before = {});
   ~PageHasher();
   PageHasher(const PageHasher&) = delete;
   PageHasher& operator=(const PageHasher&) = delete;
 
   /// Queues the page, after those added before.
   void Add(const CardData& page);
-  /// Waits for the hashes of every page added, in the order added. Throws what hashing threw
-  /// (std::bad_alloc).
+  /// Waits for the hashes of every page added, in the order added, after those given at the
+  /// start. Throws what hashing threw (std::bad_alloc).
   std::vector<PageHash> Finish();
 
  private:

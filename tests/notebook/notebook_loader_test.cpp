@@ -189,7 +189,7 @@ TEST_F(NotebookLoaderTest, RefusesWhatOpenRefuses) {
   EXPECT_THROW(loader.ReadRest(cancel_, [](int64_t) {}), std::runtime_error);
 }
 
-TEST_F(NotebookLoaderTest, StopsBetweenPagesWhenCancelled) {
+TEST_F(NotebookLoaderTest, StopsBetweenPagesWhenCancelledAndGoesOnWhenAsked) {
   const std::string name =
       dir_.Write("n.qel", NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two\r\n"}, {3, "C", ""}}));
   NotebookLoader loader(name);
@@ -199,6 +199,16 @@ TEST_F(NotebookLoaderTest, StopsBetweenPagesWhenCancelled) {
   }));
   EXPECT_EQ(pages, 1);
   EXPECT_FALSE(loader.Complete());
+  // Taken up again, it ends with the hashes of every page, those read before the stop included.
+  cancel_ = false;
+  EXPECT_TRUE(loader.ReadRest(cancel_, [](int64_t) {}));
+  const std::vector<PageHash> hashes = loader.TakeHashes();
+  const std::vector<PageHash> whole = Whole(name).hashes;
+  ASSERT_EQ(hashes.size(), whole.size());
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    EXPECT_EQ(hashes[i].id, whole[i].id);
+    EXPECT_EQ(hashes[i].text, whole[i].text);
+  }
 }
 
 // The page shown may be edited while the rest is read: the edit stays, the version on disk
