@@ -9,7 +9,9 @@
 #include "platform/byte_memo.h"
 #include "platform/error_guard.h"
 #include "platform/first_paint_quit.h"
+#include "platform/font_config.h"
 #include "platform/large_text_view.h"
+#include "platform/program_icon.h"
 #include "text/codec.h"
 #include "text/os_path.h"
 
@@ -23,8 +25,11 @@ int main(int argc, char** argv) {
       // Built again, and reported, where the window first needs them.
     }
   });
+  // So is fontconfig's list of faces, which the first text laid out needs.
+  std::jthread fontConfiguration(qel::LoadFontConfiguration);
   qel::Application app(argc, argv);
   qel::Application::setApplicationName(QStringLiteral("QEL"));
+  qel::ReadProgramIconAhead();
 
   std::string fileName;
   // A name that CP932 cannot hold is reported, and the program starts without it.

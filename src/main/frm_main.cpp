@@ -47,6 +47,8 @@ TfrmMain::TfrmMain(const std::string& commandLineFile, QWidget* parent) : QMainW
   NameControls();
   ConnectHandlers();
   Guarded([&] { FormCreate(commandLineFile); });
+  // Last: the icon may still be being read.
+  setWindowIcon(ProgramIcon());
 }
 
 TfrmMain::~TfrmMain() {
@@ -57,7 +59,6 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::CreateControls() {
   bounds_ = new OuterBounds(*this);
   setWindowTitle(QStringLiteral("QEL"));
-  setWindowIcon(ProgramIcon());
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
   ClientArea = new QWidget(this);
