@@ -41,8 +41,11 @@ int main(int argc, char** argv) {
   // The start-up benchmark times the program until the first page is on the screen.
   if (qEnvironmentVariableIsSet("QEL_QUIT_AFTER_FIRST_PAINT")) {
     auto* memo = frmMain.findChild<qel::ByteMemo*>(QStringLiteral("MainMemo"));
-    // A large page is drawn by a view of its own over the editor.
-    qel::QuitAfterFirstPaint({memo->viewport(), memo->LargeView()->viewport()});
+    // A large page is drawn by a view of its own over the editor; a huge one comes after the
+    // window's first paint.
+    frmMain.AfterStartPage([memo] {
+      qel::QuitAfterFirstPaint({memo->viewport(), memo->LargeView()->viewport()});
+    });
   }
   frmMain.show();
   // The package check starts the installed program and has it close itself once it is up.

@@ -4,6 +4,7 @@
 #include <QMainWindow>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,9 @@ class TfrmMain : public QMainWindow {
   qel::Notebook& NotebookShown() { return *notebook_; }
   const qel::Notebook& NotebookShown() const { return *notebook_; }
   const qel::CardList& Pages() const;
+  // Runs then once the notebook named on the command line is shown: at once, or when a huge
+  // first page has been read, which waits until the window is up (or once that read is given up).
+  void AfterStartPage(std::function<void()> then);
   // Whether anything would be lost without a save: the notebook's changes or edits of the page
   // shown not yet written back.
   bool HasUnsavedEdits() const;
@@ -389,6 +393,11 @@ class TfrmMain : public QMainWindow {
   static QString FirstPartWaitText();
   // From this size on a notebook's first part is read while the window stays painted.
   static constexpr int64_t kWaitFromBytes = 64 << 20;
+  static inline int64_t waitFromBytes_ = kWaitFromBytes;  // lowered by tests
+  // The command-line notebook is opened once the window is up, its first page being that large.
+  void OpenStartFile();
+  std::string startFile_;
+  std::function<void()> afterStart_;
   static constexpr int kGivenUpNoticeMs = 5000;
   void LoadFinished();
   // Says in the status bar why the page shown is read-only, or takes back what it said of the

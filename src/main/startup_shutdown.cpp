@@ -4,6 +4,7 @@
 #include <QResizeEvent>
 #include <QStatusBar>
 #include <QTimer>
+#include <utility>
 
 #include "main/frm_main.h"
 #include "main/help_viewer.h"
@@ -13,6 +14,7 @@
 #include "main/window_page.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
+#include "model/notebook_reader.h"
 #include "notebook/background_load.h"
 #include "notebook/disk_base.h"
 #include "notebook/notebook.h"
@@ -27,6 +29,7 @@
 #include "platform/prompts.h"
 #include "platform/qt_text.h"
 #include "text/codec.h"
+#include "text/file_name_case.h"
 #include "text/os_path.h"
 #include "text/sjis_literal.h"
 
@@ -98,14 +101,37 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   mnuNewClick();
   // A notebook that stops loading with an error is reported like any other failed open; the
   // program starts with the empty notebook.
-  if (!commandLineFile.empty()) {
+  // A huge first page is read once the window is there, painted and with a way out, as any
+  // later open of it; any other is in the window's first paint.
+  background_->SetWaitFrom(waitFromBytes_);
+  if (!commandLineFile.empty() &&
+      FirstPageLength(ExistingNameIgnoringCase(commandLineFile)) >= waitFromBytes_) {
+    startFile_ = commandLineFile;
+    QTimer::singleShot(0, this, &TfrmMain::OpenStartFile);
+  } else if (!commandLineFile.empty()) {
+    background_->SetWaitFrom(0);
     Guarded([&] {
       if (OpenFile(commandLineFile)) ShowPage(0, false);
     });
+    background_->SetWaitFrom(waitFromBytes_);
   }
-  // Once the window is there, the read of a huge first page leaves it painted, with a way out.
-  background_->SetWaitFrom(kWaitFromBytes);
   notebook_->SetModified(false);
+}
+
+void TfrmMain::OpenStartFile() {
+  Guarded([this] {
+    if (OpenFile(startFile_)) ShowPage(0, false);
+  });
+  startFile_.clear();
+  if (afterStart_) std::exchange(afterStart_, nullptr)();
+}
+
+void TfrmMain::AfterStartPage(std::function<void()> then) {
+  if (startFile_.empty()) {
+    then();
+  } else {
+    afterStart_ = std::move(then);
+  }
 }
 
 void TfrmMain::ReadSettings() {

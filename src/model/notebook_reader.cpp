@@ -1,5 +1,9 @@
 #include "model/notebook_reader.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -13,6 +17,7 @@
 #include "model/header_field.h"
 #include "model/notebook_heap.h"
 #include "text/mbstring.h"
+#include "text/os_path.h"
 #include "text/sjis_literal.h"
 
 namespace qel {
@@ -187,6 +192,42 @@ int32_t NotebookReader::FreshId() const {
   IDList ids;
   ids.Assign(ids_);
   return ids.NewID();
+}
+
+int64_t FirstPageLength(const std::string& fileName) {
+  constexpr size_t kPeekBytes = 64 << 10;
+  std::string path;
+  try {
+    path = OsPath(fileName);
+  } catch (...) {
+    return 0;
+  }
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return 0;
+  struct stat st {};
+  std::string head(kPeekBytes, '\0');
+  const ssize_t got =
+      ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::pread(fd, head.data(), head.size(), 0) : -1;
+  ::close(fd);
+  if (got <= 0) return 0;
+  head.resize(static_cast<size_t>(got));
+  if (!head.starts_with("QEL@")) return 0;
+  // Only CR LF ends a line, as the reader takes them.
+  const size_t firstEnd = head.find("\r\n");
+  const size_t headerEnd =
+      firstEnd == std::string::npos ? firstEnd : head.find("\r\n", firstEnd + 2);
+  if (headerEnd == std::string::npos) return static_cast<int64_t>(st.st_size);
+  const std::string line = head.substr(firstEnd + 2, headerEnd - firstEnd - 2);
+  if (!IsPageHeader(line)) return static_cast<int64_t>(st.st_size);
+  size_t at = 0;
+  NextField(line, at);
+  NextField(line, at);
+  NextField(line, at);
+  try {
+    return HeaderFieldToLength(NextField(line, at));
+  } catch (...) {
+    return 0;
+  }
 }
 
 int CardList::LoadFromFile(const std::string& fileName) { return Load(fileName, nullptr); }

@@ -87,4 +87,10 @@ class NotebookReader {
   int64_t textLine_ = 0;
 };
 
+/// The length field of the first page's header, from the file's first bytes alone, so that a
+/// caller can tell a huge first page before reading it. The file's size when lines that are no
+/// header come first, or the header does not end within those bytes; 0 when the file cannot be
+/// read, is no notebook or the field is no length (the open tells why).
+int64_t FirstPageLength(const std::string& fileName);
+
 }  // namespace qel

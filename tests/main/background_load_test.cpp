@@ -7,6 +7,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -295,6 +296,102 @@ TEST_F(BackgroundLoadTest, ACloseDuringTheReadOfAHugeFirstPartGivesItUpThenClose
   EXPECT_FALSE(form->OpenFile(big));
   go = true;
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
+}
+
+// A notebook on the command line whose first page is huge is read once the window is up, with
+// the wait of any open; one whose first page is small, however large the file, is in the window
+// from the start.
+class HugeStartTest : public ::testing::Test {
+ protected:
+  void SetUp() override { MainWindowState::SetWaitFrom(1000); }
+  void TearDown() override { MainWindowState::SetWaitFrom(MainWindowState::WaitFrom()); }
+  // A notebook of 3 pages, the first of firstBytes, the file above the lowered limit.
+  std::string Write(size_t firstBytes) {
+    std::vector<PageSpec> pages = Pages(3, 2000);
+    pages[0].text = std::string(firstBytes, 'h') + "\r\n";
+    const std::string name = dir.path() + "/start.qel";
+    WriteFile(OsPath(name), NotebookBytes(pages));
+    return name;
+  }
+  // Starts the window on name with the first part's read held until go is set.
+  void Start(const std::string& name) {
+    form = std::make_unique<TfrmMain>(name);
+    State(*form).Loader().SetPartsFrom(0);
+    State(*form).Loader().SetBeforeFirstPart([this] {
+      while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    form->show();
+  }
+  QString StatusMessage() { return Control<QStatusBar>(*form, "StatusBar")->currentMessage(); }
+  ByteMemo& Memo() { return *Control<ByteMemo>(*form, "MainMemo"); }
+  // What the user sees while the first page is read.
+  void NoteTheWait() {
+    during = StatusMessage();
+    exposedDuring = form->windowHandle() != nullptr && form->windowHandle()->isExposed();
+    hourglassDuring = QApplication::overrideCursor() != nullptr;
+    emptyDuring = Memo().Text().empty();
+  }
+
+  QString during;
+  bool exposedDuring = false;
+  bool hourglassDuring = false;
+  bool emptyDuring = false;
+  ScriptedPrompts prompts;
+  TempDir dir;
+  std::unique_ptr<TfrmMain> form;
+  std::atomic<bool> go{false};
+};
+
+TEST_F(HugeStartTest, TheWindowIsUpBeforeTheHugeFirstPageWhichFollows) {
+  const std::string name = Write(4000);
+  Start(name);
+  EXPECT_TRUE(form->NotebookShown().Untitled());
+  bool shownLater = false;
+  form->AfterStartPage([&] { shownLater = true; });
+  QTimer::singleShot(50, form.get(), [&] {
+    NoteTheWait();
+    go = true;
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return shownLater; }));
+  EXPECT_EQ(during, QStringLiteral("読み込み中… Esc キーで中止します"));
+  EXPECT_TRUE(exposedDuring);
+  EXPECT_TRUE(hourglassDuring);
+  EXPECT_TRUE(emptyDuring);
+  EXPECT_EQ(form->NotebookShown().FileName(), name);
+  EXPECT_EQ(Memo().Text(), std::string(4000, 'h') + "\r\n");
+  EXPECT_FALSE(form->HasUnsavedEdits());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !form->NotebookShown().Loading(); }));
+  EXPECT_EQ(form->NotebookShown().Count(), 3);
+  EXPECT_TRUE(prompts.messages.empty());
+}
+
+TEST_F(HugeStartTest, EscGivesTheStartUpAndLeavesTheEmptyNotebook) {
+  Start(Write(4000));
+  bool over = false;
+  form->AfterStartPage([&] { over = true; });
+  QTimer::singleShot(50, form.get(), [&] {
+    NoteTheWait();
+    QTest::keyClick(&Memo(), Qt::Key_Escape);
+  });
+  ASSERT_TRUE(QTest::qWaitFor([&] { return over; }));
+  go = true;
+  EXPECT_EQ(during, QStringLiteral("読み込み中… Esc キーで中止します"));
+  EXPECT_EQ(StatusMessage(), QStringLiteral("読み込みを中止しました"));
+  EXPECT_TRUE(form->NotebookShown().Untitled());
+  EXPECT_EQ(form->NotebookShown().Count(), 1);
+  EXPECT_TRUE(Memo().Text().empty());
+  EXPECT_FALSE(form->HasUnsavedEdits());
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(HugeStartTest, ASmallFirstPageOfALargeFileIsInTheWindowFromTheStart) {
+  const std::string name = Write(10);
+  form = std::make_unique<TfrmMain>(name);
+  EXPECT_EQ(Memo().Text(), std::string(10, 'h') + "\r\n");
+  bool ran = false;
+  form->AfterStartPage([&] { ran = true; });
+  EXPECT_TRUE(ran);
 }
 
 }  // namespace

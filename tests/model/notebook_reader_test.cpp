@@ -332,5 +332,34 @@ TEST_F(NotebookReaderTest, JapaneseFileNameRoundTrips) {
   EXPECT_EQ(Pages(list_), (std::vector<Page>{{1, "T", "x\r\n"}}));
 }
 
+// The first page's length is told from the header alone, whatever the file holds after it; what
+// does not say it plainly is taken as the whole file or left to the open.
+TEST_F(NotebookReaderTest, FirstPageLengthComesFromTheFirstHeader) {
+  const std::string longTitle(70 << 10, 'T');
+  struct Case {
+    const char* name;
+    std::string bytes;
+    int64_t length;  // -1: the file's size
+  };
+  const std::vector<Case> cases = {
+      {"header", "QEL@010\r\n$Title@1@T@1000000000\r\nshort", 1000000000},
+      {"double-byte title with an @ trail byte",
+       "QEL@010\r\n$Title@1@" + QEL_SJIS("ァ") + "@12\r\n", 12},
+      {"stray lines first", "QEL@010\r\nline\r\n$Title@1@T@3\r\nabc", -1},
+      {"header beyond the first bytes", "QEL@010\r\n$Title@1@" + longTitle + "@3\r\nabc", -1},
+      {"no notebook", "text\r\n$Title@1@T@3\r\nabc", 0},
+      {"length no number", "QEL@010\r\n$Title@1@T@x\r\nabc", 0},
+      {"empty file", "", 0},
+  };
+  for (const Case& c : cases) {
+    test::WriteFile(dir_.File("peek.qel"), c.bytes);
+    EXPECT_EQ(FirstPageLength(dir_.File("peek.qel")),
+              c.length < 0 ? static_cast<int64_t>(c.bytes.size()) : c.length)
+        << c.name;
+  }
+  EXPECT_EQ(FirstPageLength(dir_.File("missing.qel")), 0);
+  EXPECT_EQ(FirstPageLength(dir_.path()), 0);
+}
+
 }  // namespace
 }  // namespace qel

@@ -29,6 +29,10 @@ class MainWindowState {
   int32_t& ListWindowWidth() const { return window_.ListWindowWidth; }
   int32_t& ListWindowHeight() const { return window_.ListWindowHeight; }
   BackgroundLoad& Loader() const { return *window_.background_; }
+  // The size of a first part (and of a first page on the command line) read while the window
+  // stays painted, for the windows made from now on.
+  static void SetWaitFrom(int64_t bytes) { TfrmMain::waitFromBytes_ = bytes; }
+  static int64_t WaitFrom() { return TfrmMain::kWaitFromBytes; }
 
  private:
   TfrmMain& window_;
