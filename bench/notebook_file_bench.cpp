@@ -225,11 +225,17 @@ void Save(benchmark::State& state, const Notebook* n) {
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
+enum class Raw {
+  kPlain,
+  kWaitingForOldCopy,  // the old copy's blocks freed before it returns
+  kEarlyWriteback,     // as a save writes: the disk started on every 8 MB as soon as it is written
+};
+
 // The durable replacement as a save makes it, from one buffer and without a notebook: an unnamed
-// temporary beside the existing target, the target's permissions, the bytes in one write, fsync, a
-// name, the exchange, the folder's fsync, then the old copy's name removed. With waitForOldCopy
-// the old copy's blocks are freed before it returns; otherwise, as a save does, on another thread.
-bool RawProtocolSave(const std::string& bytes, const std::string& target, bool waitForOldCopy) {
+// temporary beside the existing target, the target's permissions, the bytes (in one write but for
+// kEarlyWriteback), fsync, a name, the exchange, the folder's fsync, then the old copy's name
+// removed and its blocks freed, as a save does, on another thread.
+bool RawProtocolSave(const std::string& bytes, const std::string& target, Raw how = Raw::kPlain) {
   const std::string dir = g_dir->path();
   const std::string temp = target + ".raw.tmp";
   struct stat st;
@@ -237,9 +243,13 @@ bool RawProtocolSave(const std::string& bytes, const std::string& target, bool w
   const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool ok = fd >= 0 && dirFd >= 0 && ::fchmod(fd, st.st_mode & 07777) == 0;
+  const size_t step = how == Raw::kEarlyWriteback ? 8 << 20 : bytes.size();
   for (size_t done = 0; ok && done < bytes.size();) {
-    const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t put = ::write(fd, bytes.data() + done, std::min(step, bytes.size() - done));
     ok = put > 0;
+    if (ok && how == Raw::kEarlyWriteback) {
+      ::sync_file_range(fd, static_cast<off_t>(done), put, SYNC_FILE_RANGE_WRITE);
+    }
     done += ok ? put : 0;
   }
   const std::string self = "/proc/self/fd/" + std::to_string(fd);
@@ -250,7 +260,8 @@ bool RawProtocolSave(const std::string& bytes, const std::string& target, bool w
        ::fsync(dirFd) == 0;
   if (dirFd >= 0) ::close(dirFd);
   if (!ok) return false;
-  const int oldCopy = waitForOldCopy ? -1 : ::open(temp.c_str(), O_PATH | O_CLOEXEC);
+  const int oldCopy =
+      how == Raw::kWaitingForOldCopy ? -1 : ::open(temp.c_str(), O_PATH | O_CLOEXEC);
   ::unlink(temp.c_str());
   if (oldCopy >= 0) std::thread([oldCopy] { ::close(oldCopy); }).detach();
   return true;
@@ -333,8 +344,9 @@ void TimePair(benchmark::State& state, size_t bytes, PairedTimes& times, SaveOnc
   state.SetIterationTime(s);
 }
 
-// A durable save over an existing file next to the same protocol done raw, and the raw protocol
-// waiting for the old copy's removal, which a save spares the user.
+// A durable save over an existing file next to the same protocol done raw; also the raw protocol
+// waiting for the old copy's removal, which a save spares the user, and the raw protocol with the
+// early writeback a save does.
 void SaveDurable(benchmark::State& state, const Notebook* n) {
   qel::CardList list;
   if (list.LoadFromFile(n->path) != 0) std::abort();
@@ -344,18 +356,23 @@ void SaveDurable(benchmark::State& state, const Notebook* n) {
   qel::test::WriteFile(rawPath, n->bytes);
   Settle(FreeBlocks(), 0);
   PairedTimes times;
-  std::vector<double> rawWaiting;
+  std::vector<double> rawWaiting, rawEarly;
   for (auto _ : state) {
     TimePair(
         state, n->bytes.size(), times, [&] { return list.SaveToFile(path) == 0; },
-        [&] { return RawProtocolSave(n->bytes, rawPath, false); });
-    const auto start = std::chrono::steady_clock::now();
-    if (!RawProtocolSave(n->bytes, rawPath, true)) state.SkipWithError("raw save failed");
-    rawWaiting.push_back(Seconds(start));
-    Settle(FreeBlocks(), 0);
+        [&] { return RawProtocolSave(n->bytes, rawPath); });
+    for (auto [how, seconds] : {std::pair{Raw::kWaitingForOldCopy, &rawWaiting},
+                                std::pair{Raw::kEarlyWriteback, &rawEarly}}) {
+      const uint64_t freeBefore = FreeBlocks();
+      const auto start = std::chrono::steady_clock::now();
+      if (!RawProtocolSave(n->bytes, rawPath, how)) state.SkipWithError("raw save failed");
+      seconds->push_back(Seconds(start));
+      Settle(freeBefore, n->bytes.size());
+    }
   }
   times.Report(state);
   state.counters["raw_waiting_for_old_ms"] = Median(rawWaiting) * 1e3;
+  state.counters["raw_early_writeback_ms"] = Median(rawEarly) * 1e3;
   state.SetBytesProcessed(state.iterations() * n->bytes.size());
 }
 
@@ -398,7 +415,7 @@ void SaveAfterOneEdit1GB(benchmark::State& state) {
     list.Items(edited++ % list.Count()).Text += "x";
     TimePair(
         state, big.bytes.size(), times, [&] { return list.SaveToFile(path) == 0; },
-        [&] { return RawProtocolSave(big.bytes, rawPath, false); });
+        [&] { return RawProtocolSave(big.bytes, rawPath); });
   }
   times.Report(state);
   state.SetBytesProcessed(state.iterations() * big.bytes.size());
