@@ -90,6 +90,11 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
     HourGlass hourglass;
     result = background_->Open(FileName);
   }
+  if (StatusBar->currentMessage() == FirstPartWaitText()) StatusBar->clearMessage();
+  if (result == BackgroundLoad::kGivenUp) {
+    StatusBar->showMessage(QStringLiteral("読み込みを中止しました"), kGivenUpNoticeMs);
+    return false;
+  }
   if (result != 0) {
     WarnWithName(*this, QEL_SJIS("ファイルを開けません"), FileName);
     return false;
@@ -109,6 +114,8 @@ bool TfrmMain::AwaitAllPages() {
   ShowLoadProgress(background_->Percent());
   return background_->Await();
 }
+
+QString TfrmMain::FirstPartWaitText() { return QStringLiteral("読み込み中… Esc キーで中止します"); }
 
 void TfrmMain::ShowLoadProgress(int percent) {
   StatusBar->showMessage(QStringLiteral("読み込み中… %1%").arg(percent));

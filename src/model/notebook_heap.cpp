@@ -43,6 +43,8 @@ LoadHeap::LoadHeap(int64_t fileBytes) {
     if (probe == nullptr) break;
     probes[count++] = probe;
   }
+  // Back into the top, which the padding keeps from being trimmed beyond the probes' share.
+  while (count > 0) std::free(probes[--count]);
   const uintptr_t after = top();
   grown_ = after > before;
   const uintptr_t begin = (before + kLargePage - 1) & ~(kLargePage - 1);
@@ -52,8 +54,6 @@ LoadHeap::LoadHeap(int64_t fileBytes) {
       ::madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE) == 0) {
     largePageBytes_ = static_cast<int64_t>(end - begin);
   }
-  // Back into the top: the padding keeps it from being trimmed.
-  while (count > 0) std::free(probes[--count]);
 }
 
 LoadHeap::~LoadHeap() { Release(); }

@@ -294,5 +294,19 @@ TEST_F(LargePage, LinksAreFollowedByControlClickAndShowTheHand) {
   EXPECT_EQ(followed.size(), 1u);
 }
 
+// The zoom sets the text area's font: the view draws in it, and fewer rows fit.
+TEST_F(LargePage, TheViewTakesTheFontOfTheTextArea) {
+  std::string page;
+  for (int i = 0; i < 200; ++i) page += std::to_string(i) + "\r\n";
+  memo.SetText(page);
+  const int rows = View().verticalScrollBar()->pageStep();
+  QFont bigger = memo.font();
+  bigger.setPointSizeF(bigger.pointSizeF() * 2);
+  memo.setFont(bigger);
+  EXPECT_EQ(View().font(), bigger);
+  EXPECT_LT(View().verticalScrollBar()->pageStep(), rows);
+  EXPECT_EQ(View().verticalScrollBar()->maximum() + View().verticalScrollBar()->pageStep(), 201);
+}
+
 }  // namespace
 }  // namespace qel
