@@ -37,8 +37,8 @@ int main(int argc, char** argv) {
     const std::size_t shown = pages.Count() > 0 ? pages.Items(0).Text.size() : 0;
     if (yes.Messages() == 1 && shown == restoredBytes) {
       poll.stop();
-      qel::QuitAfterFirstPaint(memo->viewport());
-      memo->viewport()->update();
+      qel::QuitAfterFirstPaint({memo->TextSurface()});
+      memo->TextSurface()->update();
     } else if (yes.Messages() > 1 || waited.elapsed() > 120000) {
       std::fprintf(stderr, "journal_restore: %d messages, %zu bytes restored\n", yes.Messages(),
                    shown);

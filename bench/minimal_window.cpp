@@ -9,7 +9,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QWidget window;
   window.resize(640, 480);
-  qel::QuitAfterFirstPaint(&window);
+  qel::QuitAfterFirstPaint({&window});
   window.show();
   return QApplication::exec();
 }

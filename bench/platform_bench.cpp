@@ -114,6 +114,8 @@ void TypeAndDelete(QPlainTextEdit& editor) {
 void Keystrokes(benchmark::State& state, std::size_t pageBytes, bool plain) {
   const std::string page = JapanesePage(pageBytes);
   qel::ByteMemo memo;
+  // The editor itself: a page this large is otherwise shown read-only by the large view.
+  memo.SetLargeLimits(SIZE_MAX, SIZE_MAX);
   QPlainTextEdit editor;
   QPlainTextEdit& shown = plain ? editor : static_cast<QPlainTextEdit&>(memo);
   shown.resize(600, 400);

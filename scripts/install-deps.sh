@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config libicu-dev
-  qt6-base-dev qt6-base-dev-tools libgl-dev libgit2-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libgit2-dev libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho qt6-translations-l10n qt6-gtk-platformtheme
   xdg-utils shared-mime-info desktop-file-utils
 )

@@ -90,6 +90,11 @@ bool TfrmMain::OpenFile(const std::string& FileName) {
     HourGlass hourglass;
     result = background_->Open(FileName);
   }
+  if (StatusBar->currentMessage() == FirstPartWaitText()) StatusBar->clearMessage();
+  if (result == BackgroundLoad::kGivenUp) {
+    StatusBar->showMessage(QStringLiteral("読み込みを中止しました"), kGivenUpNoticeMs);
+    return false;
+  }
   if (result != 0) {
     WarnWithName(*this, QEL_SJIS("ファイルを開けません"), FileName);
     return false;
@@ -110,12 +115,16 @@ bool TfrmMain::AwaitAllPages() {
   return background_->Await();
 }
 
+QString TfrmMain::FirstPartWaitText() { return QStringLiteral("読み込み中… Esc キーで中止します"); }
+
 void TfrmMain::ShowLoadProgress(int percent) {
   StatusBar->showMessage(QStringLiteral("読み込み中… %1%").arg(percent));
 }
 
 void TfrmMain::LoadFinished() {
   StatusBar->clearMessage();
+  // The progress took the place of the notice of the page shown meanwhile.
+  ShowReadOnlyNotice();
   MainMemoLinks->ForgetLinkEnds();
   StatusPanels[0]->setText(QStringLiteral("%1 : %2").arg(CurrentIndex + 1).arg(notebook_->Count()));
   const std::exception_ptr error = background_->TakeError();

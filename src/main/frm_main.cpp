@@ -20,6 +20,7 @@
 #include "platform/byte_memo.h"
 #include "platform/enter_clicks.h"
 #include "platform/error_guard.h"
+#include "platform/large_text_view.h"
 #include "platform/memo_links.h"
 #include "platform/outer_bounds.h"
 #include "platform/program_icon.h"
@@ -46,6 +47,8 @@ TfrmMain::TfrmMain(const std::string& commandLineFile, QWidget* parent) : QMainW
   NameControls();
   ConnectHandlers();
   Guarded([&] { FormCreate(commandLineFile); });
+  // Last: the icon may still be being read.
+  setWindowIcon(ProgramIcon());
 }
 
 TfrmMain::~TfrmMain() {
@@ -56,7 +59,6 @@ TfrmMain::~TfrmMain() {
 void TfrmMain::CreateControls() {
   bounds_ = new OuterBounds(*this);
   setWindowTitle(QStringLiteral("QEL"));
-  setWindowIcon(ProgramIcon());
   setFont(JapaneseFont(QStringLiteral("ＭＳ Ｐゴシック"), 12));
 
   ClientArea = new QWidget(this);
@@ -96,6 +98,7 @@ void TfrmMain::CreateControls() {
   MainMemo->setFont(editFont);
   MainMemo->setTabChangesFocus(false);
   MainMemo->setAccessibleName(QStringLiteral("本文"));
+  MainMemo->LargeView()->setAccessibleName(QStringLiteral("本文"));
   MainMemo->SetWordWrap(false);
   MainMemoLinks = new MemoLinks(MainMemo);
 

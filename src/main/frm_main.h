@@ -386,7 +386,15 @@ class TfrmMain : public QMainWindow {
   void WriteRecentFiles(IniFile& ini) const;
   // The status bar tells how far the background load is; at its end the page count is shown.
   void ShowLoadProgress(int percent);
+  // What the status bar says while the first part of a huge notebook is read.
+  static QString FirstPartWaitText();
+  // From this size on a notebook's first part is read while the window stays painted.
+  static constexpr int64_t kWaitFromBytes = 64 << 20;
+  static constexpr int kGivenUpNoticeMs = 5000;
   void LoadFinished();
+  // Says in the status bar why the page shown is read-only, or takes back what it said of the
+  // page before.
+  void ShowReadOnlyNotice();
   // The caption's unsaved mark follows HasUnsavedEdits().
   void ShowModifiedMark();
   // The user's edit of the text area goes into the notebook's history, after an edit of the title

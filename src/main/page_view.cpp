@@ -58,11 +58,20 @@ void TfrmMain::DisplayPage() {
   MainMemo->SetModified(false);
   TitleEdit->SetModified(false);
   ShowModifiedMark();
-  const QString readOnlyNotice =
+  ShowReadOnlyNotice();
+}
+
+void TfrmMain::ShowReadOnlyNotice() {
+  const QString longLineNotice =
       QStringLiteral("長い行があるため、このページは読み取り専用で表示しています");
-  if (MainMemo->Pieced()) {
-    StatusBar->showMessage(readOnlyNotice);
-  } else if (StatusBar->currentMessage() == readOnlyNotice) {
+  const QString largePageNotice =
+      QStringLiteral("大きなページのため、このページは読み取り専用で表示しています");
+  if (MainMemo->Large()) {
+    StatusBar->showMessage(largePageNotice);
+  } else if (MainMemo->Pieced()) {
+    StatusBar->showMessage(longLineNotice);
+  } else if (StatusBar->currentMessage() == longLineNotice ||
+             StatusBar->currentMessage() == largePageNotice) {
     // The page now shown is editable: the notice of the one before would say otherwise.
     StatusBar->clearMessage();
   }

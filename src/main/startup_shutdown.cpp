@@ -71,6 +71,8 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
   diskBase_ = std::make_unique<DiskBase>(*notebook_);
   background_ = new BackgroundLoad(*notebookSignals_, *diskBase_, this);
   connect(background_, &BackgroundLoad::Progress, this, &TfrmMain::ShowLoadProgress);
+  connect(background_, &BackgroundLoad::FirstPartWait, this,
+          [this] { StatusBar->showMessage(FirstPartWaitText()); });
   connect(background_, &BackgroundLoad::Finished, this,
           [this] { Guarded([this] { LoadFinished(); }); });
   ReturnHistory = std::make_unique<HistoryList>();
@@ -101,6 +103,8 @@ void TfrmMain::FormCreate(const std::string& commandLineFile) {
       if (OpenFile(commandLineFile)) ShowPage(0, false);
     });
   }
+  // Once the window is there, the read of a huge first page leaves it painted, with a way out.
+  background_->SetWaitFrom(kWaitFromBytes);
   notebook_->SetModified(false);
 }
 

@@ -28,6 +28,7 @@ std::optional<std::string> WindowPage::EditedTitle() const {
 bool WindowPage::TextEdited() const { return memo_.Modified(); }
 
 std::function<std::string()> WindowPage::TextLater() const {
+  if (memo_.Large()) return [text = memo_.Text()] { return text; };
   return [raw = memo_.document()->toRawText()] { return DisplayToPage(raw); };
 }
 

@@ -44,7 +44,7 @@ void TfrmMain::mnuZoomOutClick() { ZoomMemo(-1); }
 void TfrmMain::mnuZoomResetClick() { ZoomMemo(0); }
 
 bool TfrmMain::MemoWheel(QObject* watched, const QWheelEvent& wheel) {
-  if (watched != MainMemo->viewport() || !wheel.modifiers().testFlag(Qt::ControlModifier)) {
+  if (watched != MainMemo->TextSurface() || !wheel.modifiers().testFlag(Qt::ControlModifier)) {
     return false;
   }
   const int delta = wheel.angleDelta().y();

@@ -25,6 +25,10 @@ ssize_t FileOps::Writev(int fd, const iovec* parts, int count) {
 
 int FileOps::Fsync(int fd) { return ::fsync(fd); }
 
+void FileOps::StartWriteback(int fd, int64_t offset, int64_t size) {
+  ::sync_file_range(fd, offset, size, SYNC_FILE_RANGE_WRITE);
+}
+
 int FileOps::Close(int fd) { return ::close(fd); }
 
 int FileOps::Fchmod(int fd, mode_t mode) { return ::fchmod(fd, mode); }

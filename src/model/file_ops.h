@@ -4,6 +4,7 @@
 #include <sys/types.h>
 #include <sys/uio.h>
 
+#include <cstdint>
 #include <string>
 
 namespace qel {
@@ -17,6 +18,9 @@ class FileOps {
   virtual ssize_t Write(int fd, const char* data, size_t size);
   virtual ssize_t Writev(int fd, const iovec* parts, int count);
   virtual int Fsync(int fd);
+  // Starts writing the range to the disk without waiting for it, so that the fsync to come finds
+  // less to do. A hint: a failure loses nothing and is not reported.
+  virtual void StartWriteback(int fd, int64_t offset, int64_t size);
   virtual int Close(int fd);
   virtual int Fchmod(int fd, mode_t mode);
   virtual int Fchown(int fd, uid_t owner, gid_t group);

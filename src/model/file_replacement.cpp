@@ -79,6 +79,7 @@ FileReplacement::FileReplacement(FileOps& ops, const std::string& cp932Name)
     : ops_(ops), name_(cp932Name) {}
 
 FileReplacement::~FileReplacement() {
+  writeback_.reset();
   if (fd_ >= 0) ops_.Close(fd_);
   if (tempNamed_) ops_.Unlink(temp_);
   if (dirFd_ >= 0) ops_.Close(dirFd_);
@@ -150,6 +151,7 @@ bool FileReplacement::Begin() {
     return false;
   }
   gathered_ = std::make_unique_for_overwrite<char[]>(kGatherSize);
+  writeback_ = std::make_unique<EarlyWriteback>(ops_, fd_);
   parts_.reserve(kMaxParts);
   return true;
 }
@@ -256,6 +258,8 @@ void FileReplacement::WriteParts(std::span<iovec> parts) {
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) Fail(errno);
     if (n == 0) Fail(ENOSPC);
+    sent_ += n;
+    writeback_->Written(sent_);
     for (size_t left = static_cast<size_t>(n); left > 0;) {
       if (left < parts.front().iov_len) {
         parts.front().iov_base = static_cast<char*>(parts.front().iov_base) + left;
@@ -281,12 +285,13 @@ void FileReplacement::RemoveOldCopy() {
   }
 }
 
-void FileReplacement::Commit(uint64_t hash) {
+void FileReplacement::Commit(const std::function<uint64_t()>& hash) {
   Flush();
+  writeback_.reset();
   if (ops_.Fsync(fd_) != 0) Fail(errno);
   struct stat st;
   if (ops_.Fstat(fd_, st) != 0) Fail(errno);
-  written_ = IdentityOf(st, size_, hash);
+  written_ = IdentityOf(st, size_, hash());
   if (!tempNamed_) NameTemporary();
   const int fd = fd_;
   fd_ = -1;

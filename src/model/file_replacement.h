@@ -4,12 +4,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "model/early_writeback.h"
 #include "model/file_identity.h"
 #include "model/file_ops.h"
 
@@ -24,7 +26,8 @@ namespace qel {
 // leaves nothing behind; the old version's blocks are freed on another thread, unwaited for; named
 // temporaries carry the process ID, and those of the same target whose process no longer runs are
 // removed by the next save. A file with several hard links is refused rather than split from its
-// other names.
+// other names. While a large file is written the disk is asked to start on what it has, so that
+// the sync does not find all of it still to do.
 class FileReplacement {
  public:
   FileReplacement(FileOps& ops, const std::string& cp932Name);
@@ -51,9 +54,10 @@ class FileReplacement {
   }
   /// Writes all that Append holds back. Throws InOutError when a write fails.
   void Flush();
-  /// Puts the new version in place, with hash as the identity's hash of the bytes appended.
-  /// Throws InOutError when that fails; the old file is then as it was.
-  void Commit(uint64_t hash);
+  /// Puts the new version in place. hash gives the identity's hash of the bytes appended; it is
+  /// asked once they are on the disk. Throws InOutError when that fails; the old file is then as
+  /// it was.
+  void Commit(const std::function<uint64_t()>& hash);
   /// The file as Commit left it.
   const FileIdentity& Written() const { return written_; }
   /// Whether the new version could not take the old one's group (only root may give a file to
@@ -100,6 +104,8 @@ class FileReplacement {
   size_t runStart_ = 0;
   std::vector<iovec> parts_;
   int64_t size_ = 0;
+  int64_t sent_ = 0;  // bytes the system has taken
+  std::unique_ptr<EarlyWriteback> writeback_;
   FileIdentity written_;
 };
 

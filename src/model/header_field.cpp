@@ -1,5 +1,6 @@
 #include "model/header_field.h"
 
+#include <algorithm>
 #include <limits>
 #include <string>
 
@@ -23,6 +24,13 @@ int DigitValue(char c, bool hex) {
 }  // namespace
 
 int32_t HeaderFieldToInt(std::string_view field) {
+  // Plain decimal digits, as this program writes them: nine of them cannot overflow.
+  if (!field.empty() && field.size() <= 9 &&
+      std::all_of(field.begin(), field.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    int32_t value = 0;
+    for (char c : field) value = value * 10 + (c - '0');
+    return value;
+  }
   size_t i = 0;
   while (i < field.size() && field[i] == ' ') ++i;
   bool negative = false;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 
 #include "model/card_list.h"
 #include "model/header_field.h"
+#include "model/notebook_heap.h"
 #include "text/mbstring.h"
 #include "text/sjis_literal.h"
 
@@ -32,21 +34,34 @@ std::string DamageWarning(const std::string& fileName, int page, const std::stri
          QEL_SJIS("ページ") + "\r\n" + what;
 }
 
-// The field from at up to the first "@" that starts a character, as SplitHead cuts it, without
-// moving the rest of the line; at moves past that "@", or to the end of the line.
-std::string_view NextField(const std::string& line, size_t& at) {
-  // IsLeadByte as a table: a title is stepped over byte by byte.
+// IsLeadByte as a table: a title is stepped over byte by byte.
+const std::array<bool, 256>& LeadBytes() {
   static const std::array<bool, 256> kLead = [] {
     std::array<bool, 256> lead{};
     for (int b = 0; b < 256; ++b) lead[b] = IsLeadByte(static_cast<unsigned char>(b));
     return lead;
   }();
+  return kLead;
+}
+
+// The field from at up to the first "@" that starts a character, as SplitHead cuts it, without
+// moving the rest of the line; at moves past that "@", or to the end of the line.
+std::string_view NextField(const std::string& line, size_t& at) {
+  const std::array<bool, 256>& lead = LeadBytes();
   const char* begin = line.c_str();
   const char* end = begin + line.size();
   const char* start = begin + at;
+  // Without a lead byte before it (an ID, a length, a title in single-byte characters), the
+  // first "@" stands at a character start.
+  const auto* mark = static_cast<const char*>(std::memchr(start, '@', end - start));
+  const char* stop = mark != nullptr ? mark : end;
+  if (std::none_of(start, stop, [&](char c) { return lead[static_cast<unsigned char>(c)]; })) {
+    at = mark != nullptr ? static_cast<size_t>(mark + 1 - begin) : line.size();
+    return {start, static_cast<size_t>(stop - start)};
+  }
   // As IsDoubleByteChar: a lead byte before the terminating NUL, or a NUL inside, stands alone.
   for (const char* p = start; p < end;
-       p += kLead[static_cast<unsigned char>(*p)] && p[1] != '\0' ? 2 : 1) {
+       p += lead[static_cast<unsigned char>(*p)] && p[1] != '\0' ? 2 : 1) {
     if (*p == '@') {
       at = static_cast<size_t>(p + 1 - begin);
       return {start, static_cast<size_t>(p - start)};
@@ -184,6 +199,7 @@ int CardList::LoadSoundFile(const std::string& fileName, std::vector<std::string
 int CardList::Load(const std::string& fileName, std::vector<std::string>* refusedDamage) {
   NotebookReader reader(fileName, refusedDamage != nullptr ? nullptr : sink_);
   if (reader.Result() != 0) return reader.Result();
+  LoadHeap heap(static_cast<int64_t>(reader.File().OpenedFile().st_size));
 
   // Built aside and swapped in at the end, so that a failed load leaves the open notebook alone.
   std::vector<std::unique_ptr<CardData>> pages;

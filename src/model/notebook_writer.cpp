@@ -175,13 +175,27 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
     }
     throw;
   }
-  if (hasher.joinable()) {
-    hasher.join();
-  } else {
-    hash = HashOfFile(pages_, {});
+  // The hash is needed once the bytes are on the disk, and the texts are ended once it has read
+  // them: the sync does not wait for it.
+  auto hashOfFile = [&] {
+    if (hasher.joinable()) {
+      hasher.join();
+    } else {
+      hash = HashOfFile(pages_, {});
+    }
+    return hash;
+  };
+  try {
+    file.Commit(hashOfFile);
+  } catch (...) {
+    if (hasher.joinable()) {
+      hasher.request_stop();
+      hasher.join();
+    }
+    for (size_t i : unended) pages_[i]->Text += "\r\n";
+    throw;
   }
   for (size_t i : unended) pages_[i]->Text += "\r\n";
-  file.Commit(hash);
   FileName = fileName;
   Identity = file.Written();
   for (size_t i : unsaved) pages_[i]->Unsaved = false;

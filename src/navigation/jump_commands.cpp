@@ -50,8 +50,8 @@ void TfrmMain::BtnReturnClick() {
   std::string fileName;
   if (!ReturnHistory->Pop(caret, pageID, fileName)) return;
   if (!JumpToPage(fileName, pageID, false)) return;
-  const int end = static_cast<int>(MainMemo->Text().size());
-  MainMemo->SetSelection(std::clamp(caret, 0, end), 0);
+  // A caret past the end of the text is put at its end.
+  MainMemo->SetSelection(std::max(caret, 0), 0);
   MainMemo->ScrollCaretIntoView();
   MainMemo->setFocus();
 }

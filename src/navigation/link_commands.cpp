@@ -21,7 +21,8 @@ constexpr int LinkNoticeMs = 5000;
 // The selected text; with nothing selected, the link that the caret stands in.
 std::string LinkToFollow(const ByteMemo& memo) {
   if (memo.SelLength() > 0) return memo.SelText();
-  const std::string text = memo.Text();
+  std::string copy;
+  const std::string& text = memo.Large() ? memo.LargeText() : (copy = memo.Text());
   const auto link = LinkAtCaret(text, static_cast<std::size_t>(memo.SelStart()));
   return link ? text.substr(link->offset, link->length) : std::string();
 }

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <QEventLoop>
+#include <QTimer>
 #include <algorithm>
 #include <utility>
 
@@ -11,6 +12,7 @@
 #include "notebook/notebook.h"
 #include "notebook/notebook_loader.h"
 #include "notebook/notebook_signals.h"
+#include "platform/input_hold.h"
 #include "text/file_name_case.h"
 #include "text/os_path.h"
 
@@ -38,7 +40,10 @@ BackgroundLoad::BackgroundLoad(NotebookSignals& notebook, DiskBase& disk, QObjec
   });
 }
 
-BackgroundLoad::~BackgroundLoad() { Cancel(); }
+BackgroundLoad::~BackgroundLoad() {
+  Cancel();
+  if (firstPart_.joinable()) firstPart_.join();
+}
 
 void BackgroundLoad::Cancel() {
   if (!Active()) return;
@@ -58,7 +63,8 @@ int BackgroundLoad::Open(const std::string& fileName) {
   if (FileSize(name) < partsFrom_ || !LeftoverJournals(RecoveryFolder(), name, true).empty()) {
     return notebook_.Open(name);
   }
-  auto loader = std::make_unique<NotebookLoader>(name);
+  std::unique_ptr<NotebookLoader> loader = ReadFirstPart(name);
+  if (!loader) return kGivenUp;
   if (loader->Result() != 0) return loader->Result();
   Cancel();
   if (loader->Complete()) disk_.ExpectHashes(loader->TakeHashes());
@@ -84,6 +90,51 @@ int BackgroundLoad::Open(const std::string& fileName) {
   });
   progress_.start();
   return 0;
+}
+
+std::unique_ptr<NotebookLoader> BackgroundLoad::ReadFirstPart(const std::string& fileName) {
+  if (waitFrom_ <= 0 || FileSize(fileName) < waitFrom_) {
+    return std::make_unique<NotebookLoader>(fileName);
+  }
+  // A read given up before ends first: two of them would hold two notebooks at once.
+  if (firstPart_.joinable()) firstPart_.join();
+  struct Read {
+    std::unique_ptr<NotebookLoader> loader;
+    std::exception_ptr error;
+    std::atomic<bool> done{false};
+  };
+  auto read = std::make_shared<Read>();
+  firstPart_ = std::thread([read, fileName, hook = beforeFirstPart_] {
+    try {
+      if (hook) hook();
+      read->loader = std::make_unique<NotebookLoader>(fileName);
+    } catch (...) {
+      read->error = std::current_exception();
+    }
+    read->done = true;
+  });
+  QEventLoop loop;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &loop, [&] {
+    if (read->done) loop.quit();
+  });
+  // The rest of another notebook coming in ends no wait of this one.
+  connect(this, &BackgroundLoad::WaitOver, &loop, [&] {
+    if (stopped_) loop.quit();
+  });
+  poll.start(10);
+  ++waits_;
+  stopped_ = false;
+  {
+    const InputHold hold([this] { StopWaiting(); });
+    emit FirstPartWait();
+    loop.exec();
+  }
+  --waits_;
+  if (!read->done) return nullptr;
+  firstPart_.join();
+  if (read->error) std::rethrow_exception(read->error);
+  return std::move(read->loader);
 }
 
 void BackgroundLoad::Complete(uint64_t generation) {

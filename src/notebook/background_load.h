@@ -35,6 +35,11 @@ class BackgroundLoad : public QObject {
   // The size from which a file is read in two steps.
   void SetPartsFrom(int64_t bytes) { partsFrom_ = bytes; }
   int64_t PartsFrom() const { return partsFrom_; }
+  // From this size on the first part is read on a worker too, while the event loop runs with the
+  // user's input held back (FirstPartWait tells it): Esc or StopWaiting gives the open up, which
+  // returns kGivenUp and leaves the notebook as it was. 0, the default: read at once.
+  void SetWaitFrom(int64_t bytes) { waitFrom_ = bytes; }
+  static constexpr int kGivenUp = -1;
 
   // The rest of a notebook is being read.
   bool Active() const { return worker_.joinable(); }
@@ -54,6 +59,8 @@ class BackgroundLoad : public QObject {
   void SetAfterPage(std::function<void(const std::atomic<bool>&)> hook) {
     afterPage_ = std::move(hook);
   }
+  // For tests: called on the worker before it reads a first part.
+  void SetBeforeFirstPart(std::function<void()> hook) { beforeFirstPart_ = std::move(hook); }
 
  signals:
   // Now and then while the rest is read.
@@ -62,14 +69,22 @@ class BackgroundLoad : public QObject {
   void Finished();
   // Await returns.
   void WaitOver();
+  // The first part of a large file is being read while the event loop runs.
+  void FirstPartWait();
 
  private:
   void Cancel();
+  // The loader with the first part read, or nothing when the wait for it was given up.
+  std::unique_ptr<NotebookLoader> ReadFirstPart(const std::string& fileName);
   void Complete(uint64_t generation);
 
   Notebook& notebook_;
   DiskBase& disk_;
   int64_t partsFrom_ = 4 << 20;
+  int64_t waitFrom_ = 0;
+  // The read of a first part; one given up goes on here until it ends.
+  std::thread firstPart_;
+  std::function<void()> beforeFirstPart_;
   std::unique_ptr<NotebookLoader> loader_;
   std::thread worker_;
   std::atomic<bool> cancel_{false};

@@ -2,46 +2,63 @@
 
 #include <utility>
 
+#include "notebook/page_hasher.h"
+
 namespace qel {
 
 NotebookLoader::NotebookLoader(const std::string& fileName)
-    : fileName_(fileName), reader_(fileName, nullptr) {
+    : fileName_(fileName),
+      reader_(fileName, nullptr),
+      heap_(static_cast<int64_t>(reader_.File().OpenedFile().st_size)) {
   if (Result() != 0) return;
-  if (!ReadPage()) {
+  const CardData* first = ReadPage();
+  if (first == nullptr) {
     Finish();
     return;
   }
+  Hash(*first);
   if (reader_.StrayPageFirst()) {
-    while (ReadPage()) {
-    }
+    while (const CardData* page = ReadPage()) Hash(*page);
     Finish();
   }
 }
 
-bool NotebookLoader::ReadPage() {
+CardData* NotebookLoader::ReadPage() {
   auto page = std::make_unique<CardData>();
-  if (!reader_.Next(*page)) return false;
-  hashes_.push_back({page->ID, HashBytes(page->Title), HashBytes(page->Text)});
+  if (!reader_.Next(*page)) return nullptr;
   pages_.push_back(std::move(page));
-  return true;
+  return pages_.back().get();
+}
+
+void NotebookLoader::Hash(const CardData& page) {
+  hashes_.push_back({page.ID, HashBytes(page.Title), HashBytes(page.Text)});
 }
 
 bool NotebookLoader::ReadRest(const std::atomic<bool>& cancel,
                               const std::function<void(int64_t)>& progress) {
-  while (!complete_) {
-    if (cancel.load(std::memory_order_relaxed)) return false;
-    if (!ReadPage()) {
-      Finish();
-      break;
-    }
+  if (complete_) return true;
+  // The pages read here are no one else's until the load is complete.
+  PageHasher hasher(std::move(hashes_));
+  bool stopped = false;
+  for (;;) {
+    stopped = cancel.load(std::memory_order_relaxed);
+    if (stopped) break;
+    const CardData* page = ReadPage();
+    if (page == nullptr) break;
+    hasher.Add(*page);
     progress(reader_.File().BytesRead());
   }
+  // Also when stopped: a read taken up again goes on with the hashes of every page before.
+  hashes_ = hasher.Finish();
+  if (stopped) return false;
+  Finish();
   return true;
 }
 
 // As CardList::Load finishes a read.
 void NotebookLoader::Finish() {
   complete_ = true;
+  heap_.Release();
   ids_.Assign(reader_.Ids());
   const bool nothingRead = pages_.empty() && hashes_.empty();
   if (reader_.StrayPageFirst()) {

@@ -10,6 +10,7 @@
 #include "merge/notebook_merge.h"
 #include "model/card_list.h"
 #include "model/file_identity.h"
+#include "model/notebook_heap.h"
 #include "model/notebook_reader.h"
 
 namespace qel {
@@ -50,12 +51,14 @@ class NotebookLoader {
   const std::vector<std::string>& Damage() const { return damage_; }
 
  private:
-  // Reads one page into pages_; false after the last.
-  bool ReadPage();
+  // Reads one page into pages_ and gives it; nullptr after the last.
+  CardData* ReadPage();
+  void Hash(const CardData& page);
   void Finish();
 
   std::string fileName_;
   NotebookReader reader_;
+  LoadHeap heap_;
   bool complete_ = false;
   std::vector<std::unique_ptr<CardData>> pages_;
   std::vector<PageHash> hashes_;

@@ -13,25 +13,19 @@
 #include <QThread>
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <utility>
 #include <vector>
 
 #include "platform/after_paint.h"
 #include "platform/input_refusal.h"
+#include "platform/large_text_view.h"
 #include "platform/memo_text.h"
 #include "platform/palette_follow.h"
+#include "text/display_rows.h"
 #include "text/errors.h"
-#include "text/mbstring.h"
 
 namespace qel {
-
-namespace {
-
-// Cut and copy carry the page's own bytes beside the text, so that text holding bytes that are no
-// character, or a lone CR or LF, pastes back into a text area as exactly those bytes.
-const char* const kPageBytesFormat = "application/x-qel-page-bytes";
-
-}  // namespace
 
 ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   setTabChangesFocus(false);
@@ -39,6 +33,95 @@ ByteMemo::ByteMemo(QWidget* parent) : QPlainTextEdit(parent) {
   KeepSelectionShown(*this);
   // The editor's own document belongs to it and would go with the first swap.
   ShowDocument(NewDocument(std::string()));
+  large_ = new LargeTextView(this);
+  large_->hide();
+  connect(large_, &LargeTextView::MouseDown, this, &ByteMemo::MouseDown);
+  connect(large_, &LargeTextView::ContextMenuAsked, this, [this](const QPoint& at) {
+    if (autoPopup_ && popupMenu_) popupMenu_->popup(at);
+  });
+}
+
+bool ByteMemo::Large() const { return isLarge_; }
+
+const std::string& ByteMemo::LargeText() const {
+  static const std::string none;
+  return isLarge_ ? shown_ : none;
+}
+
+void ByteMemo::SetLargeLimits(std::size_t bytes, std::size_t lines) {
+  largeBytes_ = bytes;
+  largeLines_ = lines;
+}
+
+LargeTextView* ByteMemo::LargeView() const { return large_; }
+
+QWidget* ByteMemo::TextSurface() const { return isLarge_ ? large_->viewport() : viewport(); }
+
+bool ByteMemo::IsLarge(const std::string& text) const {
+  if (text.size() > largeBytes_) return true;
+  // Counted only up to the limit: the lines of a text within it.
+  std::size_t lines = 1;
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (lines <= largeLines_) {
+    const auto* cr =
+        static_cast<const char*>(std::memchr(p, '\r', static_cast<std::size_t>(end - p)));
+    if (cr == nullptr) return false;
+    if (cr + 1 < end && cr[1] == '\n') ++lines;
+    p = cr + 1;
+  }
+  return true;
+}
+
+void ByteMemo::ShowLarge(const std::string& text) {
+  QTextDocument* const shown = document();
+  if (key_ && pristine_) {
+    // The editable page shown before is kept as any other.
+    kept_.push_back({*key_, std::move(shown_), shown});
+    if (kept_.size() > kKeptDocuments) {
+      delete kept_.front().document;
+      kept_.erase(kept_.begin());
+    }
+    ShowDocument(NewDocument(std::string()));
+  } else {
+    settingText_ = true;
+    FillDocument(shown, std::string());
+    settingText_ = false;
+  }
+  // Released before the copy is made: the two never stand side by side.
+  shown_.clear();
+  shown_.shrink_to_fit();
+  shown_ = text;
+  key_.reset();
+  pristine_ = false;
+  shownLost_ = false;
+  unfreshFrom_ = -1;
+  pending_.clear();
+  anchor_ = {};
+  setReadOnly(true);
+  const bool focused = hasFocus();
+  isLarge_ = true;
+  large_->SetText(&shown_, kLongLineBytes, kPieceBytes);
+  large_->setGeometry(rect());
+  large_->show();
+  large_->raise();
+  setFocusProxy(large_);
+  if (focused) large_->setFocus();
+  SetModified(false);
+}
+
+void ByteMemo::LeaveLarge() {
+  const bool focused = hasFocus();
+  isLarge_ = false;
+  setFocusProxy(nullptr);
+  large_->hide();
+  large_->SetText(nullptr, kLongLineBytes, kPieceBytes);
+  if (focused) setFocus();
+}
+
+void ByteMemo::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  large_->setGeometry(rect());
 }
 
 ByteMemo::~ByteMemo() {
@@ -126,14 +209,8 @@ void ByteMemo::FillInPieces(QTextDocument* document, const std::string& text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
   for (const char* p = begin; p < end || p == begin;) {
-    // A piece ends at the end of its line, or at the character start that the limit falls on:
-    // a character never spans two pieces, and the decoding of the piece is the line's own there.
-    const char* lineEnd = p;
-    while (lineEnd < end && !(lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n')) {
-      if (static_cast<std::size_t>(lineEnd - p) >= kPieceBytes) break;
-      // A lead byte before CR LF stands alone: the CR LF ends the line.
-      lineEnd += IsDoubleByteChar(lineEnd) && lineEnd + 1 < end && lineEnd[1] != '\r' ? 2 : 1;
-    }
+    // The decoding of a piece is the line's own there: no character spans two pieces.
+    const char* lineEnd = PieceEnd(p, end, kPieceBytes);
     const bool goesOn =
         lineEnd < end && !(lineEnd[0] == '\r' && lineEnd + 1 < end && lineEnd[1] == '\n');
     if (!states.empty()) batch += QChar('\n');
@@ -504,6 +581,7 @@ int ByteMemo::Position(int byteOffset) const {
 }
 
 std::string ByteMemo::Text() const {
+  if (isLarge_) return shown_;
   return DisplayToPage(Pieced() ? JoinedText() : document()->toRawText());
 }
 
@@ -530,7 +608,7 @@ void ByteMemo::PrepareTexts(const std::vector<KeyedText>& texts) {
                        std::any_of(kept_.begin(), kept_.end(), [&](const KeptDocument& kept) {
                          return kept.key == text.key && kept.bytes == bytes;
                        });
-    if (ready) continue;
+    if (ready || IsLarge(bytes)) continue;
     const std::optional<std::size_t> lines = ShortLines(bytes);
     if (!lines) continue;
     memory += 3 * bytes.size() + kLineMemory * *lines;
@@ -634,6 +712,11 @@ void ByteMemo::DeleteAfterPaint(QTextDocument* document, std::string bytes) {
 }
 
 void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
+  if (IsLarge(text)) {
+    ShowLarge(text);
+    return;
+  }
+  if (isLarge_) LeaveLarge();
   if (verticalScrollBar()->value() != 0) {
     // Scrolled to the top, where the text comes in, before it does: the editor would measure the
     // new document from the line the old one was scrolled to. Not drawn, as the text goes.
@@ -705,9 +788,13 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
   SetModified(false);
 }
 
-int ByteMemo::SelStart() const { return ByteOffset(textCursor().selectionStart()); }
+int ByteMemo::SelStart() const {
+  if (isLarge_) return static_cast<int>(large_->SelStart());
+  return ByteOffset(textCursor().selectionStart());
+}
 
 int ByteMemo::SelLength() const {
+  if (isLarge_) return static_cast<int>(large_->SelLength());
   const QTextCursor cursor = textCursor();
   if (!cursor.hasSelection()) return 0;
   return ByteOffset(cursor.selectionEnd()) - ByteOffset(cursor.selectionStart());
@@ -718,6 +805,10 @@ void ByteMemo::SetSelection(int start, int length) {
   // Past the end is clamped anyway: a huge length must not overflow on the way there.
   const int end = static_cast<int>(
       std::min<long long>(static_cast<long long>(start) + std::max(length, 0), INT_MAX));
+  if (isLarge_) {
+    large_->Select(static_cast<std::size_t>(start), static_cast<std::size_t>(end));
+    return;
+  }
   QTextCursor cursor = textCursor();
   cursor.setPosition(Position(start));
   cursor.setPosition(Position(end), QTextCursor::KeepAnchor);
@@ -725,12 +816,13 @@ void ByteMemo::SetSelection(int start, int length) {
 }
 
 std::string ByteMemo::SelText() const {
+  if (isLarge_) return large_->SelText();
   if (Pieced()) return Text().substr(static_cast<std::size_t>(SelStart()), SelLength());
   return DisplayToPage(textCursor().selectedText());
 }
 
 void ByteMemo::ReplaceSelection(const std::string& text) {
-  if (Pieced()) return;
+  if (Pieced() || isLarge_) return;
   AsEdit(EditKind::Other, [&] {
     QTextCursor cursor = textCursor();
     cursor.insertText(PageToDisplay(text));
@@ -741,7 +833,7 @@ void ByteMemo::ReplaceSelection(const std::string& text) {
 }
 
 bool ByteMemo::ApplySplices(const std::vector<Splice>& splices) {
-  if (Pieced() || shownLost_) return false;
+  if (Pieced() || isLarge_ || shownLost_) return false;
   // Tried on the bytes first and taken back, so that nothing changes unless every one fits.
   std::size_t fitted = 0;
   while (fitted < splices.size() && ApplySplice(shown_, splices[fitted])) ++fitted;
@@ -777,7 +869,13 @@ bool ByteMemo::ApplySplices(const std::vector<Splice>& splices) {
   return true;
 }
 
-void ByteMemo::ScrollCaretIntoView() { ensureCursorVisible(); }
+void ByteMemo::ScrollCaretIntoView() {
+  if (isLarge_) {
+    large_->ScrollCaretIntoView();
+  } else {
+    ensureCursorVisible();
+  }
+}
 
 bool ByteMemo::Modified() const { return modified_; }
 
@@ -827,7 +925,24 @@ void ByteMemo::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void ByteMemo::cut() {
+  if (isLarge_) return;
   AsEdit(EditKind::Other, [&] { QPlainTextEdit::cut(); });
+}
+
+void ByteMemo::copy() {
+  if (isLarge_) {
+    large_->Copy();
+  } else {
+    QPlainTextEdit::copy();
+  }
+}
+
+void ByteMemo::selectAll() {
+  if (isLarge_) {
+    large_->SelectAll();
+  } else {
+    QPlainTextEdit::selectAll();
+  }
 }
 
 void ByteMemo::contextMenuEvent(QContextMenuEvent* event) {
@@ -854,7 +969,8 @@ bool ByteMemo::event(QEvent* event) {
 }
 
 void ByteMemo::keyPressEvent(QKeyEvent* event) {
-  if (IsUndoKey(*event)) {
+  // Keys the large view passes on are the window's.
+  if (IsUndoKey(*event) || isLarge_) {
     event->ignore();
     return;
   }
@@ -965,7 +1081,7 @@ void ByteMemo::insertFromMimeData(const QMimeData* source) {
 }
 
 void ByteMemo::InsertMime(const QMimeData* source) {
-  if (source->hasUrls()) return;
+  if (source->hasUrls() || isLarge_) return;
   if (source->hasFormat(kPageBytesFormat)) {
     QTextCursor cursor = textCursor();
     cursor.insertText(PageToDisplay(source->data(kPageBytesFormat).toStdString()));

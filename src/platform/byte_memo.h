@@ -18,6 +18,8 @@ class QTextDocument;
 
 namespace qel {
 
+class LargeTextView;
+
 // The multi-line text area (`MainMemo`). Its interface speaks CP932 bytes: the whole text with
 // CR LF line ends, and selection offsets in bytes (CR LF counts 2, a double-byte character 2).
 // A text that is set and left unedited comes back byte for byte: lone CR, lone LF and bytes that
@@ -38,6 +40,21 @@ class ByteMemo : public QPlainTextEdit {
   bool Pieced() const;
   static constexpr std::size_t kLongLineBytes = 20000;
   static constexpr std::size_t kPieceBytes = 4000;
+  // Whether the text shown is larger than the editor copes with (more than the limits' bytes or
+  // lines): the editor takes about 300 bytes of memory for each line and seconds to fill. Such a
+  // text is shown read-only by a view over its bytes that draws only the rows on screen (a line
+  // longer than kLongLineBytes in pieces as above); everything of the interface below still
+  // works on it, and nothing changes it. Such texts are neither kept nor built ahead.
+  bool Large() const;
+  // The bytes of a large text shown, without the copy that Text() makes (empty otherwise).
+  const std::string& LargeText() const;
+  static constexpr std::size_t kLargeBytes = 16 << 20;
+  static constexpr std::size_t kLargeLines = 200000;
+  // Other limits, for the texts set from now on (tests, and measuring the editor itself).
+  void SetLargeLimits(std::size_t bytes, std::size_t lines);
+  // The view that shows a large text (hidden otherwise), and the widget the text is drawn on.
+  LargeTextView* LargeView() const;
+  QWidget* TextSurface() const;
 
   // Replaces the whole text: caret at the start, nothing selected, scrolled to the top, modify
   // flag cleared. Not an edit: Edited is not emitted.
@@ -83,6 +100,8 @@ class ByteMemo : public QPlainTextEdit {
   void ScrollCaretIntoView();
   // The editor's cut, as one edit.
   void cut();
+  void copy();
+  void selectAll();
 
   bool Modified() const;
   void SetModified(bool modified);
@@ -126,8 +145,12 @@ class ByteMemo : public QPlainTextEdit {
   bool canInsertFromMimeData(const QMimeData* source) const override;
   void insertFromMimeData(const QMimeData* source) override;
   void dropEvent(QDropEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
+  bool IsLarge(const std::string& text) const;
+  void ShowLarge(const std::string& text);
+  void LeaveLarge();
   // Byte offset of a document position, and the position where a byte offset falls.
   int ByteOffset(int position) const;
   int Position(int byteOffset) const;
@@ -176,6 +199,10 @@ class ByteMemo : public QPlainTextEdit {
   bool SwallowRightButton(QMouseEvent* event);
 
   CompositionGuard composition_;
+  LargeTextView* large_ = nullptr;
+  bool isLarge_ = false;
+  std::size_t largeBytes_ = kLargeBytes;
+  std::size_t largeLines_ = kLargeLines;
   bool autoPopup_ = false;
   QMenu* popupMenu_ = nullptr;
   bool modified_ = false;

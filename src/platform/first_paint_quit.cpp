@@ -36,8 +36,9 @@ class FirstPaintWatch : public QObject {
 
 }  // namespace
 
-void QuitAfterFirstPaint(QWidget* widget) {
-  widget->installEventFilter(new FirstPaintWatch(widget));
+void QuitAfterFirstPaint(const std::vector<QWidget*>& widgets) {
+  auto* watch = new FirstPaintWatch(widgets.front());
+  for (QWidget* widget : widgets) widget->installEventFilter(watch);
 }
 
 }  // namespace qel

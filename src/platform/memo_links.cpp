@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "platform/byte_memo.h"
+#include "platform/large_text_view.h"
 #include "platform/memo_text.h"
 #include "platform/palette_follow.h"
 #include "text/errors.h"
@@ -72,9 +74,23 @@ MemoLinks::MemoLinks(QPlainTextEdit* memo) : QObject(memo), memo_(memo) {
   memo->viewport()->setMouseTracking(true);
   memo->viewport()->installEventFilter(this);
   memo->installEventFilter(this);
+  // A page too large for the editor is drawn by a view of its own, which draws the links itself.
+  if (const auto* byteMemo = qobject_cast<ByteMemo*>(memo)) {
+    byteMemo_ = byteMemo;
+    large_ = byteMemo->LargeView();
+    large_->SetBrokenTest([this](const std::string& link) { return IsBroken(link); });
+    large_->viewport()->setMouseTracking(true);
+    large_->viewport()->installEventFilter(this);
+    large_->installEventFilter(this);
+  }
+}
+
+QWidget* MemoLinks::Surface() const {
+  return byteMemo_ ? byteMemo_->TextSurface() : memo_->viewport();
 }
 
 std::optional<std::string> MemoLinks::LinkAt(const QPoint& point) const {
+  if (Surface() != memo_->viewport()) return large_->LinkAt(point);
   const QTextCursor cursor = memo_->cursorForPosition(point);
   const QRect caret = memo_->cursorRect(cursor);
   if (point.y() < caret.top() || point.y() > caret.bottom()) return std::nullopt;
@@ -94,6 +110,7 @@ void MemoLinks::SetBrokenTest(BrokenTest test) {
 void MemoLinks::ForgetLinkEnds() {
   broken_.clear();
   memo_->viewport()->update();
+  if (large_) large_->viewport()->update();
 }
 
 bool MemoLinks::IsBroken(const std::string& link) const {
@@ -104,7 +121,7 @@ bool MemoLinks::IsBroken(const std::string& link) const {
 }
 
 bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == memo_) {
+  if (watched == memo_ || watched == large_) {
     // A theme switched while the program runs: the links are drawn again in the new colour.
     if (event->type() == QEvent::PaletteChange) {
       linkFormat_.setForeground(ReadableLinkColour(*memo_));
@@ -112,15 +129,14 @@ bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
     }
     if (event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) {
       if (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Control) {
-        UpdatePointer(memo_->viewport()->mapFromGlobal(QCursor::pos()),
-                      event->type() == QEvent::KeyPress);
+        UpdatePointer(Surface()->mapFromGlobal(QCursor::pos()), event->type() == QEvent::KeyPress);
       }
     }
     return false;
   }
   switch (event->type()) {
     case QEvent::Paint:
-      FormatVisibleLines();
+      if (watched == memo_->viewport()) FormatVisibleLines();
       break;
     case QEvent::MouseMove: {
       const auto* mouse = static_cast<QMouseEvent*>(event);
@@ -192,10 +208,11 @@ void MemoLinks::FormatLine(const QTextBlock& block) {
 }
 
 void MemoLinks::UpdatePointer(const QPoint& point, bool control) {
-  const bool hand = control && memo_->viewport()->rect().contains(point) && LinkAt(point);
-  if (hand == handShown_) return;
-  handShown_ = hand;
-  memo_->viewport()->setCursor(hand ? Qt::PointingHandCursor : Qt::IBeamCursor);
+  QWidget* const surface = Surface();
+  const bool hand = control && surface->rect().contains(point) && LinkAt(point);
+  // Set only when it changes: setting it anew on every move costs the window system a request.
+  const Qt::CursorShape shape = hand ? Qt::PointingHandCursor : Qt::IBeamCursor;
+  if (surface->cursor().shape() != shape) surface->setCursor(shape);
 }
 
 }  // namespace qel

@@ -13,6 +13,9 @@ class QTextBlock;
 
 namespace qel {
 
+class ByteMemo;
+class LargeTextView;
+
 // The links of the text area as the user sees and follows them: drawn in the link colour and
 // underlined, followed by Ctrl + left click, with the pointing hand over them while Ctrl is held.
 // Only the lines on screen are looked at, each time the text area paints, so a page of any size
@@ -46,13 +49,16 @@ class MemoLinks : public QObject {
   void FormatVisibleLines();
   void FormatLine(const QTextBlock& block);
   void UpdatePointer(const QPoint& point, bool control);
+  // The widget the text is drawn on: the editor's viewport, or the large view's.
+  QWidget* Surface() const;
 
   QPlainTextEdit* memo_;
+  const ByteMemo* byteMemo_ = nullptr;
+  LargeTextView* large_ = nullptr;
   QTextCharFormat linkFormat_;
   QTextCharFormat brokenFormat_;
   BrokenTest brokenTest_;
   mutable std::unordered_map<std::string, bool> broken_;
-  bool handShown_ = false;
 };
 
 }  // namespace qel

@@ -13,6 +13,10 @@ namespace qel {
 // else is the codec's decoding (bytes that are no character come as its reserved code points).
 // Both directions are exact inverses, so unedited text comes back byte for byte.
 
+// Cut and copy carry the page's own bytes beside the text, so that text holding bytes that are no
+// character, or a lone CR or LF, pastes back into a text area as exactly those bytes.
+inline constexpr const char* kPageBytesFormat = "application/x-qel-page-bytes";
+
 // The text to give QPlainTextEdit::setPlainText or QTextCursor::insertText ("\n" between lines).
 QString PageToDisplay(const std::string& bytes);
 

@@ -75,7 +75,9 @@ TReplaceDialog& TfrmMain::EnsureReplaceDialog() {
 bool TfrmMain::FindStep(const std::string& findText, bool matchCase, bool down) {
   ByteMemo& memo = *MainMemo;
   const std::string pattern = Folded(findText, matchCase);
-  const std::string text = memo.Text();
+  // A large page is searched where it stands: a copy of it would cost its size again.
+  std::string copy;
+  const std::string& text = memo.Large() ? memo.LargeText() : (copy = memo.Text());
   const int skip = SelectionIsHit(memo, findText, matchCase) ? 1 : 0;
   int offset;
   if (down) {

@@ -5,12 +5,15 @@
 #include <QApplication>
 #include <QLabel>
 #include <QStatusBar>
+#include <QTest>
 #include <QTimer>
 #include <atomic>
 #include <chrono>
 #include <functional>
 #include <thread>
 
+#include "main/frm_main.h"
+#include "platform/byte_memo.h"
 #include "support/notebook_window.h"
 #include "text/sjis_literal.h"
 
@@ -223,6 +226,75 @@ TEST(BackgroundStartTest, ALargeNotebookOnTheCommandLineShowsItsFirstPageFirst) 
   ASSERT_TRUE(QTest::qWaitFor([&] { return !form.NotebookShown().Loading(); }));
   EXPECT_EQ(form.NotebookShown().Count(), 120);
   EXPECT_FALSE(form.HasUnsavedEdits());
+}
+
+// The progress of the rest takes the status bar meanwhile: once every page is in, it says again
+// why the page shown is read-only.
+TEST_F(BackgroundLoadTest, ALargeFirstPageHasItsNoticeBackWhenTheRestIsIn) {
+  std::vector<PageSpec> pages = Pages(kPages, 100);
+  pages[0].text.clear();
+  for (int i = 0; i < 50; ++i) pages[0].text += "line " + std::to_string(i) + "\r\n";
+  Control<ByteMemo>(Window(), "MainMemo")->SetLargeLimits(1 << 20, 20);
+  Open(WriteNotebook("big.qel", pages));
+  ASSERT_TRUE(Control<ByteMemo>(*form, "MainMemo")->Large());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return ShowsProgress(StatusMessage()); }));
+  WaitForTheRest();
+  EXPECT_EQ(StatusMessage(),
+            QStringLiteral("大きなページのため、このページは読み取り専用で表示しています"));
+}
+
+// A huge first part is read while the window stays painted and takes no input: Esc gives the
+// open up, and the notebook shown stays as it was; the next open reads the file anew.
+TEST_F(BackgroundLoadTest, EscGivesUpTheReadOfAHugeFirstPartAndTheNotebookShownStays) {
+  Loader().SetPartsFrom(int64_t{1} << 40);
+  const std::string first = WriteNotebook("first.qel", {{1, "one", "kept\r\n"}});
+  Open(first);
+  Loader().SetPartsFrom(0);
+  Loader().SetWaitFrom(1);
+  std::atomic<bool> go{false};
+  Loader().SetBeforeFirstPart([&] {
+    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  const std::string big = WriteNotebook("big.qel", Pages(3, 100));
+  ByteMemo* memo = Control<ByteMemo>(*form, "MainMemo");
+  QString during;
+  bool hourglass = false;
+  QTimer::singleShot(20, form.get(), [&] {
+    during = StatusMessage();
+    hourglass = QApplication::overrideCursor() != nullptr;
+    QTest::keyClicks(memo, "typed");
+    QTest::keyClick(memo, Qt::Key_Escape);
+  });
+  EXPECT_FALSE(form->OpenFile(big));
+  go = true;
+  EXPECT_EQ(during, QStringLiteral("読み込み中… Esc キーで中止します"));
+  EXPECT_TRUE(hourglass);
+  EXPECT_EQ(StatusMessage(), QStringLiteral("読み込みを中止しました"));
+  EXPECT_TRUE(prompts.messages.empty());
+  EXPECT_EQ(form->NotebookShown().FileName(), first);
+  EXPECT_EQ(memo->Text(), "kept\r\n");
+  EXPECT_FALSE(memo->Modified());
+
+  released_ = true;
+  ASSERT_TRUE(form->OpenFile(big));
+  ASSERT_TRUE(form->ShowPage(0, false));
+  WaitForTheRest();
+  EXPECT_EQ(form->NotebookShown().Count(), 3);
+  EXPECT_NE(StatusMessage(), QStringLiteral("読み込み中… Esc キーで中止します"));
+}
+
+// Closing the window while a huge first part is read gives the open up, then closes.
+TEST_F(BackgroundLoadTest, ACloseDuringTheReadOfAHugeFirstPartGivesItUpThenCloses) {
+  Loader().SetWaitFrom(1);
+  std::atomic<bool> go{false};
+  Loader().SetBeforeFirstPart([&] {
+    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  const std::string big = WriteNotebook("big.qel", Pages(3, 100));
+  QTimer::singleShot(20, form.get(), [&] { form->close(); });
+  EXPECT_FALSE(form->OpenFile(big));
+  go = true;
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QTest>
@@ -12,6 +13,8 @@
 #include "model/history_list.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
+#include "platform/large_text_view.h"
+#include "search/find_dialog.h"
 #include "search/replace_dialog.h"
 #include "support/key_input.h"
 #include "support/notebook_window.h"
@@ -273,4 +276,73 @@ TEST_F(PageView, APageWithAVeryLongLineIsShownReadOnlyAndSavedUnchanged) {
 }
 
 }  // namespace
+// A page too large for the editor is shown read-only from its bytes, with a notice: find
+// selects and scrolls to a hit, a link is followed by Ctrl + click, Return comes back to the
+// caret, the keys change nothing, a save writes the bytes as they were, and an ordinary page
+// after it is editable without the notice.
+TEST_F(PageView, ALargePageIsShownReadOnlyFoundInFollowedAndSavedUnchanged) {
+  std::string large;
+  for (int i = 0; i < 300; ++i) large += QEL_SJIS("行") + std::to_string(i) + "a\rb\n\r\n";
+  large += QEL_SJIS("探す") + " <*2>\r\n";
+  for (int i = 0; i < 300; ++i) large += std::to_string(i) + "\r\n";
+  const std::string name =
+      WriteNotebook("large.qel", {{1, "large", large}, {2, "small", "ok\r\n"}});
+  auto* memo = Control<ByteMemo>(Window(), "MainMemo");
+  memo->SetLargeLimits(1000, 100);
+  Open(name);
+  auto* statusBar = Control<QStatusBar>(*form, "StatusBar");
+  const std::string notice = "大きなページのため、このページは読み取り専用で表示しています";
+  ASSERT_TRUE(memo->Large());
+  EXPECT_EQ(statusBar->currentMessage().toStdString(), notice);
+  EXPECT_EQ(memo->Text(), large);
+
+  form->mnuFindClick();
+  TFindDialog& dialog = *Control<TFindDialog>(*form, "FindDialog");
+  dialog.SetFindText(QEL_SJIS("探す"));
+  dialog.FindNextButton->click();
+  const auto hit = static_cast<int>(large.find(QEL_SJIS("探す")));
+  EXPECT_EQ(memo->SelStart(), hit);
+  EXPECT_EQ(memo->SelLength(), 4);
+  QScrollBar* bar = memo->LargeView()->verticalScrollBar();
+  EXPECT_LE(bar->value(), 300);
+  EXPECT_GT(bar->value() + bar->pageStep(), 300);
+  dialog.close();
+
+  memo->setFocus();
+  QTest::keyClicks(memo->LargeView(), "typed");
+  for (const Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return}) {
+    PressKey(memo->LargeView(), key);
+  }
+  QApplication::clipboard()->setText(QStringLiteral("pasted"));
+  form->mnuPasteClick();
+  form->mnuCutClick();
+  EXPECT_FALSE(memo->Modified());
+  EXPECT_FALSE(form->NotebookShown().Modified());
+
+  // Ctrl + click on the link goes to page 2; Return comes back to the caret left.
+  memo->SetSelection(hit, 0);
+  memo->ScrollCaretIntoView();
+  const int height = memo->LargeView()->fontMetrics().lineSpacing();
+  const QPoint link(memo->LargeView()->fontMetrics().horizontalAdvance(QStringLiteral("探す <")),
+                    4 + (300 - bar->value()) * height + height / 2);
+  QTest::mouseClick(memo->TextSurface(), Qt::LeftButton, Qt::ControlModifier, link);
+  EXPECT_EQ(ShownID(), 2);
+  EXPECT_FALSE(memo->Large());
+  EXPECT_FALSE(memo->isReadOnly());
+  EXPECT_NE(statusBar->currentMessage().toStdString(), notice);
+  form->BtnReturnClick();
+  EXPECT_EQ(ShownID(), 1);
+  EXPECT_TRUE(memo->Large());
+  EXPECT_EQ(memo->SelStart(), hit);
+  EXPECT_EQ(statusBar->currentMessage().toStdString(), notice);
+
+  ASSERT_TRUE(form->ShowPage(1, false));
+  memo->SetSelection(0, 0);
+  QTest::keyClicks(memo, "x");
+  EXPECT_EQ(memo->Text(), "xok\r\n");
+  form->mnuSaveClick();
+  EXPECT_FALSE(form->NotebookShown().Modified());
+  EXPECT_EQ(ReadFile(OsPath(name)), NotebookBytes({{1, "large", large}, {2, "small", "xok\r\n"}}));
+}
+
 }  // namespace qel::test

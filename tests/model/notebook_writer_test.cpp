@@ -10,6 +10,7 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <string>
 #include <utility>
@@ -122,6 +123,55 @@ TEST_F(NotebookWriterTest, RandomNotebooksSaveAsTheFormatLaysThemOut) {
     EXPECT_EQ(list_.Identity, onDisk);
     EXPECT_EQ(list_.Identity.size, static_cast<int64_t>(expected.size()));
     for (int i = 0; i < list_.Count(); ++i) EXPECT_TRUE(list_.Items(i).Text.ends_with("\r\n"));
+  }
+}
+
+// The disk is asked to start on a large file while it is written, over ranges of that file that
+// follow each other from its start, each already written; the bytes and the identity stay exact.
+TEST_F(NotebookWriterTest, LargeSaveStartsWritingBackWhatItHasWritten) {
+  struct Recording : FileOps {
+    std::mutex mutex;
+    int fd = -1;
+    int64_t written = 0;
+    std::vector<std::pair<int64_t, int64_t>> ranges;
+    bool sameFile = true;
+    bool alreadyWritten = true;
+    ssize_t Writev(int f, const iovec* parts, int count) override {
+      const ssize_t n = FileOps::Writev(f, parts, count);
+      const std::lock_guard lock(mutex);
+      fd = f;
+      written += n > 0 ? n : 0;
+      return n;
+    }
+    void StartWriteback(int f, int64_t offset, int64_t size) override {
+      const std::lock_guard lock(mutex);
+      sameFile &= f == fd;
+      alreadyWritten &= offset + size <= written;
+      ranges.emplace_back(offset, size);
+      FileOps::StartWriteback(f, offset, size);
+    }
+  };
+  std::vector<Page> pages;
+  for (int i = 0; i < 12000; ++i)
+    pages.push_back({i, std::to_string(i), std::string(i % 7000, 'x')});
+  Fill(list_, pages);
+  const std::string path = dir_.Write("n.qel", "old");
+  Recording ops;
+  ASSERT_EQ(list_.SaveToFile(path, ops), 0);
+  const std::string expected = FormatBytes(pages);
+  ASSERT_GT(expected.size(), 30u << 20);
+  EXPECT_EQ(test::ReadFile(path), expected);
+  FileIdentity onDisk;
+  ASSERT_TRUE(IdentifyFile(path, onDisk));
+  EXPECT_EQ(list_.Identity, onDisk);
+  ASSERT_FALSE(ops.ranges.empty());
+  EXPECT_TRUE(ops.sameFile);
+  EXPECT_TRUE(ops.alreadyWritten);
+  int64_t next = 0;
+  for (const auto& [offset, size] : ops.ranges) {
+    EXPECT_EQ(offset, next);
+    EXPECT_GT(size, 0);
+    next = offset + size;
   }
 }
 

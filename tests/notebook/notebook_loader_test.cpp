@@ -34,6 +34,7 @@ struct Loaded {
   std::vector<int32_t> ids;
   FileIdentity identity;
   std::vector<std::string> warnings;
+  std::vector<PageHash> hashes;  // of the version on disk, as read
 };
 
 std::vector<int32_t> IdsOf(const CardList& list) {
@@ -63,6 +64,13 @@ void ExpectSame(const Loaded& a, const Loaded& b) {
   EXPECT_EQ(a.ids, b.ids);
   EXPECT_EQ(a.identity, b.identity);
   EXPECT_EQ(a.warnings, b.warnings);
+  ASSERT_EQ(a.hashes.size(), b.hashes.size());
+  for (size_t i = 0; i < a.hashes.size(); ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(a.hashes[i].id, b.hashes[i].id);
+    EXPECT_EQ(a.hashes[i].title, b.hashes[i].title);
+    EXPECT_EQ(a.hashes[i].text, b.hashes[i].text);
+  }
 }
 
 class NotebookLoaderTest : public ::testing::Test {
@@ -73,7 +81,9 @@ class NotebookLoaderTest : public ::testing::Test {
     Warnings warnings;
     notebook.SetMessageSink(&warnings);
     EXPECT_EQ(notebook.Open(name), 0);
-    return Snapshot(notebook, warnings);
+    Loaded loaded = Snapshot(notebook, warnings);
+    loaded.hashes = HashPages(PagesOf(notebook.Pages()));
+    return loaded;
   }
   Loaded InParts(const std::string& name) {
     Notebook notebook;
@@ -89,17 +99,27 @@ class NotebookLoaderTest : public ::testing::Test {
       notebook.FinishOpen(loader);
     }
     EXPECT_FALSE(notebook.Loading());
-    return Snapshot(notebook, warnings);
+    Loaded loaded = Snapshot(notebook, warnings);
+    loaded.hashes = loader.TakeHashes();
+    return loaded;
   }
 
   test::TempDir dir_;
   std::atomic<bool> cancel_{false};
 };
 
-// Sound and damaged files alike: the same pages, IDs, identity and warnings as one read gives.
+// Sound and damaged files alike: the same pages, IDs, identity and warnings as one read gives,
+// and the hashes of the pages as read.
 TEST_F(NotebookLoaderTest, GivesWhatOneReadGives) {
   const std::string sound =
       NotebookBytes({{3, "A", "one\r\n"}, {1, "B", "two\r\nlines\r\n"}, {3, "C", ""}});
+  // Large enough for the heap to be grown for it.
+  std::vector<PageSpec> many;
+  for (int i = 0; i < 12000; ++i) {
+    many.push_back(
+        {(i * 7919) % 12000 + 1, "P" + std::to_string(i), std::string(480, 'a' + i % 26) + "\r\n"});
+  }
+  const std::string large = NotebookBytes(many);
   const struct {
     const char* name;
     std::string bytes;
@@ -112,6 +132,9 @@ TEST_F(NotebookLoaderTest, GivesWhatOneReadGives) {
                                   NotebookBytes({{2, "B", "two\r\n"}}).substr(9)},
       {"cut inside the last page", sound.substr(0, sound.size() - 12)},
       {"no final line end", sound + "$Title@9@X@0"},
+      {"large, with lines between pages and cut short",
+       large.substr(0, large.size() / 2) + "stray\r\n" +
+           large.substr(large.size() / 2, large.size() / 2 - 100)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -166,7 +189,7 @@ TEST_F(NotebookLoaderTest, RefusesWhatOpenRefuses) {
   EXPECT_THROW(loader.ReadRest(cancel_, [](int64_t) {}), std::runtime_error);
 }
 
-TEST_F(NotebookLoaderTest, StopsBetweenPagesWhenCancelled) {
+TEST_F(NotebookLoaderTest, StopsBetweenPagesWhenCancelledAndGoesOnWhenAsked) {
   const std::string name =
       dir_.Write("n.qel", NotebookBytes({{1, "A", "one\r\n"}, {2, "B", "two\r\n"}, {3, "C", ""}}));
   NotebookLoader loader(name);
@@ -176,6 +199,16 @@ TEST_F(NotebookLoaderTest, StopsBetweenPagesWhenCancelled) {
   }));
   EXPECT_EQ(pages, 1);
   EXPECT_FALSE(loader.Complete());
+  // Taken up again, it ends with the hashes of every page, those read before the stop included.
+  cancel_ = false;
+  EXPECT_TRUE(loader.ReadRest(cancel_, [](int64_t) {}));
+  const std::vector<PageHash> hashes = loader.TakeHashes();
+  const std::vector<PageHash> whole = Whole(name).hashes;
+  ASSERT_EQ(hashes.size(), whole.size());
+  for (size_t i = 0; i < hashes.size(); ++i) {
+    EXPECT_EQ(hashes[i].id, whole[i].id);
+    EXPECT_EQ(hashes[i].text, whole[i].text);
+  }
 }
 
 // The page shown may be edited while the rest is read: the edit stays, the version on disk
@@ -246,7 +279,9 @@ TEST_F(NotebookLoaderTest, AFileReplacedMeanwhileIsReadToItsEnd) {
   ASSERT_EQ(std::rename(other.c_str(), name.c_str()), 0);
   ASSERT_TRUE(loader.ReadRest(cancel_, [](int64_t) {}));
   notebook.FinishOpen(loader);
-  ExpectSame(Snapshot(notebook, Warnings()), whole);
+  Loaded read = Snapshot(notebook, Warnings());
+  read.hashes = loader.TakeHashes();
+  ExpectSame(read, whole);
 }
 
 TEST_F(NotebookLoaderTest, AnOpenAbandonedKeepsTheFirstPageUntitled) {

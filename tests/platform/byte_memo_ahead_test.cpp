@@ -6,6 +6,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -143,6 +144,8 @@ TEST_F(ByteMemoAhead, OnlyTextsAskedForLastAndWithinTheBudgetAreBuilt) {
   const std::string pieced(ByteMemo::kLongLineBytes + 1, 'x');
   std::string huge;
   while (huge.size() <= ByteMemo::kAheadBudget / 3) huge += std::string(98, 'y') + "\r\n";
+  // Shown by the editor, so that it is the budget that passes it over.
+  memo.SetLargeLimits(SIZE_MAX, SIZE_MAX);
   memo.SetText("shown", 9);
   Prepare({{1, &first}, {5, &pieced}, {2, &second}, {6, &huge}, {3, &first}});
   ASSERT_TRUE(WaitUntilPrepared(1));

@@ -51,5 +51,16 @@ TEST(ProgramIconTest, TheShippedIconsHaveTheirSizes) {
   EXPECT_EQ(SortedSizes(ProgramIcon()), (QList<QSize>{{48, 48}, {256, 256}}));
 }
 
+// What was read ahead is taken once; a later call, or a second start of the reading, reads again.
+TEST(ProgramIconTest, TheIconReadAheadIsTheShippedOne) {
+  const QList<QSize> sizes{{48, 48}, {256, 256}};
+  ReadProgramIconAhead();
+  ReadProgramIconAhead();
+  EXPECT_EQ(SortedSizes(ProgramIcon()), sizes);
+  EXPECT_EQ(SortedSizes(ProgramIcon()), sizes);
+  ReadProgramIconAhead();
+  EXPECT_EQ(SortedSizes(ProgramIcon()), sizes);
+}
+
 }  // namespace
 }  // namespace qel
