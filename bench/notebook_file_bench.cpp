@@ -228,7 +228,7 @@ void Save(benchmark::State& state, const Notebook* n) {
 enum class Raw {
   kPlain,
   kWaitingForOldCopy,  // the old copy's blocks freed before it returns
-  kEarlyWriteback,     // as a save writes: the disk started on every 8 MB as soon as it is written
+  kEarlyWriteback,     // as a save writes: the disk started on every 2 MB as soon as it is written
 };
 
 // The durable replacement as a save makes it, from one buffer and without a notebook: an unnamed
@@ -243,7 +243,7 @@ bool RawProtocolSave(const std::string& bytes, const std::string& target, Raw ho
   const int fd = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
   const int dirFd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   bool ok = fd >= 0 && dirFd >= 0 && ::fchmod(fd, st.st_mode & 07777) == 0;
-  const size_t step = how == Raw::kEarlyWriteback ? 8 << 20 : bytes.size();
+  const size_t step = how == Raw::kEarlyWriteback ? 2 << 20 : bytes.size();
   for (size_t done = 0; ok && done < bytes.size();) {
     const ssize_t put = ::write(fd, bytes.data() + done, std::min(step, bytes.size() - done));
     ok = put > 0;

@@ -8,7 +8,7 @@ namespace {
 
 // Large enough that a request costs little next to the writes it follows, small enough that the
 // disk starts early.
-constexpr int64_t kStep = 8 << 20;
+constexpr int64_t kStep = 2 << 20;
 
 }  // namespace
 

@@ -79,6 +79,7 @@ FileReplacement::FileReplacement(FileOps& ops, const std::string& cp932Name)
     : ops_(ops), name_(cp932Name) {}
 
 FileReplacement::~FileReplacement() {
+  writes_.reset();
   writeback_.reset();
   if (fd_ >= 0) ops_.Close(fd_);
   if (tempNamed_) ops_.Unlink(temp_);
@@ -228,16 +229,36 @@ void FileReplacement::RemoveStaleTemporaries(const std::string& dir) const {
 void FileReplacement::AppendSlowly(std::string_view bytes) {
   size_ += static_cast<int64_t>(bytes.size());
   if (bytes.size() < kGatherBelow) {
-    Flush();
+    PassBatch();
     std::memcpy(gathered_.get(), bytes.data(), bytes.size());
     used_ = bytes.size();
     return;
   }
-  // The run before it, the piece, and the run that Flush may end.
-  if (parts_.size() + 3 > kMaxParts) Flush();
+  // The run before it, the piece, and the run that ending the batch may end.
+  if (parts_.size() + 3 > kMaxParts) PassBatch();
   EndRun();
   parts_.push_back({const_cast<char*>(bytes.data()), bytes.size()});
 }
+
+// The batch goes to the writing thread, and the one written before it, done with, is filled next.
+void FileReplacement::PassBatch() {
+  EndRun();
+  if (!writes_) {
+    writes_ =
+        std::make_unique<BackgroundWrites>([this](std::span<iovec> parts) { WriteParts(parts); });
+    spare_ = std::make_unique_for_overwrite<char[]>(kGatherSize);
+    spareParts_.reserve(kMaxParts);
+  }
+  writes_->Start(parts_);
+  // Swapped, the vectors and buffers keep their memory: the batch being written stays in place.
+  std::swap(gathered_, spare_);
+  std::swap(parts_, spareParts_);
+  parts_.clear();
+  used_ = 0;
+  runStart_ = 0;
+}
+
+void FileReplacement::StopWriting() { writes_.reset(); }
 
 void FileReplacement::EndRun() {
   if (used_ > runStart_) parts_.push_back({gathered_.get() + runStart_, used_ - runStart_});
@@ -246,6 +267,7 @@ void FileReplacement::EndRun() {
 
 void FileReplacement::Flush() {
   EndRun();
+  if (writes_) writes_->Wait();
   WriteParts(parts_);
   parts_.clear();
   used_ = 0;
@@ -287,6 +309,7 @@ void FileReplacement::RemoveOldCopy() {
 
 void FileReplacement::Commit(const std::function<uint64_t()>& hash) {
   Flush();
+  writes_.reset();
   writeback_.reset();
   if (ops_.Fsync(fd_) != 0) Fail(errno);
   struct stat st;

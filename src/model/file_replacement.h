@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "model/background_writes.h"
 #include "model/early_writeback.h"
 #include "model/file_identity.h"
 #include "model/file_ops.h"
@@ -26,8 +27,9 @@ namespace qel {
 // leaves nothing behind; the old version's blocks are freed on another thread, unwaited for; named
 // temporaries carry the process ID, and those of the same target whose process no longer runs are
 // removed by the next save. A file with several hard links is refused rather than split from its
-// other names. While a large file is written the disk is asked to start on what it has, so that
-// the sync does not find all of it still to do.
+// other names. A file larger than one batch of writes is written on another thread while the
+// next batch is gathered, and the disk is asked to start on what has been written, so that the
+// sync does not find all of it still to do.
 class FileReplacement {
  public:
   FileReplacement(FileOps& ops, const std::string& cp932Name);
@@ -54,6 +56,9 @@ class FileReplacement {
   }
   /// Writes all that Append holds back. Throws InOutError when a write fails.
   void Flush();
+  /// Waits for the bytes being written, if any, and writes no more: the pieces Append was given
+  /// may then change. For a write given up.
+  void StopWriting();
   /// Puts the new version in place. hash gives the identity's hash of the bytes appended; it is
   /// asked once they are on the disk. Throws InOutError when that fails; the old file is then as
   /// it was.
@@ -73,6 +78,7 @@ class FileReplacement {
   void NameTemporary();
   void RemoveStaleTemporaries(const std::string& dir) const;
   void AppendSlowly(std::string_view bytes);
+  void PassBatch();
   // Ends the run of gathered bytes that the next part will follow.
   void EndRun();
   // Writes all of parts, which it moves past what was written.
@@ -96,13 +102,18 @@ class FileReplacement {
   int dirFd_ = -1;
   bool tempNamed_ = false;
   int error_ = 0;
-  // Short runs side by side, and what the next system call writes: runs of them and long pieces.
+  // Short runs side by side, and what the next batch writes: runs of them and long pieces.
   static constexpr size_t kGatherBelow = 4 << 10;
-  static constexpr size_t kGatherSize = 256 << 10;
+  // Large enough that handing a batch to the writing thread costs little next to writing it.
+  static constexpr size_t kGatherSize = 4 << 20;
   std::unique_ptr<char[]> gathered_;
   size_t used_ = 0;
   size_t runStart_ = 0;
   std::vector<iovec> parts_;
+  // Once a file outgrows one batch, each is written on another thread while the next is gathered.
+  std::unique_ptr<char[]> spare_;
+  std::vector<iovec> spareParts_;
+  std::unique_ptr<BackgroundWrites> writes_;
   int64_t size_ = 0;
   int64_t sent_ = 0;  // bytes the system has taken
   std::unique_ptr<EarlyWriteback> writeback_;

@@ -162,6 +162,7 @@ int CardList::SaveToFile(const std::string& fileName, FileOps& ops) {
     file.Flush();
   } catch (...) {
     // As when every title was checked and every text given its CR LF before anything was written.
+    file.StopWriting();
     if (hasher.joinable()) {
       hasher.request_stop();
       hasher.join();

@@ -447,6 +447,9 @@ class SaveFaultTest : public NotebookFileTest {
       title += std::to_string(i);
       pages.push_back({i, std::move(title), "text\r\n"});
     }
+    // Enough long pieces for more than one batch: those after the first are written while the
+    // next is gathered.
+    for (int i = 3000; i < 3700; ++i) pages.push_back({i, "long", std::string(5000, 'l')});
     Fill(list_, pages);
   }
 
