@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "main/frm_main.h"
+#include "main/japanese_font.h"
 #include "notebook/notebook.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -28,10 +29,11 @@ void TfrmMain::SelectTitle(int offset, int length) {
                           static_cast<int>(ToQString(title.substr(start, length)).size()));
 }
 
-QFont TfrmMain::EditorFont() const { return TitleEdit->font(); }
+QFont TfrmMain::EditorFont() const { return editorFont_; }
 
 void TfrmMain::SetEditorFont(const QFont& font) {
-  TitleEdit->setFont(font);
+  editorFont_ = font;
+  TitleEdit->setFont(FontToDraw(font));
   ShowMemoFont();
   FormResize();
 }

@@ -46,9 +46,10 @@ TfrmMain::TfrmMain(const std::string& commandLineFile, QWidget* parent) : QMainW
   CreateMenus();
   NameControls();
   ConnectHandlers();
-  Guarded([&] { FormCreate(commandLineFile); });
-  // Last: the icon may still be being read.
+  // As late as the messages of the start-up allow, which take it over: it may still be being
+  // read.
   setWindowIcon(ProgramIcon());
+  Guarded([&] { FormCreate(commandLineFile); });
 }
 
 TfrmMain::~TfrmMain() {
@@ -85,7 +86,9 @@ void TfrmMain::CreateControls() {
   BtnBack->setAccessibleName(QStringLiteral("前のページ"));
   BtnForward->setAccessibleName(QStringLiteral("次のページ"));
 
-  const QFont editFont = JapaneseFont(QStringLiteral("ＭＳ ゴシック"), 16);
+  SetJapaneseFamily(editorFont_, QStringLiteral("ＭＳ ゴシック"));
+  editorFont_.setPixelSize(16);
+  const QFont editFont = FontToDraw(editorFont_);
   TitleEdit = new ByteLineEdit(ClientArea);
   TitleEdit->setGeometry(0, 24, 385, TitleFieldHeight);
   TitleEdit->setFont(editFont);

@@ -86,7 +86,8 @@ class TfrmMain : public QMainWindow {
   void MovePage(int32_t from, int32_t to);
   // Puts text in place of the selection of the text area, or at its caret, as typing would.
   void InsertAtCaret(const std::string& text);
-  // The font of the title field and the text area.
+  // The font of the title field and the text area, as chosen: its name is the one the settings
+  // keep, whether installed or not. The fields draw it with FontToDraw.
   QFont EditorFont() const;
   void SetEditorFont(const QFont& font);
 
@@ -407,6 +408,7 @@ class TfrmMain : public QMainWindow {
 
   std::unique_ptr<MessageSink> modelMessages_;
   int zoomSteps_ = 0;
+  QFont editorFont_;
   std::vector<std::string> RecentFiles;  // CP932 names, newest first
   bool destroyed_ = false;
   OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included

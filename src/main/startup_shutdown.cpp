@@ -137,7 +137,7 @@ void TfrmMain::ReadSettings() {
   ListWindowWidth = list.width();
   ListWindowHeight = list.height();
 
-  QFont font = TitleEdit->font();
+  QFont font = EditorFont();
   SetJapaneseFamily(font,
                     ToQString(ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック"))));
   ApplyFontSize(font, ini.ReadInteger(settings, "FontSize", 12));
@@ -201,11 +201,11 @@ void TfrmMain::WriteSettings() {
   ini.WriteBool(settings, "FileType", FileType);
   // A font whose name CP932 cannot hold must not keep the window from closing: the name the
   // file had stays.
-  const EncodeResult fontName = EncodeCp932(Utf8Of(TitleEdit->font().family()));
+  const EncodeResult fontName = EncodeCp932(Utf8Of(EditorFont().family()));
   ini.WriteString(settings, "FontName",
                   fontName.ok() ? fontName.bytes
                                 : ini.ReadString(settings, "FontName", QEL_SJIS("ＭＳ ゴシック")));
-  ini.WriteInteger(settings, "FontSize", FontSize(TitleEdit->font()));
+  ini.WriteInteger(settings, "FontSize", FontSize(EditorFont()));
   ini.WriteInteger(settings, "Version", VersionNumber);
   ini.WriteInteger(SectionListWindow, "top", ListWindowTop);
   ini.WriteInteger(SectionListWindow, "left", ListWindowLeft);

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "main/frm_main.h"
+#include "main/japanese_font.h"
 #include "platform/error_guard.h"
 
 namespace qel {
@@ -40,7 +41,7 @@ TfrmLinkList::TfrmLinkList(TfrmMain& main, const QString& caption, const QString
   LinkRows->setSelectionMode(QAbstractItemView::SingleSelection);
   LinkRows->setHeaderLabels(columns);
   LinkRows->setAccessibleName(QStringLiteral("リンクの一覧"));
-  LinkRows->setFont(main.EditorFont());
+  LinkRows->setFont(FontToDraw(main.EditorFont()));
   LinkRows->header()->setStretchLastSection(true);
   LinkRows->installEventFilter(this);
 

@@ -200,7 +200,7 @@ void TfrmList::MovePage(int from, int to) {
 }
 
 void TfrmList::FormShow() {
-  TitleList->setFont(main_.EditorFont());
+  TitleList->setFont(FontToDraw(main_.EditorFont()));
   // The list has the keyboard from the start, with its first row selected: Enter acts on it at
   // once.
   TitleList->setFocus();

@@ -41,11 +41,10 @@ TEST_F(Shutdown, WritesWhatTheWindowHoldsNow) {
   TfrmMain& w = Window();
   w.move(70, 80);
   w.resize(500, 300);
-  QFont font = Control<ByteLineEdit>(w, "TitleEdit")->font();
+  QFont font = w.EditorFont();
   font.setFamilies({QStringLiteral("IPAゴシック")});
   font.setPointSize(20);
-  Control<ByteLineEdit>(w, "TitleEdit")
-      ->setFont(font);  // the title field's font is what counts, as after the settings
+  w.SetEditorFont(font);  // as the settings dialog sets it
   const QRect outer = w.frameGeometry();
   ASSERT_EQ(outer.topLeft(), QPoint(70, 80));
   ASSERT_TRUE(w.close());

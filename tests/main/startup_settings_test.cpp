@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "main/frm_main.h"
+#include "main/japanese_font.h"
 #include "main/version.h"
 #include "model/card_list.h"
 #include "model/history_list.h"
@@ -35,10 +36,11 @@ TEST_F(StartUp, WithoutSettingsFileUsesTheDefaults) {
   EXPECT_EQ(State(w).ListWindowTop(), 120);
   EXPECT_EQ(State(w).ListWindowWidth(), 300);
   EXPECT_EQ(State(w).ListWindowHeight(), 400);
+  EXPECT_EQ(w.EditorFont().family(), QStringLiteral("ＭＳ ゴシック"));
+  EXPECT_EQ(w.EditorFont().pointSize(), 12);
   for (QWidget* edit : {static_cast<QWidget*>(Control<ByteLineEdit>(w, "TitleEdit")),
                         static_cast<QWidget*>(Control<ByteMemo>(w, "MainMemo"))}) {
-    EXPECT_EQ(edit->font().family(), QStringLiteral("ＭＳ ゴシック"));
-    EXPECT_EQ(edit->font().pointSize(), 12);
+    EXPECT_EQ(edit->font(), FontToDraw(w.EditorFont()));
   }
   EXPECT_FALSE(Control<ByteMemo>(w, "MainMemo")->WordWrap());
   EXPECT_FALSE(Control<QAction>(w, "mnuWordWrap")->isChecked());
@@ -62,10 +64,11 @@ TEST_F(StartUp, ReadsEveryValueOfTheSettingsFile) {
   EXPECT_EQ(State(w).ListWindowTop(), 2);
   EXPECT_EQ(State(w).ListWindowWidth(), 303);
   EXPECT_EQ(State(w).ListWindowHeight(), 404);
+  EXPECT_EQ(w.EditorFont().family(), QStringLiteral("ＭＳ 明朝"));
+  EXPECT_EQ(w.EditorFont().pointSize(), 14);
   for (QWidget* edit : {static_cast<QWidget*>(Control<ByteLineEdit>(w, "TitleEdit")),
                         static_cast<QWidget*>(Control<ByteMemo>(w, "MainMemo"))}) {
-    EXPECT_EQ(edit->font().family(), QStringLiteral("ＭＳ 明朝"));
-    EXPECT_EQ(edit->font().pointSize(), 14);
+    EXPECT_EQ(edit->font(), FontToDraw(w.EditorFont()));
   }
   EXPECT_TRUE(Control<ByteMemo>(w, "MainMemo")->AutoPopup());
   EXPECT_TRUE(State(w).FileType());
@@ -234,7 +237,8 @@ TEST_F(StartUp, NotebookThatCannotBeOpenedLeavesTheEmptyOne) {
   prompts.AnswerMessage(IdOk);
   form = std::make_unique<TfrmMain>("/nonexistent/none.qel");
   TfrmMain& w = *form;
-  EXPECT_EQ(prompts.messages.size(), 1u);
+  ASSERT_EQ(prompts.messages.size(), 1u);
+  EXPECT_TRUE(prompts.messages[0].ownerHasIcon);
   EXPECT_EQ(w.Pages().Count(), 1);
   EXPECT_EQ(Control<QLabel>(w, "StatusPanels[0]")->text(), QStringLiteral("1 : 1"));
   EXPECT_TRUE(w.NotebookShown().Untitled());

@@ -4,6 +4,7 @@
 #include <QWheelEvent>
 
 #include "main/frm_main.h"
+#include "main/japanese_font.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
 #include "platform/ini_file.h"
@@ -44,10 +45,10 @@ TEST_F(ZoomTest, KeysAndTheWheelZoomTheTextAreaOnly) {
   Wheel(memo->viewport(), 120, Qt::NoModifier);
   EXPECT_EQ(memo->font().pointSizeF(), smaller);
   // Nor the title field nor the font setting follow.
-  EXPECT_EQ(title->font(), font);
+  EXPECT_EQ(title->font(), FontToDraw(font));
   EXPECT_EQ(form->EditorFont(), font);
   QTest::keyClick(memo, Qt::Key_0, Qt::ControlModifier);
-  EXPECT_EQ(memo->font(), font);
+  EXPECT_EQ(memo->font(), FontToDraw(font));
 
   // A font chosen while zoomed keeps the zoom; the settings file gets the font as chosen.
   Control<QAction>(*form, "mnuZoomIn")->trigger();

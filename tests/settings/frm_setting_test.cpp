@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "main/frm_main.h"
+#include "main/japanese_font.h"
 #include "platform/app_paths.h"
 #include "platform/byte_line_edit.h"
 #include "platform/byte_memo.h"
@@ -355,25 +356,26 @@ TEST_F(SettingsDialog, AChosenFontAppliesAtOnceAndStaysAfterOk) {
         << "Cancel changes nothing";
     EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font(), before);
     d.BtnFont->click();
+    const QFont font = window_->EditorFont();
+    EXPECT_EQ(font.family(), QStringLiteral("ＭＳ 明朝"));
+    EXPECT_EQ(font.pointSize(), 20);
+    EXPECT_TRUE(font.bold());
+    EXPECT_TRUE(font.families().contains(QStringLiteral("IPAGothic")));
     for (QWidget* w : {static_cast<QWidget*>(Control<ByteLineEdit>(*window_, "TitleEdit")),
                        static_cast<QWidget*>(Control<ByteMemo>(*window_, "MainMemo"))}) {
-      EXPECT_EQ(w->font().family(), QStringLiteral("ＭＳ 明朝"));
-      EXPECT_EQ(w->font().pointSize(), 20);
-      EXPECT_TRUE(w->font().bold());
-      EXPECT_TRUE(w->font().families().contains(QStringLiteral("IPAGothic")));
+      EXPECT_EQ(w->font(), FontToDraw(font));
     }
   }));
   ASSERT_EQ(prompts_.fontDialogs.size(), 2u);
   EXPECT_EQ(prompts_.fontDialogs[0].pointSize(), before.pointSize());
-  EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font().family(),
-            QStringLiteral("ＭＳ 明朝"));
+  EXPECT_EQ(window_->EditorFont().family(), QStringLiteral("ＭＳ 明朝"));
   EXPECT_EQ(Control<ByteMemo>(*window_, "MainMemo")->font().pointSize(), 20);
 }
 
 // The stored name is no installed face: the dialog opens on the face that draws it, and that face
 // accepted as it is changes nothing.
 TEST_F(SettingsDialog, TheFontDialogOpensOnTheFontInUse) {
-  const QFont before = Control<ByteLineEdit>(*window_, "TitleEdit")->font();
+  const QFont before = window_->EditorFont();
   ASSERT_EQ(before.family(), QStringLiteral("ＭＳ ゴシック"));
   QFont shown;
   ASSERT_TRUE(RunDialog([&](TfrmSetting& d) {
@@ -386,7 +388,7 @@ TEST_F(SettingsDialog, TheFontDialogOpensOnTheFontInUse) {
   }));
   EXPECT_EQ(shown.family(), QFontInfo(before).family());
   EXPECT_EQ(shown.pointSize(), before.pointSize());
-  EXPECT_EQ(Control<ByteLineEdit>(*window_, "TitleEdit")->font(), before);
+  EXPECT_EQ(window_->EditorFont(), before);
   ASSERT_TRUE(window_->close());
   EXPECT_EQ(IniFile(SettingsFilePath()).ReadString(QEL_SJIS("設定"), "FontName", ""),
             QEL_SJIS("ＭＳ ゴシック"));

@@ -1,5 +1,8 @@
 #include "support/scripted_prompts.h"
 
+#include <QIcon>
+#include <QWidget>
+
 #include "platform/qt_text.h"
 
 namespace qel::test {
@@ -75,9 +78,10 @@ void ScriptedPrompts::AnswerFont(std::optional<QFont> font) {
 }
 void ScriptedPrompts::AnswerChanges(bool ok) { changeAnswers_.push_back(ok); }
 
-int ScriptedPrompts::ShowMessage(QWidget*, const std::string& text, MsgIcon icon,
+int ScriptedPrompts::ShowMessage(QWidget* owner, const std::string& text, MsgIcon icon,
                                  MsgButtons buttons, int defaultButton) {
-  messages.push_back({text, icon, buttons, defaultButton});
+  messages.push_back({text, icon, buttons, defaultButton,
+                      owner != nullptr && !owner->window()->windowIcon().isNull()});
   if (auto answer = Take(messageAnswers_)) return *answer;
   ADD_FAILURE() << "unexpected message box: " << Printable(text);
   return IdCancel;

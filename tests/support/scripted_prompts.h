@@ -17,6 +17,7 @@ struct RecordedMessage {
   MsgIcon icon;
   MsgButtons buttons;
   int defaultButton;
+  bool ownerHasIcon = false;  // the box takes its window's icon
 };
 
 // Prompts answered from a script. Create one in a test (or as a fixture member): it installs
