@@ -1,6 +1,6 @@
 // The main window's speed on xcb in a private display, painted as a user sees it: a page switch
-// between 1 MB pages (back to one shown lately, to one that was not, and to one built ahead
-// while the one before it was shown), leaving an unedited
+// between 1 MB pages until painted (back to one shown lately, to one that was not, and to one
+// built ahead while the one before it was shown, beside the paint alone), leaving an unedited
 // page, the byte-offset selection queries on a 1 MB page. The window ready to use is timed by the
 // start-up benchmark, as a fresh process: here every window after the first would reuse the
 // fonts and the style that the first one loaded.
@@ -9,7 +9,9 @@
 #include <QApplication>
 #include <QThread>
 #include <QWindow>
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "bench_support.h"
@@ -52,34 +54,90 @@ std::unique_ptr<TfrmMain> WindowWithBigPages(int count = 2) {
   return window;
 }
 
+// Times page switches on screen: from the command until the window's paint of the new page is
+// done and handed to the display, as the user sees it. The event loop then goes on with the work
+// queued behind the paint (pages to build ahead, documents to free): the time until it is idle
+// again is counted beside it (settled_ms).
+class PaintClock : public QObject {
+ public:
+  explicit PaintClock(QWidget* window) : window_(window) { window_->installEventFilter(this); }
+
+  template <class Switch>
+  void Time(benchmark::State& state, Switch&& run) {
+    painted_.reset();
+    const auto start = Clock::now();
+    run();
+    QCoreApplication::processEvents();
+    const auto settled = Clock::now();
+    if (!painted_) {
+      state.SkipWithError("not painted");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(*painted_ - start).count());
+    settled_ += std::chrono::duration<double, std::milli>(settled - start).count();
+    ++switches_;
+  }
+  // The paint alone of the text area, its lines laid out: what every switch costs at the least.
+  void TimeRepaint(QWidget* area) {
+    painted_.reset();
+    area->update();
+    const auto start = Clock::now();
+    QCoreApplication::processEvents();
+    if (painted_) repaint_ += std::chrono::duration<double, std::milli>(*painted_ - start).count();
+  }
+  void Report(benchmark::State& state) const {
+    if (switches_ == 0) return;
+    state.counters["settled_ms"] = settled_ / switches_;
+    if (repaint_ > 0) state.counters["repaint_ms"] = repaint_ / switches_;
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched != window_ || event->type() != QEvent::UpdateRequest || painted_) return false;
+    // The window paints and flushes on this request: taken here to see when that is done.
+    static_cast<QObject*>(window_)->event(event);
+    painted_ = Clock::now();
+    return true;
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+  QWidget* window_;
+  std::optional<Clock::time_point> painted_;
+  double settled_ = 0;
+  double repaint_ = 0;
+  int switches_ = 0;
+};
+
 // Round and round over pages: two are always among the last few shown, so going back to one
 // swaps its document in; twelve never are, so every switch builds the page anew.
 void ShowPages(benchmark::State& state, int count) {
   auto window = WindowWithBigPages(count);
+  PaintClock clock(window.get());
   int index = 0;
   for (auto _ : state) {
     index = (index + 1) % count;
-    window->ShowPage(index, true);
-    // The switch is done once the text area has laid out and painted the new page.
-    QCoreApplication::processEvents();
+    clock.Time(state, [&] { window->ShowPage(index, true); });
   }
+  clock.Report(state);
   state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
 
 void BM_ShowPage1MB(benchmark::State& state) { ShowPages(state, 2); }
-BENCHMARK(BM_ShowPage1MB)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPage1MB)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_ShowPage1MBNotShownLately(benchmark::State& state) { ShowPages(state, 12); }
-BENCHMARK(BM_ShowPage1MBNotShownLately)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ShowPage1MBNotShownLately)->Unit(benchmark::kMillisecond)->UseManualTime();
 
-// Forward through pages never shown, each built ahead while the one before it was shown.
+// Forward through pages never shown, each built ahead while the one before it was shown; beside
+// it, the paint alone of the page shown.
 void BM_ShowPage1MBBuiltAhead(benchmark::State& state) {
   constexpr int kPages = 40;
   auto window = WindowWithBigPages(kPages);
   ByteMemo* memo = test::Control<ByteMemo>(*window, "MainMemo");
+  PaintClock clock(window.get());
   int index = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     index = (index + 1) % kPages;
     const int32_t id = window->NotebookShown().Page(index).ID;
     for (int i = 0; i < 2000 && !memo->Prepared(id); ++i) {
@@ -89,13 +147,13 @@ void BM_ShowPage1MBBuiltAhead(benchmark::State& state) {
     // The idle-time layout of its first screen.
     for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
     if (!memo->Prepared(id)) state.SkipWithError("not built ahead");
-    state.ResumeTiming();
-    window->ShowPage(index, true);
-    QCoreApplication::processEvents();
+    clock.TimeRepaint(memo->viewport());
+    clock.Time(state, [&] { window->ShowPage(index, true); });
   }
+  clock.Report(state);
   state.SetBytesProcessed(state.iterations() * (1 << 20));
 }
-BENCHMARK(BM_ShowPage1MBBuiltAhead)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(BM_ShowPage1MBBuiltAhead)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
 void BM_StorePageUnedited1MB(benchmark::State& state) {
   auto window = WindowWithBigPages();

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -47,6 +48,21 @@ class NoSyncOps : public qel::FileOps {
 };
 
 const qel::bench::TempDir* g_dir = nullptr;
+
+// A notebook written the first time a benchmark needs it: a run of some benchmarks writes only
+// theirs, not gigabytes for all.
+class LazyNotebook {
+ public:
+  explicit LazyNotebook(std::function<std::string()> write) : write_(std::move(write)) {}
+  const std::string& Path() const {
+    if (!path_) path_ = write_();
+    return *path_;
+  }
+
+ private:
+  std::function<std::string()> write_;
+  mutable std::optional<std::string> path_;
+};
 
 std::string WriteNotebook(const std::string& name, std::size_t size) {
   std::mt19937 random(static_cast<unsigned>(size >> 20));
@@ -159,12 +175,13 @@ double MapSeconds(const std::string& path) {
 // One iteration: the minimal window until painted, the file mapped, then the program until its
 // first page is painted. The time reported is the program's; the limits and the ratios beside it.
 // Without a path: the program on its empty notebook.
-void BM_StartUntilFirstPage(benchmark::State& state, const std::string* path) {
+void BM_StartUntilFirstPage(benchmark::State& state, const LazyNotebook* notebook) {
   double minimalTotal = 0;
   double mapTotal = 0;
   double qelTotal = 0;
   const std::vector<std::string> minimal{MINIMAL_WINDOW_PROGRAM};
   std::vector<std::string> qel{QEL_PROGRAM};
+  const std::string* path = notebook ? &notebook->Path() : nullptr;
   if (path) qel.push_back(*path);
   for (auto _ : state) {
     minimalTotal += TimeProcess(minimal, true);
@@ -184,7 +201,8 @@ void BM_StartUntilFirstPage(benchmark::State& state, const std::string* path) {
 
 // The program until the huge page is painted, beside the file mapped; its peak memory beside the
 // page's size and beside the empty program's peak (what Qt and the program need for nothing).
-void BM_HugePageUntilPainted(benchmark::State& state, const std::string* path) {
+void BM_HugePageUntilPainted(benchmark::State& state, const LazyNotebook* notebook) {
+  const std::string* path = &notebook->Path();
   double mapTotal = 0;
   double qelTotal = 0;
   long peak = 0;
@@ -228,7 +246,8 @@ std::pair<std::string, std::size_t> LeaveJournalOfAnEdit(const std::string& path
 // left behind, the offer to restore answered yes, until the restored page is painted; beside
 // it the notebook and the journal mapped, and the peak memory beside the page's size and beside
 // the empty program's peak.
-void BM_JournalRestoreUntilPainted(benchmark::State& state, const std::string* path) {
+void BM_JournalRestoreUntilPainted(benchmark::State& state, const LazyNotebook* notebook) {
+  const std::string* path = &notebook->Path();
   double mapTotal = 0;
   double qelTotal = 0;
   long peak = 0;
@@ -270,21 +289,30 @@ int main(int argc, char** argv) {
       argc, argv, [](int& appArgc, char** appArgv, const qel::bench::TempDir& dir) {
         g_dir = &dir;
         ::setenv("QEL_QUIT_AFTER_FIRST_PAINT", "1", 1);
-        static const std::string mb100 = WriteNotebook("big100.qel", 100 << 20);
-        static const std::string gb1 = WriteNotebook("big1g.qel", std::size_t{1} << 30);
+        static const LazyNotebook mb100([] { return WriteNotebook("big100.qel", 100 << 20); });
+        static const LazyNotebook gb1(
+            [] { return WriteNotebook("big1g.qel", std::size_t{1} << 30); });
         for (const auto& [name, path] :
-             {std::pair<const char*, const std::string*>{"empty", nullptr},
+             {std::pair<const char*, const LazyNotebook*>{"empty", nullptr},
               {"100MB", &mb100},
               {"1GB", &gb1}}) {
+          // With repetitions the fastest start beside the median: the machine's noise only ever
+          // adds to a start.
           benchmark::RegisterBenchmark((std::string("BM_StartUntilFirstPage/") + name).c_str(),
                                        BM_StartUntilFirstPage, path)
               ->UseManualTime()
+              ->ComputeStatistics("min",
+                                  [](const std::vector<double>& v) {
+                                    return *std::min_element(v.begin(), v.end());
+                                  })
               ->Unit(benchmark::kMillisecond);
         }
-        static const std::string line50 = WriteOnePage("line50m.qel", 50 << 20, true);
-        static const std::string page1g = WriteOnePage("page1g.qel", std::size_t{1} << 30, false);
+        static const LazyNotebook line50(
+            [] { return WriteOnePage("line50m.qel", 50 << 20, true); });
+        static const LazyNotebook page1g(
+            [] { return WriteOnePage("page1g.qel", std::size_t{1} << 30, false); });
         for (const auto& [name, path] :
-             {std::pair<const char*, const std::string*>{"50MBLine", &line50},
+             {std::pair<const char*, const LazyNotebook*>{"50MBLine", &line50},
               {"1GBPage", &page1g}}) {
           benchmark::RegisterBenchmark((std::string("BM_HugePageUntilPainted/") + name).c_str(),
                                        BM_HugePageUntilPainted, path)
@@ -292,9 +320,10 @@ int main(int argc, char** argv) {
               ->Iterations(1)
               ->Unit(benchmark::kMillisecond);
         }
-        static const std::string page50 = WriteOnePage("page50m.qel", 50 << 20, false);
+        static const LazyNotebook page50(
+            [] { return WriteOnePage("page50m.qel", 50 << 20, false); });
         for (const auto& [name, path] :
-             {std::pair<const char*, const std::string*>{"50MBLine", &line50},
+             {std::pair<const char*, const LazyNotebook*>{"50MBLine", &line50},
               {"50MBPage", &page50}}) {
           benchmark::RegisterBenchmark(
               (std::string("BM_JournalRestoreUntilPainted/") + name).c_str(),

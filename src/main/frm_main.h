@@ -103,7 +103,8 @@ class TfrmMain : public QMainWindow {
   bool ShowPage(int32_t Index, bool RecordHistory);
   void StorePage();
   void DisplayPage();
-  // Has the text area build ahead the pages likely to be opened from the page shown.
+  // Has the text area build ahead the pages likely to be opened from the page shown, once the
+  // page shown is painted: whatever the event loop came to last is shown by then.
   void PreparePagesAhead();
   void AppHint(const QString& hint);
   // The keyboard's way between the title field and the text area, without going through the
@@ -405,12 +406,15 @@ class TfrmMain : public QMainWindow {
   void ShowUndoState();
   // Whether the key, pressed in a control of this window, is the shortcut of one of its commands.
   bool IsOwnShortcut(QObject* target, const QKeyEvent& key) const;
+  // Hands the text area the pages likely to be opened next from the page shown.
+  void AskForPagesAhead();
 
   std::unique_ptr<MessageSink> modelMessages_;
   int zoomSteps_ = 0;
   QFont editorFont_;
   std::vector<std::string> RecentFiles;  // CP932 names, newest first
   bool destroyed_ = false;
+  bool pagesAheadDue_ = false;
   OuterBounds* bounds_ = nullptr;  // the window's bounds from the settings, frame included
   // The settings file could not be written at the last close: the next close goes without it.
   bool settingsUnwritable_ = false;

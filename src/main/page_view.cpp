@@ -94,7 +94,11 @@ void TfrmMain::MovePage(int32_t from, int32_t to) {
   }
 }
 
-void TfrmMain::ShowModifiedMark() { setWindowModified(HasUnsavedEdits()); }
+void TfrmMain::ShowModifiedMark() {
+  // Each change sets the window's title anew, a call to the window system.
+  const bool modified = HasUnsavedEdits();
+  if (modified != isWindowModified()) setWindowModified(modified);
+}
 
 void TfrmMain::AppHint(const QString& hint) { StatusPanels[2]->setText(hint); }
 

@@ -3,12 +3,22 @@
 #include "model/history_list.h"
 #include "notebook/notebook.h"
 #include "notebook/pages_ahead.h"
+#include "platform/after_paint.h"
 #include "platform/byte_memo.h"
 #include "text/link_target.h"
 
 namespace qel {
 
 void TfrmMain::PreparePagesAhead() {
+  if (pagesAheadDue_) return;
+  pagesAheadDue_ = true;
+  AfterPaint(this, [this] {
+    pagesAheadDue_ = false;
+    if (!destroyed_) AskForPagesAhead();
+  });
+}
+
+void TfrmMain::AskForPagesAhead() {
   std::optional<int32_t> returnID;
   if (ReturnHistory->Count() > 0) {
     const History& back = ReturnHistory->Items(ReturnHistory->Count() - 1);

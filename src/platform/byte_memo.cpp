@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/after_paint.h"
 #include "platform/input_refusal.h"
 #include "platform/large_text_view.h"
 #include "platform/memo_text.h"
@@ -136,8 +137,16 @@ QTextDocument* ByteMemo::NewDocument(const std::string& text) {
   document->setUndoRedoEnabled(false);
   document->setDocumentLayout(new QPlainTextDocumentLayout(document));
   document->setDefaultFont(font());
+  document->setDefaultTextOption(ShownTextOption());
   FillDocument(document, text);
   return document;
+}
+
+QTextOption ByteMemo::ShownTextOption() const {
+  // As the editor sets it on the document it is given: set there, it would lay out every line.
+  QTextOption option;
+  option.setWrapMode(lineWrapMode() == NoWrap ? QTextOption::NoWrap : wordWrapMode());
+  return option;
 }
 
 namespace {
@@ -147,17 +156,20 @@ namespace {
 constexpr int kContinues = 1 << 30;
 const char* const kPiecedProperty = "qelPieced";
 
-bool HasLongLine(const std::string& text) {
+// The number of lines, or none when a line is too long to lay out.
+std::optional<std::size_t> ShortLines(const std::string& text) {
   std::size_t start = 0;
-  for (;;) {
+  for (std::size_t lines = 1;; ++lines) {
     const std::size_t end = text.find("\r\n", start);
     if ((end == std::string::npos ? text.size() : end) - start > ByteMemo::kLongLineBytes) {
-      return true;
+      return std::nullopt;
     }
-    if (end == std::string::npos) return false;
+    if (end == std::string::npos) return lines;
     start = end + 2;
   }
 }
+
+bool HasLongLine(const std::string& text) { return !ShortLines(text); }
 
 // Bytes of CR LF after the block: none after a piece that goes on, or after the last line.
 int LineEndBytes(const QTextBlock& block) {
@@ -596,14 +608,16 @@ void ByteMemo::PrepareTexts(const std::vector<KeyedText>& texts) {
                        std::any_of(kept_.begin(), kept_.end(), [&](const KeptDocument& kept) {
                          return kept.key == text.key && kept.bytes == bytes;
                        });
-    if (ready || IsLarge(bytes) || HasLongLine(bytes)) continue;
-    memory += 3 * bytes.size();
+    if (ready || IsLarge(bytes)) continue;
+    const std::optional<std::size_t> lines = ShortLines(bytes);
+    if (!lines) continue;
+    memory += 3 * bytes.size() + kLineMemory * *lines;
     if (memory > kAheadBudget) break;
     // The bytes of a text asked for before are shared, not copied again.
     const auto before = std::find_if(wanted_.begin(), wanted_.end(), same);
     wanted.push_back({text.key, before != wanted_.end() && *before->bytes == bytes
                                     ? before->bytes
-                                    : std::make_shared<const std::string>(bytes)});
+                                    : std::make_shared<std::string>(bytes)});
   }
   wanted_ = std::move(wanted);
   std::erase_if(ahead_, [&](const AheadDocument& ahead) {
@@ -640,13 +654,22 @@ void ByteMemo::BuildAhead() {
     }
     building_.push_back(text.key);
     pool_.start([this, key = text.key, bytes = text.bytes, request = request_,
-                 asked = request_->load(), gui = thread()] {
+                 asked = request_->load(), gui = thread(), font = font(),
+                 option = ShownTextOption()] {
       auto built = std::make_shared<BuiltDocument>();
       if (*request == asked) {
         built->document = new QTextDocument;
         built->document->setUndoRedoEnabled(false);
         built->document->setDocumentLayout(new QPlainTextDocumentLayout(built->document));
+        // Font and options as the text area sets them when it shows the document, and each line
+        // given the layout object the editor would make for it then, each time a walk over the
+        // whole page.
+        built->document->setDefaultFont(font);
+        built->document->setDefaultTextOption(option);
         FillDocument(built->document, *bytes);
+        for (QTextBlock block = built->document->begin(); block.isValid(); block = block.next()) {
+          block.layout();
+        }
         built->document->moveToThread(gui);
       }
       QMetaObject::invokeMethod(
@@ -657,8 +680,7 @@ void ByteMemo::BuildAhead() {
   }
 }
 
-void ByteMemo::Adopt(int key, const std::shared_ptr<const std::string>& bytes,
-                     QTextDocument* document) {
+void ByteMemo::Adopt(int key, const std::shared_ptr<std::string>& bytes, QTextDocument* document) {
   if (const auto at = std::find(building_.begin(), building_.end(), key); at != building_.end()) {
     building_.erase(at);
   }
@@ -666,10 +688,14 @@ void ByteMemo::Adopt(int key, const std::shared_ptr<const std::string>& bytes,
     return text.key == key && text.bytes == bytes;
   });
   if (document != nullptr && wanted && !Prepared(key)) {
-    // The font is the text area's, as it gives the document it shows: setting it then would
-    // lay the whole document out anew.
+    // A font changed meanwhile is set now: set when the document is shown, it would lay the
+    // whole document out anew.
     document->setParent(this);
-    document->setDefaultFont(font());
+    if (document->defaultFont() != font()) document->setDefaultFont(font());
+    // The editor lays out the first line as it takes the document; a line wider than any
+    // before would have it measure the last screen at once, to no end.
+    document->documentLayout()->setPaintDevice(viewport());
+    document->documentLayout()->blockBoundingRect(document->firstBlock());
     ahead_.push_back({key, bytes, document});
   } else {
     delete document;
@@ -678,12 +704,28 @@ void ByteMemo::Adopt(int key, const std::shared_ptr<const std::string>& bytes,
   BuildAhead();
 }
 
+void ByteMemo::DeleteAfterPaint(QTextDocument* document, std::string bytes) {
+  // Freeing a page's blocks and bytes takes as long as a good part of the switch.
+  AfterPaint(this, [document, bytes = std::make_shared<std::string>(std::move(bytes))] {
+    delete document;
+  });
+}
+
 void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
   if (IsLarge(text)) {
     ShowLarge(text);
     return;
   }
   if (isLarge_) LeaveLarge();
+  if (verticalScrollBar()->value() != 0) {
+    // Scrolled to the top, where the text comes in, before it does: the editor would measure the
+    // new document from the line the old one was scrolled to. Not drawn, as the text goes.
+    viewport()->setUpdatesEnabled(false);
+    verticalScrollBar()->setValue(0);
+    viewport()->setUpdatesEnabled(true);
+  }
+  // The text shown is no longer one to build ahead.
+  if (key) std::erase_if(wanted_, [&](const AheadText& ahead) { return ahead.key == *key; });
   QTextDocument* const shown = document();
   const bool keepShown = key_.has_value() && pristine_;
   QTextDocument* next = nullptr;
@@ -704,17 +746,13 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
     });
     if (built != ahead_.end()) {
       next = built->document;
-      bytes = *built->bytes;
+      std::shared_ptr<std::string> builtBytes = std::move(built->bytes);
       ahead_.erase(built);
+      bytes = builtBytes.use_count() == 1 ? std::move(*builtBytes) : *builtBytes;
     }
   }
   if (next == nullptr) {
-    if (keepShown && kept_.size() == kKeptDocuments) {
-      // The oldest kept document takes the text: clearing it is cheaper than destroying it.
-      next = kept_.front().document;
-      kept_.erase(kept_.begin());
-      FillDocument(next, text);
-    } else if (keepShown) {
+    if (keepShown) {
       next = NewDocument(text);
     } else {
       settingText_ = true;
@@ -728,11 +766,11 @@ void ByteMemo::Fill(const std::string& text, std::optional<int> key) {
     if (keepShown) {
       kept_.push_back({*key_, std::move(shown_), shown});
       if (kept_.size() > kKeptDocuments) {
-        delete kept_.front().document;
+        DeleteAfterPaint(kept_.front().document, std::move(kept_.front().bytes));
         kept_.erase(kept_.begin());
       }
     } else {
-      delete shown;
+      DeleteAfterPaint(shown, {});
     }
   }
   key_ = key;

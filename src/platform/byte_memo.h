@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPlainTextEdit>
+#include <QTextOption>
 #include <QThreadPool>
 #include <atomic>
 #include <memory>
@@ -76,8 +77,10 @@ class ByteMemo : public QPlainTextEdit {
   void PrepareTexts(const std::vector<KeyedText>& texts);
   // Whether the document of the key is built ahead and ready to be swapped in.
   bool Prepared(int key) const;
-  // Memory for documents built ahead: a document takes about three times its bytes.
+  // Memory for documents built ahead: a document takes about three times its bytes, and some
+  // hundreds of bytes a line for the line and its layout.
   static constexpr std::size_t kAheadBudget = 64 << 20;
+  static constexpr std::size_t kLineMemory = 520;
   ~ByteMemo() override;
 
   int SelStart() const;
@@ -177,6 +180,7 @@ class ByteMemo : public QPlainTextEdit {
   void InsertMime(const QMimeData* source);
   // A document for page text, its line byte counts set, not yet shown.
   QTextDocument* NewDocument(const std::string& text);
+  QTextOption ShownTextOption() const;
   // Also on a worker thread, for a document that no widget shows.
   static void FillDocument(QTextDocument* document, const std::string& text);
   static void FillInPieces(QTextDocument* document, const std::string& text);
@@ -184,11 +188,13 @@ class ByteMemo : public QPlainTextEdit {
   void BuildAhead();
   // A document built ahead has come back from the worker (none when its text was no longer
   // wanted when the worker came to it).
-  void Adopt(int key, const std::shared_ptr<const std::string>& bytes, QTextDocument* document);
+  void Adopt(int key, const std::shared_ptr<std::string>& bytes, QTextDocument* document);
   // The text of every block, with U+2029 where a line ends (not where a piece does).
   QString JoinedText() const;
   void ShowDocument(QTextDocument* document);
   void Fill(const std::string& text, std::optional<int> key);
+  // A document no longer shown or kept, and the bytes it showed, go once the switch is painted.
+  void DeleteAfterPaint(QTextDocument* document, std::string bytes);
   // Handles a right-button press or double click; true when it was kept from the editor.
   bool SwallowRightButton(QMouseEvent* event);
 
@@ -235,15 +241,16 @@ class ByteMemo : public QPlainTextEdit {
   bool pristine_ = false;
   std::vector<KeptDocument> kept_;
   // Asked for ahead, within the budget; built and ready; keys being built. The worker gives up on
-  // texts of an earlier request.
+  // texts of an earlier request. The bytes are only read while shared: the text shown takes them
+  // over once no one else holds them.
   struct AheadText {
     int key;
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<std::string> bytes;
   };
   std::vector<AheadText> wanted_;
   struct AheadDocument {
     int key;
-    std::shared_ptr<const std::string> bytes;
+    std::shared_ptr<std::string> bytes;
     QTextDocument* document;
   };
   std::vector<AheadDocument> ahead_;

@@ -1,9 +1,11 @@
 #include "platform/memo_links.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QSignalBlocker>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
@@ -163,10 +165,14 @@ bool MemoLinks::eventFilter(QObject* watched, QEvent* event) {
 
 void MemoLinks::FormatVisibleLines() {
   const int bottom = memo_->viewport()->height();
-  for (QTextBlock block = memo_->cursorForPosition(QPoint(0, 0)).block(); block.isValid();
-       block = block.next()) {
-    if (memo_->cursorRect(QTextCursor(block)).top() > bottom) break;
+  QAbstractTextDocumentLayout* const layout = memo_->document()->documentLayout();
+  QTextBlock block = memo_->cursorForPosition(QPoint(0, 0)).block();
+  // Each line is formatted before it is laid out, and laid out once: the paint takes it as it is.
+  // Its top is where the one before it ends, as the editor stacks them.
+  qreal top = memo_->cursorRect(QTextCursor(block)).top();
+  for (; block.isValid() && top <= bottom; block = block.next()) {
     FormatLine(block);
+    top += layout->blockBoundingRect(block).height();
   }
 }
 
@@ -193,8 +199,11 @@ void MemoLinks::FormatLine(const QTextBlock& block) {
   std::sort(ranges.begin(), ranges.end(),
             [](const auto& a, const auto& b) { return a.start < b.start; });
   if (layout->formats() == ranges) return;
+  // The lines are dropped, to be laid out again before they are drawn.
   layout->setFormats(ranges);
-  // Laid out again before it is drawn, as a syntax highlighter has it.
+  // The document takes note of the change now, not with the next edit; the paint under way
+  // draws the line anew, so the update the layout asks for would only paint it once more.
+  const QSignalBlocker quiet(memo_->document()->documentLayout());
   memo_->document()->markContentsDirty(block.position(), block.length());
 }
 

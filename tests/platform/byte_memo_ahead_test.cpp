@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractTextDocumentLayout>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -47,12 +50,14 @@ const std::string kAwkward = LongPage(std::string("\x82\xA0\x80\rb\nc\0d\xED\x40
 
 // A document built ahead shows exactly what a fill shows and behaves the same from there on.
 TEST_F(ByteMemoAhead, PreparedTextComesBackAsAFillLeavesIt) {
-  const std::string other = QEL_SJIS("別のページ");
+  const std::string other = LongPage(QEL_SJIS("別のページ"), 200);
   for (const bool wrap : {false, true}) {
     SCOPED_TRACE(wrap);
     memo.SetWordWrap(wrap);
     memo.SetText(other, 1);
     memo.SetSelection(3, 2);
+    // Left scrolled down.
+    memo.verticalScrollBar()->setValue(memo.verticalScrollBar()->maximum() / 2);
     Prepare({{2, &kAwkward}});
     ASSERT_TRUE(WaitUntilPrepared(2));
     int swaps = 0;
@@ -72,6 +77,9 @@ TEST_F(ByteMemoAhead, PreparedTextComesBackAsAFillLeavesIt) {
     EXPECT_EQ(memo.SelStart(), 0);
     EXPECT_EQ(memo.SelLength(), 0);
     EXPECT_EQ(memo.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(memo.cursorForPosition(QPoint(0, 0)).blockNumber(), 0);
+    EXPECT_EQ(memo.document()->defaultTextOption().wrapMode(),
+              fresh.document()->defaultTextOption().wrapMode());
     EXPECT_FALSE(memo.Modified());
     EXPECT_FALSE(memo.isReadOnly());
     EXPECT_FALSE(memo.document()->isUndoRedoEnabled());
@@ -96,6 +104,35 @@ TEST_F(ByteMemoAhead, PreparedTextComesBackAsAFillLeavesIt) {
     QObject::disconnect(edited);
     EXPECT_EQ(mirror, memo.Text());
     EXPECT_TRUE(memo.Modified());
+  }
+}
+
+// The font set while a text is built ahead, or after, is the one it is shown in.
+TEST_F(ByteMemoAhead, PreparedTextTakesTheFontOfTheTextArea) {
+  const std::string page = LongPage("abc", 50);
+  QFont font = memo.font();
+  for (const bool whileBuilding : {true, false}) {
+    SCOPED_TRACE(whileBuilding);
+    const int key = whileBuilding ? 2 : 3;
+    memo.SetText("shown", 1);
+    Prepare({{key, &page}});
+    font.setPointSize(font.pointSize() + 3);
+    if (whileBuilding) memo.setFont(font);
+    ASSERT_TRUE(WaitUntilPrepared(key));
+    if (!whileBuilding) memo.setFont(font);
+    memo.SetText(page, key);
+    EXPECT_EQ(memo.document()->defaultFont(), font);
+    // Its lines are as wide as the font makes them.
+    ByteMemo fresh;
+    fresh.setFont(font);
+    fresh.resize(memo.size());
+    fresh.SetText(page);
+    const auto width = [](const ByteMemo& of) {
+      const QTextBlock first = of.document()->firstBlock();
+      of.document()->documentLayout()->blockBoundingRect(first);
+      return first.layout()->lineAt(0).naturalTextWidth();
+    };
+    EXPECT_EQ(width(memo), width(fresh));
   }
 }
 
