@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "main/frm_main.h"
@@ -62,6 +63,16 @@ class BackgroundLoadTest : public NotebookWindowTest {
       hourglassDuringWait_ = QApplication::overrideCursor() != nullptr;
       released_ = true;
     });
+  }
+
+  // Holds the read of a first part on its thread until the flag is set. The hook keeps the flag:
+  // the thread may look at it once more after the test's body is done.
+  std::shared_ptr<std::atomic<bool>> HoldFirstPart() {
+    auto go = std::make_shared<std::atomic<bool>>(false);
+    Loader().SetBeforeFirstPart([go] {
+      while (!*go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+    return go;
   }
 
   std::atomic<bool> released_{false};
@@ -252,10 +263,7 @@ TEST_F(BackgroundLoadTest, EscGivesUpTheReadOfAHugeFirstPartAndTheNotebookShownS
   Open(first);
   Loader().SetPartsFrom(0);
   Loader().SetWaitFrom(1);
-  std::atomic<bool> go{false};
-  Loader().SetBeforeFirstPart([&] {
-    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
+  const auto go = HoldFirstPart();
   const std::string big = WriteNotebook("big.qel", Pages(3, 100));
   ByteMemo* memo = Control<ByteMemo>(*form, "MainMemo");
   QString during;
@@ -267,7 +275,7 @@ TEST_F(BackgroundLoadTest, EscGivesUpTheReadOfAHugeFirstPartAndTheNotebookShownS
     QTest::keyClick(memo, Qt::Key_Escape);
   });
   EXPECT_FALSE(form->OpenFile(big));
-  go = true;
+  *go = true;
   EXPECT_EQ(during, QStringLiteral("読み込み中… Esc キーで中止します"));
   EXPECT_TRUE(hourglass);
   EXPECT_EQ(StatusMessage(), QStringLiteral("読み込みを中止しました"));
@@ -287,14 +295,11 @@ TEST_F(BackgroundLoadTest, EscGivesUpTheReadOfAHugeFirstPartAndTheNotebookShownS
 // Closing the window while a huge first part is read gives the open up, then closes.
 TEST_F(BackgroundLoadTest, ACloseDuringTheReadOfAHugeFirstPartGivesItUpThenCloses) {
   Loader().SetWaitFrom(1);
-  std::atomic<bool> go{false};
-  Loader().SetBeforeFirstPart([&] {
-    while (!go) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  });
+  const auto go = HoldFirstPart();
   const std::string big = WriteNotebook("big.qel", Pages(3, 100));
   QTimer::singleShot(20, form.get(), [&] { form->close(); });
   EXPECT_FALSE(form->OpenFile(big));
-  go = true;
+  *go = true;
   EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); }));
 }
 
