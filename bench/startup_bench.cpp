@@ -199,6 +199,20 @@ void BM_StartUntilFirstPage(benchmark::State& state, const LazyNotebook* noteboo
   }
 }
 
+// The counters of a run that showed one huge page: the time beside the mapping, and the peak
+// memory beside the page's size and beside the empty program's peak. The target: at most 4 times
+// the page, over what the empty program takes.
+void SetPageCounters(benchmark::State& state, double mapTotal, double qelTotal, long peak,
+                     long emptyPeak, std::size_t pageBytes) {
+  const auto n = static_cast<double>(state.iterations());
+  state.counters["mmap_ms"] = mapTotal / n * 1000;
+  state.counters["qel_per_mmap"] = qelTotal / mapTotal;
+  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
+  state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) / (1 << 20);
+  state.counters["peak_per_page"] =
+      static_cast<double>(peak - emptyPeak) / static_cast<double>(pageBytes);
+}
+
 // The program until the huge page is painted, beside the file mapped; its peak memory beside the
 // page's size and beside the empty program's peak (what Qt and the program need for nothing).
 void BM_HugePageUntilPainted(benchmark::State& state, const LazyNotebook* notebook) {
@@ -218,14 +232,7 @@ void BM_HugePageUntilPainted(benchmark::State& state, const LazyNotebook* notebo
   }
   struct stat st {};
   if (::stat(path->c_str(), &st) != 0) std::abort();
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["mmap_ms"] = mapTotal / n * 1000;
-  state.counters["qel_per_mmap"] = qelTotal / mapTotal;
-  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
-  state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) / (1 << 20);
-  // The target: at most 4 times the page for showing it, over what the empty program takes.
-  state.counters["peak_per_page"] =
-      static_cast<double>(peak - emptyPeak) / static_cast<double>(st.st_size);
+  SetPageCounters(state, mapTotal, qelTotal, peak, emptyPeak, static_cast<std::size_t>(st.st_size));
 }
 
 // The journal of an edit of the one page of the notebook at path, the whole page typed over, as
@@ -272,14 +279,7 @@ void BM_JournalRestoreUntilPainted(benchmark::State& state, const LazyNotebook* 
       return;
     }
   }
-  const auto n = static_cast<double>(state.iterations());
-  state.counters["mmap_ms"] = mapTotal / n * 1000;
-  state.counters["qel_per_mmap"] = qelTotal / mapTotal;
-  state.counters["peak_MB"] = static_cast<double>(peak) / (1 << 20);
-  state.counters["empty_peak_MB"] = static_cast<double>(emptyPeak) / (1 << 20);
-  // The target: at most 4 times the page, over what the empty program takes.
-  state.counters["peak_per_page"] =
-      static_cast<double>(peak - emptyPeak) / static_cast<double>(restored);
+  SetPageCounters(state, mapTotal, qelTotal, peak, emptyPeak, restored);
 }
 
 }  // namespace
